@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace vexlo {
+
+// Process-wide build and installation values. `version` is written once at start-up and
+// `installTag` once when the vault's tag has been read; both are only read afterwards.
+class Env {
+public:
+    static constexpr const char *initialVersion = "1.0.0+1";
+
+    static QString version();
+    static void setVersion(const QString &version);
+
+    static std::optional<QString> installTag();
+    static void setInstallTag(const QString &tag);
+
+    // The operating system's version text as the platform reports it.
+    static QString osVersion();
+    static void setOsVersion(const QString &text);
+
+    // "Vexlo/1.4.2+37 (Macintosh; <os version>)"
+    static QString userAgent();
+    // "Mac", or "Mac · ABC123" once the install tag is known.
+    static QString deviceName();
+
+    // Service origins compiled into this build.
+    static QUrl mailOrigin();
+    static QUrl corvaneOrigin();
+    static QUrl siteOrigin();
+
+    // True for https origins, and for plain http only when the host is a loopback address.
+    static bool isAcceptableOrigin(const QUrl &origin);
+};
+
+} // namespace vexlo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace vexlo {
+
+class L;
+
+enum class ApiErrorKind {
+    unauthorized,
+    forbidden,
+    notFound,
+    validation,
+    rateLimited,
+    server,
+    timeout,
+    network,
+    unknown,
+};
+
+// "ApiErrorKind.rateLimited"
+QString toString(ApiErrorKind kind);
+
+// The one failure that API calls raise and screens show. `message` is always filled: the
+// server's own text, or a default text in the language shown when the failure happened.
+class ApiError : public std::exception {
+public:
+    using FieldErrors = QMap<QString, QStringList>;
+
+    ApiError(ApiErrorKind kind, QString message, std::optional<QString> code = {},
+             std::optional<int> status = {}, FieldErrors fieldErrors = {},
+             std::optional<std::chrono::seconds> retryAfter = {});
+
+    // The error a caller shows for a failure that is not an ApiError.
+    static ApiError unexpected(const L &strings);
+
+    ApiErrorKind kind() const { return m_kind; }
+    const QString &message() const { return m_message; }
+    const std::optional<QString> &code() const { return m_code; }
+    const std::optional<int> &status() const { return m_status; }
+    const FieldErrors &fieldErrors() const { return m_fieldErrors; }
+    const std::optional<std::chrono::seconds> &retryAfter() const { return m_retryAfter; }
+
+    // The first server message for a form field.
+    std::optional<QString> field(const QString &name) const;
+    // Whether a validation error belongs under one of the given form fields, not in a banner.
+    bool shownAt(const QStringList &names) const;
+
+    // "ApiError(ApiErrorKind.notFound, status=404, code=null): Not found."
+    QString toString() const;
+    const char *what() const noexcept override;
+
+private:
+    ApiErrorKind m_kind;
+    QString m_message;
+    std::optional<QString> m_code;
+    std::optional<int> m_status;
+    FieldErrors m_fieldErrors;
+    std::optional<std::chrono::seconds> m_retryAfter;
+    QByteArray m_what;
+};
+
+// A response whose JSON does not have the shape the caller asked for. Never shown as such:
+// callers turn it into ApiError::unexpected().
+class ResponseShapeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace vexlo

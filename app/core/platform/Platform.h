@@ -1,0 +1,27 @@
+#pragma once
+
+namespace vexlo {
+
+class AppInfo;
+class Clipboard;
+class Clock;
+class KeychainItem;
+class Paths;
+class Preferences;
+class ProcessRunner;
+class UrlOpener;
+
+// The native services the host registers before the application starts. The host (or a
+// test) owns the implementations; the application only borrows them.
+struct Platform {
+    Preferences *preferences = nullptr;
+    KeychainItem *keychain = nullptr;
+    UrlOpener *urls = nullptr;
+    Clipboard *clipboard = nullptr;
+    AppInfo *appInfo = nullptr;
+    Paths *paths = nullptr;
+    ProcessRunner *processes = nullptr;
+    Clock *clock = nullptr;
+};
+
+} // namespace vexlo

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/state/Notifier.h"
+#include "core/state/Provider.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+
+namespace vexlo {
+
+struct Platform;
+
+// Holds every notifier of the application (one container per process, one per test).
+// Notifiers are created on first read, owned here, and disposed on invalidate, on a change
+// of the session key (session-scoped ones with all their family entries) or with the container.
+class ProviderContainer : public QObject {
+    Q_OBJECT
+public:
+    explicit ProviderContainer(Platform &platform, QObject *parent = nullptr);
+    ~ProviderContainer() override;
+
+    Platform &platform() const { return m_platform; }
+
+    template <class T>
+    T *read(const Provider<T> &provider)
+    {
+        static_assert(std::is_base_of_v<QObject, T>, "providers hold QObjects");
+        auto it = m_entries.find(&provider);
+        if (it != m_entries.end())
+            return static_cast<T *>(it->second.get());
+        T *created = provider.create(*this);
+        adopt(created);
+        m_entries.emplace(&provider, Owned(created));
+        return created;
+    }
+
+    template <class T, class K>
+    T *read(const Family<T, K> &family, const K &key)
+    {
+        static_assert(std::is_base_of_v<QObject, T>, "providers hold QObjects");
+        auto &entries = familyEntries<T, K>(family);
+        auto it = entries.map.find(key);
+        if (it != entries.map.end())
+            return static_cast<T *>(it->second.get());
+        T *created = family.create(*this, key);
+        adopt(created);
+        entries.map.emplace(key, Owned(created));
+        return created;
+    }
+
+    // Whether the provider (or family entry) currently has a live notifier.
+    bool contains(const ProviderBase &provider) const;
+    template <class T, class K>
+    bool contains(const Family<T, K> &family, const K &key) const
+    {
+        auto it = m_families.find(&family);
+        if (it == m_families.end())
+            return false;
+        const auto &entries = static_cast<const FamilyEntries<K> &>(*it->second);
+        return entries.map.find(key) != entries.map.end();
+    }
+
+    // Disposes the provider's notifier; the next read builds a fresh one.
+    void invalidate(const ProviderBase &provider);
+    template <class T, class K>
+    void invalidate(const Family<T, K> &family, const K &key)
+    {
+        auto it = m_families.find(&family);
+        if (it == m_families.end())
+            return;
+        auto &entries = static_cast<FamilyEntries<K> &>(*it->second);
+        auto entry = entries.map.find(key);
+        if (entry == entries.map.end())
+            return;
+        Owned owned = std::move(entry->second);
+        entries.map.erase(entry);
+    }
+
+    int sessionKey() const { return m_sessionKey; }
+    // Grows by one at every change of the session key, also when the key falls back to an
+    // earlier value; continuations compare it to drop answers of an earlier session.
+    quint64 sessionGeneration() const { return m_generation; }
+    // A new session key disposes every session-scoped provider and all their family entries.
+    void setSessionKey(int key);
+
+signals:
+    void sessionKeyChanged(int key);
+
+private:
+    // Disposes the notifier and deletes it once control is back in the event loop, so a
+    // notifier can be dropped from inside one of its own signals.
+    struct Disposer {
+        void operator()(QObject *object) const;
+    };
+    using Owned = std::unique_ptr<QObject, Disposer>;
+
+    template <class K>
+    struct KeyHash {
+        size_t operator()(const K &key) const { return size_t(qHash(key)); }
+    };
+
+    template <class K>
+    struct FamilyEntries : FamilyEntriesBase {
+        std::unordered_map<K, Owned, KeyHash<K>> map;
+        void disposeAll() override
+        {
+            // Moved out first: a disposing notifier may read the family again.
+            auto dropped = std::move(map);
+            map = {};
+        }
+    };
+
+    template <class T, class K>
+    FamilyEntries<K> &familyEntries(const Family<T, K> &family)
+    {
+        auto it = m_families.find(&family);
+        if (it == m_families.end())
+            it = m_families.emplace(&family, std::make_unique<FamilyEntries<K>>()).first;
+        return static_cast<FamilyEntries<K> &>(*it->second);
+    }
+
+    void adopt(QObject *created);
+    void disposeSessionScoped();
+
+    Platform &m_platform;
+    int m_sessionKey = 0;
+    quint64 m_generation = 0;
+    std::unordered_map<const ProviderBase *, Owned> m_entries;
+    std::unordered_map<const ProviderBase *, std::unique_ptr<FamilyEntriesBase>> m_families;
+};
+
+} // namespace vexlo

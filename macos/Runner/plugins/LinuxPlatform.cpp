@@ -1,0 +1,188 @@
+#include "plugins/LinuxPlatform.h"
+
+#include "BuildConfig.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <QCoro/QCoroProcess>
+#include <QCoro/QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+namespace vexlo {
+
+// --- preferences ---------------------------------------------------------------------------
+
+SettingsPreferences::SettingsPreferences() : m_settings(std::make_unique<QSettings>()) {}
+
+SettingsPreferences::SettingsPreferences(const QString &fileName)
+    : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+{
+}
+
+QVariant SettingsPreferences::value(const QString &key) const { return m_settings->value(key); }
+
+bool SettingsPreferences::setValue(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+    return commit();
+}
+
+bool SettingsPreferences::remove(const QString &key)
+{
+    m_settings->remove(key);
+    return commit();
+}
+
+bool SettingsPreferences::commit()
+{
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+// --- keychain ------------------------------------------------------------------------------
+
+namespace {
+
+KeychainResult resultOf(const QKeychain::Job &job)
+{
+    KeychainResult result;
+    switch (job.error()) {
+    case QKeychain::NoError: result.status = KeychainResult::Status::ok; break;
+    case QKeychain::EntryNotFound: result.status = KeychainResult::Status::notFound; break;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented: result.status = KeychainResult::Status::unavailable; break;
+    default: result.status = KeychainResult::Status::failed; break;
+    }
+    if (job.error() != QKeychain::NoError)
+        result.detail = job.errorString();
+    return result;
+}
+
+template <class JobT>
+QCoro::Task<KeychainResult> runJob(JobT *job)
+{
+    std::unique_ptr<JobT> owned(job);
+    job->setAutoDelete(false);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    KeychainResult result = resultOf(*job);
+    if constexpr (std::is_same_v<JobT, QKeychain::ReadPasswordJob>) {
+        if (result.ok())
+            result.data = job->binaryData();
+    }
+    co_return result;
+}
+
+} // namespace
+
+SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::move(service)) {}
+
+QCoro::Task<KeychainResult> SecretServiceKeychain::read(QString key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(key);
+    co_return co_await runJob(job);
+}
+
+QCoro::Task<KeychainResult> SecretServiceKeychain::write(QString key, QByteArray secret)
+{
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(key);
+    job->setBinaryData(secret);
+    co_return co_await runJob(job);
+}
+
+QCoro::Task<KeychainResult> SecretServiceKeychain::remove(QString key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
+    job->setKey(key);
+    co_return co_await runJob(job);
+}
+
+// --- opening, clipboard, info, paths ----------------------------------------------------------
+
+bool DesktopUrlOpener::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+
+bool DesktopUrlOpener::openFile(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString GuiClipboard::text() const
+{
+    return QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
+}
+
+void GuiClipboard::setText(const QString &text)
+{
+    if (QGuiApplication::clipboard())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+QString BuildAppInfo::version() const { return QString::fromLatin1(build::version); }
+QString BuildAppInfo::buildNumber() const { return QString::fromLatin1(build::buildNumber); }
+QString BuildAppInfo::osVersion() const { return QSysInfo::prettyProductName(); }
+QStringList BuildAppInfo::preferredLanguages() const { return QLocale::system().uiLanguages(); }
+
+QString StandardPaths::home() const { return QDir::homePath(); }
+
+QString StandardPaths::appSupport() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString StandardPaths::temporary() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+// --- processes -----------------------------------------------------------------------------
+
+QCoro::Task<ProcessResult> QProcessRunner::run(QString program, QStringList arguments,
+                                               std::optional<std::chrono::milliseconds> timeout)
+{
+    QProcess process;
+    ProcessResult result;
+    result.started = co_await qCoro(process).start(program, arguments);
+    if (!result.started)
+        co_return result;
+    const bool finished = co_await qCoro(process).waitForFinished(
+        timeout.value_or(std::chrono::milliseconds(-1)));
+    if (!finished) {
+        result.timedOut = true;
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    co_return result;
+}
+
+bool QProcessRunner::startDetached(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+// --- registration --------------------------------------------------------------------------
+
+LinuxPlatform::LinuxPlatform()
+{
+    m_services.preferences = &m_preferences;
+    m_services.keychain = &m_keychain;
+    m_services.urls = &m_urls;
+    m_services.clipboard = &m_clipboard;
+    m_services.appInfo = &m_appInfo;
+    m_services.paths = &m_paths;
+    m_services.processes = &m_processes;
+    m_services.clock = &m_clock;
+}
+
+} // namespace vexlo

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/platform/AppInfo.h"
+#include "core/platform/Clipboard.h"
+#include "core/platform/Clock.h"
+#include "core/platform/KeychainItem.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Platform.h"
+#include "core/platform/Preferences.h"
+#include "core/platform/ProcessRunner.h"
+#include "core/platform/UrlOpener.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace vexlo {
+
+// Preferences in the user's QSettings file (~/.config/Vexlo/Vexlo.conf).
+class SettingsPreferences : public Preferences {
+public:
+    SettingsPreferences();
+    explicit SettingsPreferences(const QString &fileName); // an explicit file, for tests
+    QVariant value(const QString &key) const override;
+    bool setValue(const QString &key, const QVariant &value) override;
+    bool remove(const QString &key) override;
+
+private:
+    bool commit();
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// The keychain through QtKeychain: the Secret Service over D-Bus on Linux.
+class SecretServiceKeychain : public KeychainItem {
+public:
+    explicit SecretServiceKeychain(QString service = QStringLiteral("Vexlo"));
+    QCoro::Task<KeychainResult> read(QString key) override;
+    QCoro::Task<KeychainResult> write(QString key, QByteArray secret) override;
+    QCoro::Task<KeychainResult> remove(QString key) override;
+
+private:
+    QString m_service;
+};
+
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool openUrl(const QUrl &url) override;
+    bool openFile(const QString &path) override;
+};
+
+class GuiClipboard : public Clipboard {
+public:
+    QString text() const override;
+    void setText(const QString &text) override;
+};
+
+class BuildAppInfo : public AppInfo {
+public:
+    QString version() const override;
+    QString buildNumber() const override;
+    QString osVersion() const override;
+    QStringList preferredLanguages() const override;
+};
+
+class StandardPaths : public Paths {
+public:
+    QString home() const override;
+    QString appSupport() const override;
+    QString temporary() const override;
+};
+
+class QProcessRunner : public ProcessRunner {
+public:
+    QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
+                                   std::optional<std::chrono::milliseconds> timeout) override;
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+// Every native service of the Linux host, registered with the application as one Platform.
+class LinuxPlatform {
+public:
+    LinuxPlatform();
+    Platform &services() { return m_services; }
+
+private:
+    SettingsPreferences m_preferences;
+    SecretServiceKeychain m_keychain;
+    DesktopUrlOpener m_urls;
+    GuiClipboard m_clipboard;
+    BuildAppInfo m_appInfo;
+    StandardPaths m_paths;
+    QProcessRunner m_processes;
+    SystemClock m_clock;
+    Platform m_services;
+};
+
+} // namespace vexlo
