@@ -9,7 +9,7 @@ Rectangle {
     // Dark palette (the look before the stored appearance is read).
     readonly property color backgroundColor: "#1B1B1D"
     readonly property color accentColor: "#2DD07F"
-    readonly property color onAccentColor: "#0A1616"
+    readonly property color accentInkColor: "#0A1616"
     readonly property color textColor: "#F2F2F4"
     readonly property color textTertiaryColor: "#7F7F88"
 
@@ -33,7 +33,7 @@ Rectangle {
                 height: 26
                 radius: 5
                 color: "transparent"
-                border.color: splash.onAccentColor
+                border.color: splash.accentInkColor
                 border.width: 3
 
                 Canvas {
@@ -41,7 +41,7 @@ Rectangle {
                     onPaint: {
                         const ctx = getContext("2d");
                         ctx.reset();
-                        ctx.strokeStyle = splash.onAccentColor;
+                        ctx.strokeStyle = splash.accentInkColor;
                         ctx.lineWidth = 3;
                         ctx.lineCap = "round";
                         ctx.lineJoin = "round";
