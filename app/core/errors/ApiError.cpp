@@ -4,7 +4,7 @@
 
 namespace vexlo {
 
-QString toString(ApiErrorKind kind)
+QString kindText(ApiErrorKind kind)
 {
     static const char *const names[] = {
         "unauthorized", "forbidden", "notFound", "validation", "rateLimited",
@@ -55,7 +55,7 @@ QString ApiError::toString() const
     const QString status = m_status ? QString::number(*m_status) : QStringLiteral("null");
     const QString code = m_code ? *m_code : QStringLiteral("null");
     return QStringLiteral("ApiError(%1, status=%2, code=%3): ")
-               .arg(vexlo::toString(m_kind), status, code)
+               .arg(kindText(m_kind), status, code)
         + m_message;
 }
 

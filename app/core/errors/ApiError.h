@@ -27,7 +27,7 @@ enum class ApiErrorKind {
 };
 
 // "ApiErrorKind.rateLimited"
-QString toString(ApiErrorKind kind);
+QString kindText(ApiErrorKind kind);
 
 // The one failure that API calls raise and screens show. `message` is always filled: the
 // server's own text, or a default text in the language shown when the failure happened.

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/networking/ApiResult.h"
+#include "core/networking/MultipartForm.h"
+#include "l10n/L.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <variant>
+
+class QNetworkReply;
+
+namespace vexlo {
+
+using Query = QList<QPair<QString, QString>>;
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+using RequestBody = std::variant<std::monostate, QJsonObject, MultipartForm>;
+
+// The named options of one request. `withToken` overrides the vault's token for this request:
+// a refusal of it never ends the session, and an empty override sends no "Authorization".
+struct RequestOptions {
+    Query query{};
+    Headers headers{};
+    std::optional<QString> withToken{};
+    RequestBody body{};
+};
+
+// The one HTTP client of the mail service. Puts the bearer token on each request, unwraps the
+// JSON envelope, and turns every status and transport failure into an ApiError whose default
+// texts follow the language shown at the moment of the failure. Tells the session controller,
+// once per session, when the vault's token was refused.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    using TokenReader = std::function<QCoro::Task<std::optional<QString>>()>;
+    using StringsSource = std::function<L()>;
+
+    struct Config {
+        QUrl origin; // "https://host"; "/api/v1" is appended
+        std::chrono::milliseconds connectTimeout{15000};
+        std::chrono::milliseconds receiveTimeout{45000};
+    };
+    static Config defaultConfig();
+
+    // Throws std::invalid_argument for an origin that is neither https nor loopback http.
+    ApiClient(std::function<void()> onUnauthorized, TokenReader readToken, StringsSource strings,
+              Config config = defaultConfig(), QObject *parent = nullptr);
+
+    template <class T = QJsonValue>
+    QCoro::Task<ApiResult<T>> get(QString path, RequestOptions options = {})
+    {
+        co_return typedResult<T>(co_await send("GET", std::move(path), std::move(options)));
+    }
+    template <class T = QJsonValue>
+    QCoro::Task<ApiResult<T>> post(QString path, RequestOptions options = {})
+    {
+        co_return typedResult<T>(co_await send("POST", std::move(path), std::move(options)));
+    }
+    template <class T = QJsonValue>
+    QCoro::Task<ApiResult<T>> put(QString path, QJsonObject body)
+    {
+        RequestOptions options;
+        options.body = std::move(body);
+        co_return typedResult<T>(co_await send("PUT", std::move(path), std::move(options)));
+    }
+    template <class T = QJsonValue>
+    QCoro::Task<ApiResult<T>> patch(QString path, QJsonObject body,
+                                     std::optional<QString> withToken = std::nullopt)
+    {
+        RequestOptions options;
+        options.body = std::move(body);
+        options.withToken = std::move(withToken);
+        co_return typedResult<T>(co_await send("PATCH", std::move(path), std::move(options)));
+    }
+    // DELETE.
+    template <class T = QJsonValue>
+    QCoro::Task<ApiResult<T>> del(QString path, RequestOptions options = {})
+    {
+        co_return typedResult<T>(co_await send("DELETE", std::move(path), std::move(options)));
+    }
+    // GET of a raw body (attachments, photos). A refusal never ends the session.
+    QCoro::Task<QByteArray> bytes(QString path, RequestOptions options = {});
+
+    // Lets the next refusal of the vault's token end the session again.
+    void resetSessionFlag() { m_expiryReported = false; }
+
+    // The texts in force now.
+    L strings() const { return m_strings ? m_strings() : L(); }
+
+    QUrl baseUrl() const { return m_base; }
+
+private:
+    struct RawResponse {
+        int status = 0;
+        bool hasBody = false;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        std::optional<QByteArray> sentAuthorization;
+    };
+
+    QCoro::Task<ApiResult<QJsonValue>> send(QByteArray method, QString path, RequestOptions options);
+    QCoro::Task<RawResponse> raw(QByteArray method, QString path, RequestOptions options);
+    QCoro::Task<bool> sentWithCurrentToken(std::optional<QByteArray> sentAuthorization);
+
+    QUrl urlFor(const QString &path, const Query &query) const;
+
+    std::function<void()> m_onUnauthorized;
+    TokenReader m_readToken;
+    StringsSource m_strings;
+    Config m_config;
+    QUrl m_base;
+    QByteArray m_userAgent;
+    QNetworkAccessManager m_network;
+    bool m_expiryReported = false;
+};
+
+} // namespace vexlo

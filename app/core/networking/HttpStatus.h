@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/errors/ApiError.h"
+#include "core/networking/NetworkErrorText.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkReply>
+#include <QPair>
+
+namespace vexlo {
+
+class L;
+
+// The error for an HTTP status outside 200–299, with the server's own message and field errors
+// from the body where it has them. Throws ResponseShapeError when "message" or "error" is
+// present but not a text (null counts as absent).
+ApiError errorForStatus(int status, const QJsonObject &body,
+                        const QList<QPair<QByteArray, QByteArray>> &headers, const L &strings);
+
+// How a transport failure of QtNetwork reads as a TransportFailure.
+TransportFailure transportFailureOf(QNetworkReply::NetworkError error);
+
+// Whether the body of an HTTP answer is a JSON object; anything else reads as an empty object.
+QJsonObject jsonObjectOf(const QByteArray &body);
+
+} // namespace vexlo

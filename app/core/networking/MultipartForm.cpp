@@ -1,0 +1,18 @@
+#include "core/networking/MultipartForm.h"
+
+namespace vexlo {
+
+MultipartForm &MultipartForm::addField(const QString &name, const QString &value)
+{
+    m_parts.append({name, QString(), QByteArray(), value.toUtf8()});
+    return *this;
+}
+
+MultipartForm &MultipartForm::addFile(const QString &name, const QString &fileName,
+                                      const QByteArray &data, const QByteArray &contentType)
+{
+    m_parts.append({name, fileName, contentType, data});
+    return *this;
+}
+
+} // namespace vexlo
