@@ -1,5 +1,6 @@
 #include "core/api/models/AccountInfo.h"
 
+#include "core/api/models/NameLabel.h"
 #include "core/api/models/ParseRules.h"
 #include "core/api/models/QmlValue.h"
 
@@ -33,16 +34,7 @@ AccountInfo AccountInfo::parse(const QJsonObject &object)
     return info;
 }
 
-QString AccountInfo::label() const
-{
-    const QString displayName = m_displayName.value_or(QString()).trimmed();
-    if (!displayName.isEmpty())
-        return displayName;
-    const QString name = m_name.value_or(QString()).trimmed();
-    if (!name.isEmpty())
-        return name;
-    return m_email;
-}
+QString AccountInfo::label() const { return nameOr(m_displayName, nameOr(m_name, m_email)); }
 
 QVariant AccountInfo::qmlName() const { return qmlvalue::orUndefined(m_name); }
 QVariant AccountInfo::qmlDisplayName() const { return qmlvalue::orUndefined(m_displayName); }

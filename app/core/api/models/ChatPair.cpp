@@ -1,5 +1,6 @@
 #include "core/api/models/ChatPair.h"
 
+#include "core/api/models/NameLabel.h"
 #include "core/api/models/ParseRules.h"
 
 namespace vexlo {
@@ -15,11 +16,8 @@ QJsonObject member(const QJsonValue &value)
 
 QString memberLabel(const std::optional<QString> &name, const QString &email)
 {
-    const QString trimmed = name.value_or(QString()).trimmed();
-    if (!trimmed.isEmpty())
-        return trimmed;
     const qsizetype at = email.indexOf(QLatin1Char('@'));
-    return at < 0 ? email : email.left(at);
+    return nameOr(name, at < 0 ? email : email.left(at));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/api/models/ChatPeer.h"
 
+#include "core/api/models/NameLabel.h"
 #include "core/api/models/ParseRules.h"
 #include "core/api/models/QmlValue.h"
 
@@ -19,11 +20,7 @@ ChatPeer ChatPeer::parse(const QJsonObject &object)
     return peer;
 }
 
-QString ChatPeer::label() const
-{
-    const QString name = m_name.value_or(QString()).trimmed();
-    return name.isEmpty() ? m_email : name;
-}
+QString ChatPeer::label() const { return nameOr(m_name, m_email); }
 
 QVariant ChatPeer::qmlName() const { return qmlvalue::orUndefined(m_name); }
 QVariant ChatPeer::qmlPosition() const { return qmlvalue::orUndefined(m_position); }

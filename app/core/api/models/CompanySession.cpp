@@ -1,5 +1,6 @@
 #include "core/api/models/CompanySession.h"
 
+#include "core/api/models/NameLabel.h"
 #include "core/api/models/ParseRules.h"
 
 #include <QJsonArray>
@@ -9,8 +10,6 @@ namespace vexlo {
 namespace {
 
 QJsonValue orNull(const std::optional<QString> &value) { return value ? QJsonValue(*value) : QJsonValue(); }
-
-QString trimmedOrEmpty(const std::optional<QString> &value) { return value.value_or(QString()).trimmed(); }
 
 } // namespace
 
@@ -72,14 +71,7 @@ CompanySession CompanySession::copyWith(const QList<CompanyDomain> &domains) con
     return copy;
 }
 
-QString CompanySession::label() const
-{
-    const QString company = trimmedOrEmpty(m_company);
-    if (!company.isEmpty())
-        return company;
-    const QString name = trimmedOrEmpty(m_name);
-    return name.isEmpty() ? m_email : name;
-}
+QString CompanySession::label() const { return nameOr(m_company, nameOr(m_name, m_email)); }
 
 QString CompanySession::toString() const { return QStringLiteral("CompanySession(") + m_email + QLatin1Char(')'); }
 

@@ -1,5 +1,6 @@
 #include "core/api/models/MailAddress.h"
 
+#include "core/api/models/NameLabel.h"
 #include "core/api/models/ParseRules.h"
 #include "core/api/models/QmlValue.h"
 
@@ -41,11 +42,7 @@ QList<MailAddress> MailAddress::list(const QJsonValue &value)
     return addresses;
 }
 
-QString MailAddress::display() const
-{
-    const QString name = m_name.value_or(QString()).trimmed();
-    return name.isEmpty() ? m_email : name;
-}
+QString MailAddress::display() const { return nameOr(m_name, m_email); }
 
 QVariant MailAddress::qmlName() const { return qmlvalue::orUndefined(m_name); }
 

@@ -1,5 +1,6 @@
 #include "core/api/models/StaffMember.h"
 
+#include "core/api/models/NameLabel.h"
 #include "core/api/models/ParseRules.h"
 
 namespace vexlo {
@@ -15,10 +16,6 @@ StaffMember StaffMember::parse(const QJsonObject &object)
     return member;
 }
 
-QString StaffMember::label() const
-{
-    const QString name = m_name.value_or(QString()).trimmed();
-    return name.isEmpty() ? m_email : name;
-}
+QString StaffMember::label() const { return nameOr(m_name, m_email); }
 
 } // namespace vexlo
