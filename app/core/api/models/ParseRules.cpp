@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <cmath>
 #include <limits>
@@ -60,24 +59,37 @@ std::optional<QDateTime> date(const QJsonValue &value)
 {
     if (!value.isString())
         return std::nullopt;
-    QString text = value.toString().trimmed();
-    if (text.isEmpty())
+    // Extended ("2024-03-08T10:00:00.250+02:00") and basic ("20240308T100000Z") forms; a blank
+    // may stand for "T" and may precede the zone; the time may stop after the hour or minute.
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-?(\\d{2})-?(\\d{2})"
+        "(?:[T ](\\d{2})(?::?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?)?"
+        "(?: ?([zZ])| ?([+-])(\\d{2})(?::?(\\d{2}))?)?)?$"));
+    const QRegularExpressionMatch match = iso.match(value.toString().trimmed());
+    if (!match.hasMatch())
         return std::nullopt;
-    // "2024-03-08 10:00:00" is read like "2024-03-08T10:00:00".
-    static const QRegularExpression blankForT(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}) (\\d)"));
-    text.replace(blankForT, QStringLiteral("\\1T\\2"));
-    // "+0200" is read like "+02:00".
-    static const QRegularExpression compactOffset(QStringLiteral("([+-]\\d{2})(\\d{2})$"));
-    if (text.contains(QLatin1Char('T')))
-        text.replace(compactOffset, QStringLiteral("\\1:\\2"));
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid()) {
-        const QDate day = QDate::fromString(text, Qt::ISODate);
-        if (!day.isValid())
+    const auto number = [&match](int group) { return match.captured(group).toInt(); };
+    const QDate day(number(1), number(2), number(3));
+    // Sub-millisecond digits cannot be held and are dropped.
+    const int millis = match.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    const QTime time(number(4), number(5), number(6), millis);
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    if (match.hasCaptured(8))
+        return QDateTime(day, time, Qt::UTC).toLocalTime();
+    if (match.hasCaptured(9)) {
+        const int hours = number(10);
+        const int minutes = number(11);
+        if (hours > 23 || minutes > 59)
             return std::nullopt;
-        parsed = QDateTime(day, QTime(0, 0), Qt::LocalTime);
+        const int sign = match.captured(9) == QLatin1String("-") ? -1 : 1;
+        const QDateTime utc = QDateTime(day, time, Qt::UTC).addSecs(-sign * (hours * 3600 + minutes * 60));
+        return utc.toLocalTime();
     }
-    return parsed.toLocalTime();
+    const QDateTime local(day, time, Qt::LocalTime);
+    if (!local.isValid())
+        return std::nullopt;
+    return local;
 }
 
 std::optional<QString> trimmedText(const QJsonValue &value)

@@ -33,6 +33,7 @@ std::optional<QDateTime> date(const QJsonValue &value);
 std::optional<QString> trimmedText(const QJsonValue &value);
 
 // The value written as text ("12", "12.5", "true", a text unchanged); absent gives `fallback`.
+// JSON keeps no difference between 412 and 412.0: both are written "412".
 QString textForm(const QJsonValue &value, const QString &fallback = QString());
 
 // A text unchanged, or none for absent/null; any other type throws ModelTypeError.
