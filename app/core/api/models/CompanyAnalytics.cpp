@@ -1,7 +1,7 @@
 #include "core/api/models/CompanyAnalytics.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -90,8 +90,8 @@ CompanyAnalytics CompanyAnalytics::parse(const QJsonObject &object)
     return analytics;
 }
 
-QVariant CompanyAnalytics::generatedAtValue() const { return qml::optional(m_generatedAt); }
-QVariant CompanyAnalytics::yesterdayValue() const { return qml::optional(m_yesterday); }
+QVariant CompanyAnalytics::generatedAtValue() const { return qmlvalue::orUndefined(m_generatedAt); }
+QVariant CompanyAnalytics::yesterdayValue() const { return qmlvalue::orUndefined(m_yesterday); }
 
 QVariantList CompanyAnalytics::seriesValue() const
 {
@@ -104,7 +104,7 @@ QVariantList CompanyAnalytics::seriesValue() const
     return days;
 }
 
-QVariantList CompanyAnalytics::hoursValue() const { return qml::list(m_hours); }
-QVariantList CompanyAnalytics::membersValue() const { return qml::list(m_members); }
+QVariantList CompanyAnalytics::hoursValue() const { return qmlvalue::list(m_hours); }
+QVariantList CompanyAnalytics::membersValue() const { return qmlvalue::list(m_members); }
 
 } // namespace vexlo

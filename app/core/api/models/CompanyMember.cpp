@@ -1,7 +1,7 @@
 #include "core/api/models/CompanyMember.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -32,10 +32,10 @@ QString CompanyMember::label() const
     return at < 0 ? m_email : m_email.left(at);
 }
 
-QVariant CompanyMember::nameValue() const { return qml::optional(m_name); }
-QVariant CompanyMember::positionValue() const { return qml::optional(m_position); }
-QVariant CompanyMember::hasMailboxValue() const { return qml::optional(m_hasMailbox); }
-QVariant CompanyMember::usedMbValue() const { return qml::optional(m_usedMb); }
-QVariant CompanyMember::quotaMbValue() const { return qml::optional(m_quotaMb); }
+QVariant CompanyMember::nameValue() const { return qmlvalue::orUndefined(m_name); }
+QVariant CompanyMember::positionValue() const { return qmlvalue::orUndefined(m_position); }
+QVariant CompanyMember::hasMailboxValue() const { return qmlvalue::orUndefined(m_hasMailbox); }
+QVariant CompanyMember::usedMbValue() const { return qmlvalue::orUndefined(m_usedMb); }
+QVariant CompanyMember::quotaMbValue() const { return qmlvalue::orUndefined(m_quotaMb); }
 
 } // namespace vexlo

@@ -1,6 +1,6 @@
 #include "core/api/models/CompanyMembers.h"
 
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -20,6 +20,6 @@ bool CompanyMembers::ownerSessionNeeded() const
 
 bool CompanyMembers::linked() const { return m_mailboxes != QLatin1String("not_linked"); }
 
-QVariantList CompanyMembers::membersValue() const { return qml::list(m_members); }
+QVariantList CompanyMembers::membersValue() const { return qmlvalue::list(m_members); }
 
 } // namespace vexlo

@@ -2,7 +2,7 @@
 
 #include "core/api/models/AmountRule.h"
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -28,14 +28,14 @@ CorvaneInvoice CorvaneInvoice::parse(const QJsonObject &object)
     return invoice;
 }
 
-QVariant CorvaneInvoice::numberValue() const { return qml::optional(m_number); }
-QVariant CorvaneInvoice::dateValue() const { return qml::optional(m_date); }
-QVariant CorvaneInvoice::paidDateValue() const { return qml::optional(m_paidDate); }
-QVariant CorvaneInvoice::summaryValue() const { return qml::optional(m_summary); }
-QVariant CorvaneInvoice::domainValue() const { return qml::optional(m_domain); }
-QVariant CorvaneInvoice::paymentMethodValue() const { return qml::optional(m_paymentMethod); }
-QVariant CorvaneInvoice::subtotalValue() const { return qml::optional(m_subtotal); }
-QVariant CorvaneInvoice::taxValue() const { return qml::optional(m_tax); }
-QVariantList CorvaneInvoice::itemsValue() const { return qml::list(m_items); }
+QVariant CorvaneInvoice::numberValue() const { return qmlvalue::orUndefined(m_number); }
+QVariant CorvaneInvoice::dateValue() const { return qmlvalue::orUndefined(m_date); }
+QVariant CorvaneInvoice::paidDateValue() const { return qmlvalue::orUndefined(m_paidDate); }
+QVariant CorvaneInvoice::summaryValue() const { return qmlvalue::orUndefined(m_summary); }
+QVariant CorvaneInvoice::domainValue() const { return qmlvalue::orUndefined(m_domain); }
+QVariant CorvaneInvoice::paymentMethodValue() const { return qmlvalue::orUndefined(m_paymentMethod); }
+QVariant CorvaneInvoice::subtotalValue() const { return qmlvalue::orUndefined(m_subtotal); }
+QVariant CorvaneInvoice::taxValue() const { return qmlvalue::orUndefined(m_tax); }
+QVariantList CorvaneInvoice::itemsValue() const { return qmlvalue::list(m_items); }
 
 } // namespace vexlo

@@ -1,7 +1,7 @@
 #include "core/api/models/CorvanePackage.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 #include <QJsonArray>
 
@@ -75,10 +75,10 @@ QString CorvanePackage::diskLabel() const
     return QString::number(std::llround(gb));
 }
 
-QVariant CorvanePackage::diskMbValue() const { return qml::optional(m_diskMb); }
-QVariant CorvanePackage::categoryIdValue() const { return qml::optional(m_categoryId); }
-QVariant CorvanePackage::emailLimitValue() const { return qml::optional(m_emailLimit); }
-QVariant CorvanePackage::monthlyValue() const { return qml::optional(m_monthly); }
-QVariant CorvanePackage::yearlyValue() const { return qml::optional(m_yearly); }
+QVariant CorvanePackage::diskMbValue() const { return qmlvalue::orUndefined(m_diskMb); }
+QVariant CorvanePackage::categoryIdValue() const { return qmlvalue::orUndefined(m_categoryId); }
+QVariant CorvanePackage::emailLimitValue() const { return qmlvalue::orUndefined(m_emailLimit); }
+QVariant CorvanePackage::monthlyValue() const { return qmlvalue::orUndefined(m_monthly); }
+QVariant CorvanePackage::yearlyValue() const { return qmlvalue::orUndefined(m_yearly); }
 
 } // namespace vexlo

@@ -1,7 +1,7 @@
 #include "core/api/models/MemberStats.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -25,9 +25,9 @@ MemberStats MemberStats::parse(const QJsonObject &object)
     return stats;
 }
 
-QVariant MemberStats::nameValue() const { return qml::optional(m_name); }
-QVariant MemberStats::positionValue() const { return qml::optional(m_position); }
-QVariant MemberStats::unreadValue() const { return qml::optional(m_unread); }
-QVariant MemberStats::lastActivityAtValue() const { return qml::optional(m_lastActivityAt); }
+QVariant MemberStats::nameValue() const { return qmlvalue::orUndefined(m_name); }
+QVariant MemberStats::positionValue() const { return qmlvalue::orUndefined(m_position); }
+QVariant MemberStats::unreadValue() const { return qmlvalue::orUndefined(m_unread); }
+QVariant MemberStats::lastActivityAtValue() const { return qmlvalue::orUndefined(m_lastActivityAt); }
 
 } // namespace vexlo

@@ -1,7 +1,7 @@
 #include "core/api/models/PersonLoad.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -17,7 +17,7 @@ PersonLoad PersonLoad::parse(const QJsonObject &object)
     return load;
 }
 
-QVariant PersonLoad::emailValue() const { return qml::optional(m_email); }
-QVariant PersonLoad::nameValue() const { return qml::optional(m_name); }
+QVariant PersonLoad::emailValue() const { return qmlvalue::orUndefined(m_email); }
+QVariant PersonLoad::nameValue() const { return qmlvalue::orUndefined(m_name); }
 
 } // namespace vexlo

@@ -1,7 +1,7 @@
 #include "core/api/models/ServiceUsage.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ std::optional<double> ServiceUsage::diskRatio() const
     return std::clamp(double(m_diskUsedMb) / double(*m_diskLimitMb), 0.0, 1.0);
 }
 
-QVariant ServiceUsage::diskLimitMbValue() const { return qml::optional(m_diskLimitMb); }
-QVariant ServiceUsage::diskRatioValue() const { return qml::optional(diskRatio()); }
+QVariant ServiceUsage::diskLimitMbValue() const { return qmlvalue::orUndefined(m_diskLimitMb); }
+QVariant ServiceUsage::diskRatioValue() const { return qmlvalue::orUndefined(diskRatio()); }
 
 } // namespace vexlo

@@ -1,7 +1,7 @@
 #include "core/api/models/TaskAttachment.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -15,6 +15,6 @@ TaskAttachment TaskAttachment::parse(const QJsonObject &object)
     return attachment;
 }
 
-QVariant TaskAttachment::mimeValue() const { return qml::optional(m_mime); }
+QVariant TaskAttachment::mimeValue() const { return qmlvalue::orUndefined(m_mime); }
 
 } // namespace vexlo

@@ -1,7 +1,7 @@
 #include "core/api/models/TaskBoard.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -28,9 +28,9 @@ TaskBoard TaskBoard::copyWith(QList<TaskGroup> groups) const
     return copy;
 }
 
-QVariant TaskBoard::colorValue() const { return qml::optional(m_color); }
-QVariant TaskBoard::openCountValue() const { return qml::optional(m_openCount); }
-QVariant TaskBoard::doneCountValue() const { return qml::optional(m_doneCount); }
-QVariantList TaskBoard::groupsValue() const { return qml::list(m_groups); }
+QVariant TaskBoard::colorValue() const { return qmlvalue::orUndefined(m_color); }
+QVariant TaskBoard::openCountValue() const { return qmlvalue::orUndefined(m_openCount); }
+QVariant TaskBoard::doneCountValue() const { return qmlvalue::orUndefined(m_doneCount); }
+QVariantList TaskBoard::groupsValue() const { return qmlvalue::list(m_groups); }
 
 } // namespace vexlo

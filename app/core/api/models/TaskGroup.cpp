@@ -1,7 +1,7 @@
 #include "core/api/models/TaskGroup.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -20,6 +20,6 @@ TaskGroup TaskGroup::parse(const QJsonObject &object)
                      parse::optionalText(at("color")), parse::integer(at("sort")).value_or(0));
 }
 
-QVariant TaskGroup::colorValue() const { return qml::optional(m_color); }
+QVariant TaskGroup::colorValue() const { return qmlvalue::orUndefined(m_color); }
 
 } // namespace vexlo

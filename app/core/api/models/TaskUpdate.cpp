@@ -1,7 +1,7 @@
 #include "core/api/models/TaskUpdate.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -18,7 +18,7 @@ TaskUpdate TaskUpdate::parse(const QJsonObject &object)
     return update;
 }
 
-QVariant TaskUpdate::authorValue() const { return qml::optional(m_author); }
-QVariant TaskUpdate::createdAtValue() const { return qml::optional(m_createdAt); }
+QVariant TaskUpdate::authorValue() const { return qmlvalue::orUndefined(m_author); }
+QVariant TaskUpdate::createdAtValue() const { return qmlvalue::orUndefined(m_createdAt); }
 
 } // namespace vexlo

@@ -1,7 +1,7 @@
 #include "core/api/models/TodoItem.h"
 
 #include "core/api/models/ParseRules.h"
-#include "core/api/models/QmlValues.h"
+#include "core/api/models/QmlValue.h"
 
 #include <algorithm>
 
@@ -77,20 +77,20 @@ qint64 TodoItem::checklistDone() const
                          [](const ChecklistItem &line) { return line.isDone(); });
 }
 
-QVariant TodoItem::noteValue() const { return qml::optional(m_note); }
-QVariant TodoItem::dueAtValue() const { return qml::optional(m_dueAt); }
-QVariant TodoItem::startAtValue() const { return qml::optional(m_startAt); }
-QVariant TodoItem::doneAtValue() const { return qml::optional(m_doneAt); }
-QVariant TodoItem::boardIdValue() const { return qml::optional(m_boardId); }
-QVariant TodoItem::groupIdValue() const { return qml::optional(m_groupId); }
+QVariant TodoItem::noteValue() const { return qmlvalue::orUndefined(m_note); }
+QVariant TodoItem::dueAtValue() const { return qmlvalue::orUndefined(m_dueAt); }
+QVariant TodoItem::startAtValue() const { return qmlvalue::orUndefined(m_startAt); }
+QVariant TodoItem::doneAtValue() const { return qmlvalue::orUndefined(m_doneAt); }
+QVariant TodoItem::boardIdValue() const { return qmlvalue::orUndefined(m_boardId); }
+QVariant TodoItem::groupIdValue() const { return qmlvalue::orUndefined(m_groupId); }
 QString TodoItem::statusName() const { return wireName(m_status); }
 QVariant TodoItem::priorityName() const
 {
     return m_priority ? QVariant(wireName(*m_priority)) : QVariant();
 }
-QVariantList TodoItem::assigneesValue() const { return qml::list(m_assignees); }
-QVariant TodoItem::authorValue() const { return qml::optional(m_author); }
-QVariantList TodoItem::checklistValue() const { return qml::list(m_checklist); }
-QVariantList TodoItem::attachmentsValue() const { return qml::list(m_attachments); }
+QVariantList TodoItem::assigneesValue() const { return qmlvalue::list(m_assignees); }
+QVariant TodoItem::authorValue() const { return qmlvalue::orUndefined(m_author); }
+QVariantList TodoItem::checklistValue() const { return qmlvalue::list(m_checklist); }
+QVariantList TodoItem::attachmentsValue() const { return qmlvalue::list(m_attachments); }
 
 } // namespace vexlo
