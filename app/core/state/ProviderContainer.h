@@ -109,8 +109,8 @@ private:
         void disposeAll() override
         {
             // Moved out first: a disposing notifier may read the family again.
-            auto dropped = std::move(map);
-            map = {};
+            decltype(map) dropped;
+            dropped.swap(map);
         }
     };
 

@@ -150,7 +150,9 @@ QCoro::Task<ProcessResult> QProcessRunner::run(QString program, QStringList argu
 {
     QProcess process;
     ProcessResult result;
-    result.started = co_await qCoro(process).start(program, arguments);
+    process.start(program, arguments);
+    // Starting (or failing to find the program) takes milliseconds; only the run is awaited.
+    result.started = process.waitForStarted(5000);
     if (!result.started)
         co_return result;
     const bool finished = co_await qCoro(process).waitForFinished(
