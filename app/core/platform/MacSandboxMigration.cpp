@@ -120,7 +120,7 @@ QCoro::Task<> MacSandboxMigration::migrateFromMacSandbox() const
     if (!QFileInfo(folders.old).isDir())
         co_return;
 
-    if (occupied(fresh + QLatin1Char('/') + QString::fromLatin1(cacheDatabaseName))) {
+    if (QFileInfo::exists(fresh + QLatin1Char('/') + QString::fromLatin1(cacheDatabaseName))) {
         // The database moves last, so an earlier run has dealt with everything else.
         if (!removeEntry(folders.old))
             qCDebug(lcSandboxMigration) << "old folder not fully deleted";

@@ -130,7 +130,8 @@ void FileOpenerTest::marksThenOpens()
     QCOMPARE(platform.processes.calls.size(), 1);
     const auto &call = platform.processes.calls.first();
     QCOMPARE(call.program, QStringLiteral("/usr/bin/xattr"));
-    QCOMPARE(call.arguments, (QStringList{"-w", "com.apple.quarantine", "0081;6553f100;Vexlo;", path}));
+    QCOMPARE(call.arguments,
+             (QStringList{"-w", "com.apple.quarantine", "0081;6553f100;Vexlo;", path}));
     QVERIFY(!call.detached);
     QCOMPARE(platform.urls.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(platform.urls.openedUrls.first().isLocalFile());
