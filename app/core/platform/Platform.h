@@ -22,6 +22,10 @@ struct Platform {
     Paths *paths = nullptr;
     ProcessRunner *processes = nullptr;
     Clock *clock = nullptr;
+
+    // Whether the system honours the quarantine attribute on downloaded files (macOS). Where
+    // it has no such attribute, downloaded files are opened without marking them.
+    bool quarantinesDownloads = false;
 };
 
 } // namespace vexlo
