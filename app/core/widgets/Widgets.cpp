@@ -5,6 +5,8 @@
 #include "core/widgets/MadeByNote.h"
 #include "core/widgets/UnreadBadge.h"
 
+#include <QLocale>
+
 namespace vexlo {
 
 QString Widgets::initialsOf(const QString &name) { return Avatar::initialsOf(name); }
@@ -18,6 +20,11 @@ QColor Widgets::fileBadge(const QString &extension) { return AppColors::fileBadg
 QString Widgets::errorStateTitle(const L &l, const QString &kind)
 {
     return kind == QLatin1String("network") ? l.errorStateNoConnection() : l.errorStateFailed();
+}
+
+QString Widgets::upperCase(const L &l, const QString &text)
+{
+    return QLocale(l.localeName()).toUpper(text);
 }
 
 QString Widgets::makerSpan(const L &l, const QColor &nameColor)

@@ -23,6 +23,8 @@ public:
     Q_INVOKABLE static QColor fileBadge(const QString &extension);
     // The title of an error state: "No connection" for the kind "network", else "Failed".
     Q_INVOKABLE static QString errorStateTitle(const vexlo::L &l, const QString &kind);
+    // The text in capitals by the rules of the language shown ("i" becomes "İ" in az and tr).
+    Q_INVOKABLE static QString upperCase(const vexlo::L &l, const QString &text);
     Q_INVOKABLE static QString makerSpan(const vexlo::L &l, const QColor &nameColor);
     Q_INVOKABLE static QString versionLine(const vexlo::L &l, const QString &version);
     Q_INVOKABLE static bool isBusyStage(const QString &stage);
