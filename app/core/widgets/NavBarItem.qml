@@ -6,7 +6,7 @@ import Vexlo
 // A destination of the bottom navigation bar: its icon (`selectedIcon` while selected) over
 // a one-line label.
 //   NavBarItem { icon: "inbox"; selectedIcon: "inbox"; label: ...; selected: ...; onTapped: ... }
-AbstractButton {
+Item {
     id: root
 
     property string icon
@@ -15,49 +15,54 @@ AbstractButton {
     property bool selected: false
     readonly property color inkColor: selected ? App.c.accent : App.c.textTertiary
 
-    signal tapped()
+    signal tapped
 
     implicitWidth: 80
     implicitHeight: 64
-    hoverEnabled: true
-    Accessible.role: Accessible.PageTab
-    Accessible.name: label
-    Accessible.checked: selected
 
-    background: Ripple {
-        clipRadius: 4
-        pressed: root.pressed
-        anchor: root
-        active: root.down || root.visualFocus || root.hovered
-        color: App.c.pressed
-    }
+    AbstractButton {
+        id: control
 
-    contentItem: Item {
-        Column {
-            anchors.centerIn: parent
-            width: parent.width
-            spacing: 4
+        anchors.fill: parent
+        hoverEnabled: true
+        Accessible.role: Accessible.PageTab
+        Accessible.name: root.label
+        Accessible.checked: root.selected
 
-            AppIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 26
-                height: 26
-                name: root.selected ? root.selectedIcon : root.icon
-                color: root.inkColor
-            }
+        background: Ripple {
+            clipRadius: 4
+            pressed: control.pressed
+            anchor: control
+            active: control.down || control.visualFocus || control.hovered
+            color: App.c.pressed
+        }
 
-            AppText {
-                width: parent.width - 8
-                anchors.horizontalCenter: parent.horizontalCenter
-                horizontalAlignment: Text.AlignHCenter
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                text: root.label
-                textStyle: AppTypography.meta(App.c).withSize(11.5).withLineHeight(1.2)
-                           .withWeight(root.selected ? 600 : 500).withColor(root.inkColor)
+        contentItem: Item {
+            Column {
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 4
+
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 26
+                    height: 26
+                    name: root.selected ? root.selectedIcon : root.icon
+                    color: root.inkColor
+                }
+
+                AppText {
+                    width: parent.width - 8
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    text: root.label
+                    textStyle: AppTypography.meta(App.c).withSize(11.5).withLineHeight(1.2).withWeight(root.selected ? 600 : 500).withColor(root.inkColor)
+                }
             }
         }
-    }
 
-    onClicked: tapped()
+        onClicked: root.tapped()
+    }
 }

@@ -5,7 +5,7 @@ import Vexlo
 
 // A tile of an option grid in a bottom sheet: an icon in a disc and a label under it.
 //   SheetOption { icon: "delete"; label: ...; destructive: true; onTapped: ... }
-AbstractButton {
+Item {
     id: root
 
     property string label
@@ -13,61 +13,66 @@ AbstractButton {
     property bool destructive: false
     readonly property color inkColor: destructive ? App.c.danger : App.c.accent
 
-    signal tapped()
+    signal tapped
 
     implicitWidth: 84
     implicitHeight: 60 + 8 + caption.implicitHeight
-    hoverEnabled: true
-    Accessible.role: Accessible.Button
-    Accessible.name: label
 
-    background: Item {
-        Ripple {
-            x: (root.width - width) / 2
-            y: 30 - height / 2
-            width: 80
-            height: 80
-            clipRadius: 40
-            pressed: root.pressed
-            anchor: root
-            active: root.down || root.visualFocus || root.hovered
-            color: App.c.pressed
-        }
-    }
+    AbstractButton {
+        id: control
 
-    contentItem: Item {
-        Rectangle {
-            id: disc
+        anchors.fill: parent
+        hoverEnabled: true
+        Accessible.role: Accessible.Button
+        Accessible.name: root.label
 
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 60
-            height: 60
-            radius: 30
-            color: root.destructive ? Qt.rgba(App.c.danger.r, App.c.danger.g, App.c.danger.b, 0.12)
-                                    : App.c.accentSoft
-
-            AppIcon {
-                anchors.centerIn: parent
-                width: 26
-                height: 26
-                name: root.icon
-                color: root.inkColor
+        background: Item {
+            Ripple {
+                x: (control.width - width) / 2
+                y: 30 - height / 2
+                width: 80
+                height: 80
+                clipRadius: 40
+                pressed: control.pressed
+                anchor: control
+                active: control.down || control.visualFocus || control.hovered
+                color: App.c.pressed
             }
         }
 
-        AppText {
-            id: caption
+        contentItem: Item {
+            Rectangle {
+                id: disc
 
-            y: disc.height + 8
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            text: root.label
-            textStyle: AppTypography.meta(App.c).withColor(root.destructive ? App.c.danger : App.c.text)
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 60
+                height: 60
+                radius: 30
+                color: root.destructive ? Qt.rgba(App.c.danger.r, App.c.danger.g, App.c.danger.b, 0.12) : App.c.accentSoft
+
+                AppIcon {
+                    anchors.centerIn: parent
+                    width: 26
+                    height: 26
+                    name: root.icon
+                    color: root.inkColor
+                }
+            }
+
+            AppText {
+                id: caption
+
+                y: disc.height + 8
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                text: root.label
+                textStyle: AppTypography.meta(App.c).withColor(root.destructive ? App.c.danger : App.c.text)
+            }
         }
-    }
 
-    onClicked: tapped()
+        onClicked: root.tapped()
+    }
 }
