@@ -1,5 +1,7 @@
 #include "core/theme/AppTypography.h"
 
+#include <QFontDatabase>
+
 namespace vexlo {
 
 namespace {
@@ -60,6 +62,13 @@ TextStyle AppTypography::mono(qreal size, const QColor &color)
 }
 
 TextStyle AppTypography::button(const QColor &color) { return style(15.5, 600, -0.1, 1.2, color); }
+
+bool AppTypography::registerFonts()
+{
+    static const bool registered =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/Vexlo/assets/fonts/DMMono-Medium.ttf")) != -1;
+    return registered;
+}
 
 TextTheme AppTypography::base(bool dark)
 {

@@ -5,6 +5,7 @@
 #include "core/theme/TextTheme.h"
 
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace vexlo {
@@ -19,7 +20,11 @@ class AppTypography : public QObject {
 public:
     using QObject::QObject;
 
-    static constexpr const char *monoFamily = "DM Mono";
+    // DM Mono's medium face, shipped with the application (assets/fonts, with its licence).
+    static constexpr const char *monoFamily = "DM Mono Medium";
+    // Makes the shipped fonts known to the application; false when one could not be loaded.
+    // Needs the GUI application object.
+    static bool registerFonts();
 
     Q_INVOKABLE static vexlo::TextStyle screenTitle(const vexlo::AppColors &c);
     Q_INVOKABLE static vexlo::TextStyle sectionTitle(const vexlo::AppColors &c);

@@ -115,12 +115,12 @@ void AppTypographyTest::fontCarriesTheStyle()
 void AppTypographyTest::mono()
 {
     const TextStyle inherited = AppTypography::mono(18);
-    QCOMPARE(inherited.family, QStringLiteral("DM Mono"));
+    QCOMPARE(inherited.family, QStringLiteral("DM Mono Medium"));
     QCOMPARE(inherited.weight, 500);
     QCOMPARE(inherited.size, 18.0);
     QVERIFY(!inherited.hasColor());
     QCOMPARE(inherited.lineHeight, 0.0);
-    QCOMPARE(inherited.font().families(), QStringList{QStringLiteral("DM Mono")});
+    QCOMPARE(inherited.font().families(), QStringList{QStringLiteral("DM Mono Medium")});
     QCOMPARE(inherited.font().styleHint(), QFont::Monospace);
 
     const TextStyle coloured = AppTypography::mono(14, AppColors::dark().accent);

@@ -1,9 +1,11 @@
 #include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppTypography.h"
 #include "core/theme/ThemeController.h"
 #include "l10n/L.h"
 #include "support/TestPlatform.h"
 
+#include <QFontInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -79,6 +81,7 @@ private slots:
     void updateButtonIgnoresTapsWhileBusy();
     void searchFieldClearButton();
     void errorStateFromNetworkError();
+    void monoStyleUsesTheShippedFont();
 
 private:
     QQuickItem *load(const QByteArray &body);
@@ -411,6 +414,14 @@ void WidgetsQmlTest::errorStateFromNetworkError()
                                             {QStringLiteral("message"), QStringLiteral("x")}});
     QCOMPARE(state->property("title").toString(), QStringLiteral("Failed"));
     QCOMPARE(state->property("icon").toString(), QStringLiteral("error"));
+}
+
+void WidgetsQmlTest::monoStyleUsesTheShippedFont()
+{
+    QVERIFY(AppTypography::registerFonts());
+    const QFontInfo info(AppTypography::mono(14).font());
+    QCOMPARE(info.family(), QStringLiteral("DM Mono Medium"));
+    QVERIFY(info.fixedPitch());
 }
 
 QTEST_MAIN(WidgetsQmlTest)
