@@ -1,6 +1,9 @@
 #include "AppFacade.h"
 
+#include "core/platform/Platform.h"
+#include "core/platform/SystemAppearance.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppColorsScope.h"
 
 #include <QQmlEngine>
 
@@ -14,6 +17,10 @@ AppFacade::AppFacade(ProviderContainer &container, QObject *parent)
     : QObject(parent), m_container(container)
 {
     connect(container.read(lProvider), &LNotifier::stateChanged, this, &AppFacade::lChanged);
+    connect(container.read(appColorsScopeProvider), &AppColorsScope::colorsChanged, this,
+            &AppFacade::cChanged);
+    if (SystemAppearance *appearance = container.platform().appearance)
+        connect(appearance, &SystemAppearance::changed, this, &AppFacade::reduceMotionChanged);
 }
 
 void AppFacade::install(AppFacade *facade) { installed = facade; }
@@ -28,5 +35,17 @@ AppFacade *AppFacade::create(QQmlEngine *, QJSEngine *)
 L AppFacade::l() const { return m_container.read(lProvider)->state(); }
 
 LocaleController *AppFacade::locale() const { return m_container.read(localeProvider); }
+
+ThemeController *AppFacade::theme() const { return m_container.read(themeModeProvider); }
+
+AppColors AppFacade::c() const { return m_container.read(appColorsScopeProvider)->c(); }
+
+AppTheme AppFacade::appTheme() const { return m_container.read(appColorsScopeProvider)->theme(); }
+
+bool AppFacade::reduceMotion() const
+{
+    const SystemAppearance *appearance = m_container.platform().appearance;
+    return appearance && appearance->reduceMotion();
+}
 
 } // namespace vexlo

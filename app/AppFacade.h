@@ -2,6 +2,9 @@
 
 #include "core/i18n/LNotifier.h"
 #include "core/i18n/LocaleController.h"
+#include "core/theme/AppColors.h"
+#include "core/theme/AppTheme.h"
+#include "core/theme/ThemeController.h"
 #include "l10n/L.h"
 
 #include <QObject>
@@ -23,6 +26,10 @@ class AppFacade : public QObject {
     QML_SINGLETON
     Q_PROPERTY(vexlo::L l READ l NOTIFY lChanged)
     Q_PROPERTY(vexlo::LocaleController *locale READ locale CONSTANT)
+    Q_PROPERTY(vexlo::ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(vexlo::AppColors c READ c NOTIFY cChanged)
+    Q_PROPERTY(vexlo::AppTheme appTheme READ appTheme NOTIFY cChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 public:
     explicit AppFacade(ProviderContainer &container, QObject *parent = nullptr);
 
@@ -34,9 +41,17 @@ public:
 
     L l() const;
     LocaleController *locale() const;
+    ThemeController *theme() const;
+    // The palette in force and the Material settings built from it.
+    AppColors c() const;
+    AppTheme appTheme() const;
+    // Whether the desktop asks to keep animations still.
+    bool reduceMotion() const;
 
 signals:
     void lChanged();
+    void cChanged();
+    void reduceMotionChanged();
 
 private:
     ProviderContainer &m_container;

@@ -6,12 +6,12 @@ import Vexlo
 Rectangle {
     id: splash
 
-    // Dark palette (the look before the stored appearance is read).
-    readonly property color backgroundColor: "#1B1B1D"
-    readonly property color accentColor: "#2DD07F"
-    readonly property color accentInkColor: "#0A1616"
-    readonly property color textColor: "#F2F2F4"
-    readonly property color textTertiaryColor: "#7F7F88"
+    // The palette in force: dark until the stored appearance has been read.
+    readonly property color backgroundColor: App.c.background
+    readonly property color accentColor: App.c.accent
+    readonly property color accentInkColor: App.c.onAccent
+    readonly property color textColor: App.c.text
+    readonly property color textTertiaryColor: App.c.textTertiary
 
     color: backgroundColor
 
@@ -37,7 +37,10 @@ Rectangle {
                 border.width: 3
 
                 Canvas {
+                    readonly property color ink: splash.accentInkColor
+
                     anchors.fill: parent
+                    onInkChanged: requestPaint()
                     onPaint: {
                         const ctx = getContext("2d");
                         ctx.reset();

@@ -5,6 +5,7 @@
 #include "core/platform/AppInfo.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppTypography.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -30,6 +31,7 @@ int main(QQuickView &window, Platform &platform)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     recordVersion(platform.appInfo);
+    AppTypography::registerFonts();
 
     // One container for the life of the process.
     auto *container = new ProviderContainer(platform, QCoreApplication::instance());

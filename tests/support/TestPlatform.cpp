@@ -79,6 +79,7 @@ TestPlatform::TestPlatform()
     m_services.paths = &paths;
     m_services.processes = &processes;
     m_services.clock = &clock;
+    m_services.appearance = &appearance;
 }
 
 } // namespace vexlo::test

@@ -8,6 +8,7 @@
 #include "core/platform/Platform.h"
 #include "core/platform/Preferences.h"
 #include "core/platform/ProcessRunner.h"
+#include "core/platform/SystemAppearance.h"
 #include "core/platform/UrlOpener.h"
 
 #include <QHash>
@@ -135,6 +136,22 @@ public:
     QDateTime current = QDateTime(QDate(2026, 3, 8), QTime(9, 30), Qt::LocalTime);
 };
 
+// The desktop's look as a test sets it; set() announces a change like a desktop would.
+class FakeSystemAppearance : public SystemAppearance {
+public:
+    Scheme colorScheme() const override { return scheme; }
+    bool reduceMotion() const override { return stillness; }
+    void set(Scheme nextScheme, bool nextStillness = false)
+    {
+        scheme = nextScheme;
+        stillness = nextStillness;
+        emit changed();
+    }
+
+    Scheme scheme = Scheme::unknown;
+    bool stillness = false;
+};
+
 // All fakes together, handed to the application as its Platform.
 class TestPlatform {
 public:
@@ -149,6 +166,7 @@ public:
     FakePaths paths;
     ScriptedProcessRunner processes;
     FakeClock clock;
+    FakeSystemAppearance appearance;
 
 private:
     Platform m_services;

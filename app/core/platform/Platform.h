@@ -9,6 +9,7 @@ class KeychainItem;
 class Paths;
 class Preferences;
 class ProcessRunner;
+class SystemAppearance;
 class UrlOpener;
 
 // The native services the host registers before the application starts. The host (or a
@@ -22,6 +23,7 @@ struct Platform {
     Paths *paths = nullptr;
     ProcessRunner *processes = nullptr;
     Clock *clock = nullptr;
+    SystemAppearance *appearance = nullptr; // optional: without it the desktop says nothing
 
     // Whether the system honours the quarantine attribute on downloaded files (macOS). Where
     // it has no such attribute, downloaded files are opened without marking them.

@@ -185,6 +185,7 @@ LinuxPlatform::LinuxPlatform()
     m_services.paths = &m_paths;
     m_services.processes = &m_processes;
     m_services.clock = &m_clock;
+    m_services.appearance = &m_appearance;
 }
 
 } // namespace vexlo

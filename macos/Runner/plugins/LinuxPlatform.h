@@ -9,6 +9,7 @@
 #include "core/platform/Preferences.h"
 #include "core/platform/ProcessRunner.h"
 #include "core/platform/UrlOpener.h"
+#include "plugins/PortalAppearance.h"
 
 #include <QSettings>
 
@@ -96,6 +97,7 @@ private:
     StandardPaths m_paths;
     QProcessRunner m_processes;
     SystemClock m_clock;
+    PortalAppearance m_appearance;
     Platform m_services;
 };
 

@@ -1,0 +1,56 @@
+#include "core/widgets/Avatar.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <array>
+
+namespace vexlo {
+
+namespace {
+
+// The first `count` characters of the text as the reader sees them (grapheme clusters).
+QString leadingCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+QString Avatar::initialsOf(const QString &name)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s._@-]+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression letterOrDigit(QStringLiteral("[\\p{L}\\p{Nd}]"));
+
+    QStringList words;
+    for (const QString &piece : name.trimmed().split(separators, Qt::SkipEmptyParts)) {
+        if (piece.contains(letterOrDigit))
+            words.append(piece);
+    }
+    if (words.isEmpty())
+        return QStringLiteral("?");
+    if (words.size() == 1)
+        return leadingCharacters(words.first(), 2).toUpper();
+    return (leadingCharacters(words.at(0), 1) + leadingCharacters(words.at(1), 1)).toUpper();
+}
+
+QColor Avatar::colorFor(const QString &seed)
+{
+    static constexpr std::array<quint32, 8> palette{0xFFF2B33A, 0xFF7E8FA8, 0xFF8A63E6, 0xFFE8402E,
+                                                    0xFF3EAE6A, 0xFF2FBFA6, 0xFF3B82F6, 0xFFF0803C};
+    quint32 hash = 0;
+    for (const QChar unit : seed.toLower())
+        hash = (hash * 31u + unit.unicode()) & 0x7FFFFFFFu;
+    return QColor::fromRgba(palette[hash % palette.size()]);
+}
+
+} // namespace vexlo

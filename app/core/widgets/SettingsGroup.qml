@@ -1,0 +1,7 @@
+import QtQuick
+
+// Rows stacked in order, nothing more.
+//   SettingsGroup { SettingsRow { ... } SettingsRow { ... } }
+Column {
+    width: parent ? parent.width : implicitWidth
+}

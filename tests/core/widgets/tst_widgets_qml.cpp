@@ -1,0 +1,428 @@
+#include "AppFacade.h"
+#include "core/state/ProviderContainer.h"
+#include "core/theme/AppTypography.h"
+#include "core/theme/ThemeController.h"
+#include "l10n/L.h"
+#include "support/TestPlatform.h"
+
+#include <QFontInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vexlo;
+
+namespace {
+
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        warnings.append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// Every item under `root` in the visual tree whose objectName is `name`.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found.append(itemsNamed(child, name));
+    return found;
+}
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> found = itemsNamed(root, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+// Loads the shared components the way screens use them: in a window, through the Vexlo module,
+// with the application's facade installed.
+class WidgetsQmlTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadsWithoutWarningsInBothPalettes_data();
+    void loadsWithoutWarningsInBothPalettes();
+    void primaryButtonBusyShowsSpinnerAndIgnoresClicks();
+    void primaryButtonDisabledKeepsTheGradient();
+    void segmentSwitchWithUnknownValueSelectsNothing();
+    void tapOnSelectedSegmentStillReports();
+    void tapOnSelectedFilterStillReports();
+    void settingsRowTrailingReplacesTheChevron();
+    void settingsRowWithoutTapIgnoresTaps();
+    void unreadBadgeTakesNoSpaceBelowOne();
+    void mailListSkeletonKeepsStillWhenAsked();
+    void madeByNoteShowsOnlyWhatIsKnown();
+    void updateButtonIgnoresTapsWhileBusy();
+    void searchFieldClearButton();
+    void errorStateFromNetworkError();
+    void monoStyleUsesTheShippedFont();
+
+private:
+    QQuickItem *load(const QByteArray &body);
+
+    std::unique_ptr<test::TestPlatform> m_platform;
+    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<AppFacade> m_facade;
+    std::unique_ptr<QQuickView> m_view;
+};
+
+void WidgetsQmlTest::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    previousHandler = qInstallMessageHandler(collectWarnings);
+}
+
+void WidgetsQmlTest::init()
+{
+    m_platform = std::make_unique<test::TestPlatform>();
+    m_platform->appearance.scheme = SystemAppearance::Scheme::light;
+    m_platform->preferences.values.insert(QStringLiteral("vexlo.locale"), QStringLiteral("en"));
+    m_container = std::make_unique<ProviderContainer>(m_platform->services());
+    m_facade = std::make_unique<AppFacade>(*m_container);
+    AppFacade::install(m_facade.get());
+    m_view = std::make_unique<QQuickView>();
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    const QByteArray importPath = qgetenv("QML_IMPORT_PATH");
+    if (!importPath.isEmpty())
+        m_view->engine()->addImportPath(QString::fromLocal8Bit(importPath));
+    m_view->setColor(Qt::white);
+    m_view->resize(480, 640);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QCoreApplication::processEvents(); // the stored language is read
+    warnings.clear();
+}
+
+void WidgetsQmlTest::cleanup()
+{
+    m_view.reset();
+    AppFacade::install(nullptr);
+    m_facade.reset();
+    m_container.reset();
+    m_platform.reset();
+}
+
+QQuickItem *WidgetsQmlTest::load(const QByteArray &body)
+{
+    QQmlComponent component(m_view->engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls.Material\nimport Vexlo\n" + body,
+                      QUrl(QStringLiteral("qrc:/test/Snippet.qml")));
+    if (component.isError()) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    QObject *object = component.create();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(m_view.get());
+    item->setParentItem(m_view->contentItem());
+    return item;
+}
+
+void WidgetsQmlTest::loadsWithoutWarningsInBothPalettes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    const auto row = [](const char *name, const char *body) { QTest::newRow(name) << QByteArray(body); };
+    row("AppText", "AppText { text: 'x'; textStyle: AppTypography.mono(14) }");
+    row("PrimaryButton", "PrimaryButton { width: 300; label: 'Sign in'; icon: 'check' }");
+    row("PrimaryButton busy", "PrimaryButton { width: 300; label: 'Sign in'; busy: true }");
+    row("SecondaryButton", "SecondaryButton { width: 300; label: 'Remove'; icon: 'delete'; destructive: true }");
+    row("CtaPill", "CtaPill { label: 'Compose' }");
+    row("ComposeFab", "ComposeFab { tooltip: 'New message'; icon: 'edit' }");
+    row("ErrorBanner danger", "ErrorBanner { width: 300; message: 'Wrong password'; tone: 'danger' }");
+    row("ErrorBanner warning", "ErrorBanner { width: 300; message: 'Careful'; tone: 'warning' }");
+    row("ErrorBanner info", "ErrorBanner { width: 300; message: 'Note'; tone: 'info' }");
+    row("EmptyState", "EmptyState { width: 400; height: 400; icon: 'inbox'; title: 'Empty'; message: 'No mail'; "
+                      "action: Component { SecondaryButton { width: 140; label: 'Refresh' } } }");
+    row("EmptyState bare", "EmptyState { width: 400; height: 400; title: 'Empty' }");
+    row("ErrorState", "ErrorState { width: 400; height: 400; error: ({ kind: 'server', message: 'Boom' }) }");
+    row("ErrorState without error", "ErrorState { width: 400; height: 400 }");
+    row("SectionHeader", "SectionHeader { width: 300; title: 'Notifications'; topGap: 16 }");
+    row("SettingsGroup", "SettingsGroup { width: 300; SettingsRow { title: 'A' } SettingsRow { title: 'B' } }");
+    row("SettingsRow", "SettingsRow { width: 300; icon: 'info'; title: 'Language'; subtitle: 'Shown in menus'; "
+                       "value: 'English'; tappable: true; selected: true }");
+    row("SettingsRow destructive", "SettingsRow { width: 300; icon: 'delete'; title: 'Sign out'; destructive: true }");
+    row("SheetOption", "SheetOption { icon: 'delete'; label: 'Delete message'; destructive: true }");
+    row("AppDivider", "AppDivider { width: 300; indent: 16 }");
+    row("SegmentSwitch", "SegmentSwitch { width: 300; options: ['light', 'dark', 'system']; value: 'dark' }");
+    row("SegmentSwitch sublabels", "SegmentSwitch { width: 300; options: [1, 2]; value: 2; "
+                                   "labelOf: (v) => 'L' + v; sublabelOf: (v) => 'S' + v }");
+    row("FilterControl", "FilterControl { width: 300; options: ['All', 'Unread']; value: 'All' }");
+    row("SearchField", "SearchField { width: 300; hint: 'Search'; text: 'abc' }");
+    row("UnreadBadge accent", "UnreadBadge { count: 5 }");
+    row("UnreadBadge neutral", "UnreadBadge { count: 1200; tone: 'neutral' }");
+    row("UnreadBadge text", "UnreadBadge { count: 7; tone: 'text'; emphasised: true }");
+    row("Avatar", "Avatar { name: 'Anna Karimova'; seed: 'anna@vexlo.app'; size: 38 }");
+    row("RowsSkeleton", "RowsSkeleton { width: 300; count: 4 }");
+    row("MailListSkeleton", "MailListSkeleton { width: 300; height: 300; count: 5 }");
+    row("RailRow", "RailRow { width: 240; icon: 'inbox'; label: 'Inbox'; selected: true }");
+    row("RailRow with item", "RailRow { width: 240; label: 'Me'; "
+                             "iconItem: Component { Avatar { size: 20; name: 'Me' } } }");
+    row("NavBarItem", "NavBarItem { icon: 'inbox'; selectedIcon: 'inbox'; label: 'Mail'; selected: true }");
+    row("LogoMark", "LogoMark { size: 40 }");
+    row("MadeByNote", "MadeByNote { width: 260; appVersion: '1.4.2'; update: ({ version: '1.5.0' }) }");
+    row("MadeByNote downloading", "MadeByNote { width: 260; update: ({ version: '1.5.0' }); "
+                                  "installStage: 'downloading'; installProgress: 0.4 }");
+    row("KeyboardGuard", "KeyboardGuard { width: 200; height: 100; Rectangle { anchors.fill: parent } }");
+    row("KeyboardGuard empty", "KeyboardGuard {}");
+}
+
+void WidgetsQmlTest::loadsWithoutWarningsInBothPalettes()
+{
+    QFETCH(QByteArray, body);
+    QQuickItem *item = load(body);
+    QVERIFY2(item, qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QCoreApplication::processEvents();
+    QVERIFY2(item->implicitWidth() >= 0 && item->implicitHeight() >= 0, "sized");
+    // Dark first (the stored choice has not been read); then the light palette repaints it.
+    m_container->read(themeModeProvider)->set(ThemeMode::system);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_facade->c().isDark);
+    QVERIFY(m_view->grabWindow().width() > 0); // painted items draw once
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void WidgetsQmlTest::primaryButtonBusyShowsSpinnerAndIgnoresClicks()
+{
+    QQuickItem *button = load("PrimaryButton { width: 300; label: 'Send'; busy: true }");
+    QVERIFY(button);
+    QSignalSpy clicks(button, SIGNAL(clicked()));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QCOMPARE(clicks.count(), 0);
+    QVERIFY(itemNamed(button, QStringLiteral("spinner"))->isVisible());
+
+    button->setProperty("busy", false);
+    QVERIFY(!itemNamed(button, QStringLiteral("spinner"))->isVisible());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QCOMPARE(clicks.count(), 1);
+}
+
+void WidgetsQmlTest::primaryButtonDisabledKeepsTheGradient()
+{
+    QQuickItem *button = load("PrimaryButton { width: 300; label: 'Send'; enabled: false }");
+    QVERIFY(button);
+    QSignalSpy clicks(button, SIGNAL(clicked()));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QCOMPARE(clicks.count(), 0);
+    // The gradient still fills the button: sample its middle-left, away from the label.
+    const QImage shot = m_view->grabWindow();
+    const QPoint left = button->mapToScene(QPointF(6, button->height() / 2)).toPoint();
+    const QColor pixel = shot.pixelColor(left * shot.devicePixelRatio());
+    QVERIFY2(pixel.green() > 200 && pixel.blue() < 200, qPrintable(pixel.name()));
+}
+
+void WidgetsQmlTest::segmentSwitchWithUnknownValueSelectsNothing()
+{
+    QQuickItem *control = load("SegmentSwitch { width: 300; options: ['light', 'dark']; value: 'sepia' }");
+    QVERIFY(control);
+    const QList<QQuickItem *> segments = itemsNamed(control, QStringLiteral("segment"));
+    QCOMPARE(segments.size(), 2);
+    for (QQuickItem *segment : segments)
+        QVERIFY(!segment->property("selected").toBool());
+    QCOMPARE(control->height(), 46.0); // 40 per segment row plus the track's inner space
+}
+
+void WidgetsQmlTest::tapOnSelectedSegmentStillReports()
+{
+    QQuickItem *control = load("SegmentSwitch { width: 300; options: ['light', 'dark']; value: 'dark' }");
+    QVERIFY(control);
+    QSignalSpy changes(control, SIGNAL(changed(QVariant)));
+    const QList<QQuickItem *> segments = itemsNamed(control, QStringLiteral("segment"));
+    QVERIFY(segments.at(1)->property("selected").toBool());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(segments.at(1)));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toString(), QStringLiteral("dark"));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(segments.at(0)));
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.last().first().toString(), QStringLiteral("light"));
+    // The switch keeps no selection of its own.
+    QVERIFY(segments.at(1)->property("selected").toBool());
+}
+
+void WidgetsQmlTest::tapOnSelectedFilterStillReports()
+{
+    QQuickItem *control = load("FilterControl { width: 300; options: ['All', 'Unread']; value: 'All' }");
+    QVERIFY(control);
+    QSignalSpy changes(control, SIGNAL(changed(QVariant)));
+    QTRY_COMPARE(itemsNamed(control, QStringLiteral("filterOption")).size(), 2);
+    QQuickItem *all = itemsNamed(control, QStringLiteral("filterOption")).first();
+    QVERIFY(itemNamed(all, QStringLiteral("selectionBar"))->isVisible());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(all));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toString(), QStringLiteral("All"));
+}
+
+void WidgetsQmlTest::settingsRowTrailingReplacesTheChevron()
+{
+    QQuickItem *withTrailing = load("SettingsRow { width: 300; title: 'Sounds'; tappable: true; "
+                                    "trailing: Component { Switch {} } }");
+    QVERIFY(withTrailing);
+    QVERIFY(itemNamed(withTrailing, QStringLiteral("trailing"))->isVisible());
+    QVERIFY(!itemNamed(withTrailing, QStringLiteral("chevron"))->isVisible());
+
+    QQuickItem *plain = load("SettingsRow { y: 100; width: 300; title: 'Language'; tappable: true }");
+    QVERIFY(plain);
+    QVERIFY(itemNamed(plain, QStringLiteral("chevron"))->isVisible());
+    QVERIFY(plain->height() >= 52); // at least 50 inside 1 of space above and below
+}
+
+void WidgetsQmlTest::settingsRowWithoutTapIgnoresTaps()
+{
+    QQuickItem *row = load("SettingsRow { width: 300; title: 'Version'; value: '1.4.2' }");
+    QVERIFY(row);
+    QSignalSpy taps(row, SIGNAL(tapped()));
+    QVERIFY(!itemNamed(row, QStringLiteral("chevron"))->isVisible());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(row));
+    QCOMPARE(taps.count(), 0);
+    row->setProperty("tappable", true);
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(row));
+    QCOMPARE(taps.count(), 1);
+}
+
+void WidgetsQmlTest::unreadBadgeTakesNoSpaceBelowOne()
+{
+    QQuickItem *badge = load("UnreadBadge { count: 0 }");
+    QVERIFY(badge);
+    QCOMPARE(badge->width(), 0.0);
+    QCOMPARE(badge->height(), 0.0);
+    QVERIFY(!badge->isVisible());
+    badge->setProperty("count", -3);
+    QCOMPARE(badge->width(), 0.0);
+    badge->setProperty("count", 3);
+    QVERIFY(badge->isVisible());
+    QVERIFY(badge->width() >= 26); // the pill's least width
+    QCOMPARE(badge->property("text").toString(), QStringLiteral("3"));
+}
+
+void WidgetsQmlTest::mailListSkeletonKeepsStillWhenAsked()
+{
+    QQuickItem *moving = load("MailListSkeleton { width: 300; height: 300; count: 5 }");
+    QVERIFY(moving);
+    QTRY_VERIFY(moving->property("phase").toReal() > 0);
+
+    m_platform->appearance.set(SystemAppearance::Scheme::light, true);
+    QQuickItem *still = load("MailListSkeleton { width: 300; height: 300; count: 5 }");
+    QVERIFY(still);
+    QVERIFY(still->property("still").toBool());
+    QTest::qWait(100); // a moving skeleton has left its start within this time (checked above)
+    QCOMPARE(still->property("phase").toReal(), 0.0);
+    QCOMPARE(still->property("barColor").value<QColor>(), still->property("baseColor").value<QColor>());
+    QCOMPARE(itemsNamed(still, QStringLiteral("bar")).size(), 5);
+}
+
+void WidgetsQmlTest::madeByNoteShowsOnlyWhatIsKnown()
+{
+    QQuickItem *note = load("MadeByNote { width: 260 }");
+    QVERIFY(note);
+    QVERIFY(!itemNamed(note, QStringLiteral("versionLine"))->isVisible());
+    QVERIFY(!itemNamed(note, QStringLiteral("updateButton"))->isVisible());
+    QVERIFY(itemNamed(note, QStringLiteral("makerSentence"))
+                ->property("text").toString().contains(QStringLiteral("Selvanor Holding MMC")));
+
+    note->setProperty("appVersion", QStringLiteral("1.4.2+37"));
+    QQuickItem *version = itemNamed(note, QStringLiteral("versionLine"));
+    QVERIFY(version->isVisible());
+    QCOMPARE(version->property("text").toString(), QStringLiteral("Version 1.4.2"));
+}
+
+void WidgetsQmlTest::updateButtonIgnoresTapsWhileBusy()
+{
+    QQuickItem *note = load("MadeByNote { width: 260; update: ({ version: '1.5.0' }) }");
+    QVERIFY(note);
+    QQuickItem *button = itemNamed(note, QStringLiteral("updateButton"));
+    QVERIFY(button->isVisible());
+    QSignalSpy runs(note, SIGNAL(runUpdate(QVariant)));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QCOMPARE(runs.count(), 1);
+
+    note->setProperty("installStage", QStringLiteral("downloading"));
+    note->setProperty("installProgress", 0.25);
+    QVERIFY(itemNamed(note, QStringLiteral("updateProgress"))->isVisible());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QCOMPARE(runs.count(), 1);
+
+    note->setProperty("installStage", QStringLiteral("failed"));
+    QVERIFY(!itemNamed(note, QStringLiteral("updateProgress"))->isVisible());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QCOMPARE(runs.count(), 2);
+}
+
+void WidgetsQmlTest::searchFieldClearButton()
+{
+    QQuickItem *field = load("SearchField { width: 300; hint: 'Search' }");
+    QVERIFY(field);
+    QQuickItem *clear = itemNamed(field, QStringLiteral("clearButton"));
+    QVERIFY(!clear->isVisible());
+    QVERIFY(!field->hasActiveFocus());
+    field->setProperty("text", QStringLiteral("invoice"));
+    QVERIFY(clear->isVisible());
+    QSignalSpy clears(field, SIGNAL(cleared()));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(clear));
+    QCOMPARE(clears.count(), 1);
+    // The caller empties the text; the field leaves it alone.
+    QCOMPARE(field->property("text").toString(), QStringLiteral("invoice"));
+}
+
+void WidgetsQmlTest::errorStateFromNetworkError()
+{
+    QQuickItem *state = load("ErrorState { width: 400; height: 400; "
+                             "error: ({ kind: 'network', message: 'No internet connection.' }) }");
+    QVERIFY(state);
+    QCOMPARE(state->property("title").toString(), QStringLiteral("No connection"));
+    QCOMPARE(state->property("icon").toString(), QStringLiteral("cloud_off"));
+    QCOMPARE(state->property("message").toString(), QStringLiteral("No internet connection."));
+    QSignalSpy retries(state, SIGNAL(retry()));
+    QQuickItem *retry = nullptr;
+    QTRY_VERIFY((retry = itemNamed(state, QStringLiteral("retryButton"))));
+    QVERIFY(retry->width() >= 140);
+    QCOMPARE(retry->height(), 42.0);
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(retry));
+    QCOMPARE(retries.count(), 1);
+
+    state->setProperty("error", QVariantMap{{QStringLiteral("kind"), QStringLiteral("server")},
+                                            {QStringLiteral("message"), QStringLiteral("x")}});
+    QCOMPARE(state->property("title").toString(), QStringLiteral("Failed"));
+    QCOMPARE(state->property("icon").toString(), QStringLiteral("error"));
+}
+
+void WidgetsQmlTest::monoStyleUsesTheShippedFont()
+{
+    QVERIFY(AppTypography::registerFonts());
+    const QFontInfo info(AppTypography::mono(14).font());
+    QCOMPARE(info.family(), QStringLiteral("DM Mono Medium"));
+    QVERIFY(info.fixedPitch());
+}
+
+QTEST_MAIN(WidgetsQmlTest)
+#include "tst_widgets_qml.moc"
