@@ -66,8 +66,11 @@ public:
                                std::optional<bool> unread = std::nullopt,
                                std::optional<bool> starred = std::nullopt);
     // The answer's "data" object, or none when it is not an object.
-    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids, QString target);
-    QCoro::Task<std::optional<QJsonObject>> bulk(QString folder, QList<qint64> uids, QString action);
+    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids,
+                                                 QString target);
+    // `action`: "archive".
+    QCoro::Task<std::optional<QJsonObject>> bulk(QString folder, QList<qint64> uids,
+                                                 QString action);
     QCoro::Task<QByteArray> attachment(qint64 uid, QString partId, QString folder);
 
     QCoro::Task<QList<QJsonObject>> foldersRaw();
@@ -178,6 +181,11 @@ private:
     static RequestOptions withToken(std::optional<QString> token);
     static RequestOptions jsonBody(QJsonObject body, std::optional<QString> token = std::nullopt);
     static RequestOptions formBody(MultipartForm form, std::optional<QString> token = std::nullopt);
+
+    // A compose form posted to `path`: its write result.
+    QCoro::Task<MailWriteResult> postMail(QString path, MultipartForm form);
+    // A picture posted to `path`: the "data" object's `urlKey`.
+    QCoro::Task<std::optional<QString>> postImage(QString path, MultipartForm form, QString urlKey);
 
     ApiClient &m_client;
 };

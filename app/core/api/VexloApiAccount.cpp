@@ -11,12 +11,6 @@ namespace {
 // mailbox would end the active session).
 const std::optional<QString> noToken = QString();
 
-// The text under `key` of an upload answer's "data" object; none when absent or null.
-std::optional<QString> uploadedUrl(const ApiResult<QJsonValue> &result, QStringView key)
-{
-    return parse::optionalText(shape::object(result).value(key));
-}
-
 } // namespace
 
 // --- Sign-in and account -------------------------------------------------------------------------
@@ -135,11 +129,17 @@ QCoro::Task<QByteArray> VexloApi::avatarBytes(std::optional<QString> token)
     co_return bytes;
 }
 
+QCoro::Task<std::optional<QString>> VexloApi::postImage(QString path, MultipartForm form,
+                                                        QString urlKey)
+{
+    const ApiResult<QJsonValue> result = co_await m_client.post(path, formBody(std::move(form)));
+    // A text, or none when absent or null; any other type is a wrong shape.
+    co_return parse::optionalText(shape::object(result).value(urlKey));
+}
+
 QCoro::Task<std::optional<QString>> VexloApi::uploadAvatar(MultipartForm form)
 {
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/me/avatar"), formBody(std::move(form)));
-    co_return uploadedUrl(result, u"avatar_url");
+    return postImage(QStringLiteral("/me/avatar"), std::move(form), QStringLiteral("avatar_url"));
 }
 
 QCoro::Task<void> VexloApi::deleteAvatar()
@@ -155,9 +155,7 @@ QCoro::Task<QByteArray> VexloApi::logoBytes()
 
 QCoro::Task<std::optional<QString>> VexloApi::uploadLogo(MultipartForm form)
 {
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/me/logo"), formBody(std::move(form)));
-    co_return uploadedUrl(result, u"logo_url");
+    return postImage(QStringLiteral("/me/logo"), std::move(form), QStringLiteral("logo_url"));
 }
 
 QCoro::Task<void> VexloApi::deleteLogo()

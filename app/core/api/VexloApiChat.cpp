@@ -31,14 +31,16 @@ QCoro::Task<ChatPeerList> VexloApi::chatPeers(std::optional<QString> token)
 
 QCoro::Task<ChatHistory> VexloApi::chat(QString peer, std::optional<QString> token)
 {
-    const ApiResult<QJsonValue> result = co_await m_client.get(chatPath(peer), withToken(std::move(token)));
+    const ApiResult<QJsonValue> result =
+        co_await m_client.get(chatPath(peer), withToken(std::move(token)));
     ChatHistory history;
     history.messages = shape::listOf<ChatMessage>(result);
     history.me = parse::textForm(metaValue(result, u"me"));
     co_return history;
 }
 
-QCoro::Task<ChatMessage> VexloApi::sendChat(QString peer, QString text, std::optional<QString> token)
+QCoro::Task<ChatMessage> VexloApi::sendChat(QString peer, QString text,
+                                            std::optional<QString> token)
 {
     const QJsonObject body{{QStringLiteral("body"), text}};
     const ApiResult<QJsonValue> result =
@@ -56,8 +58,8 @@ QCoro::Task<ChatMessage> VexloApi::sendVoice(QString peer, MultipartForm form,
 
 QCoro::Task<QByteArray> VexloApi::chatFile(qint64 id, std::optional<QString> token)
 {
-    const QByteArray bytes = co_await m_client.bytes(QStringLiteral("/chat-file/") + QString::number(id),
-                                                     withToken(std::move(token)));
+    const QString path = QStringLiteral("/chat-file/") + QString::number(id);
+    const QByteArray bytes = co_await m_client.bytes(path, withToken(std::move(token)));
     co_return bytes;
 }
 

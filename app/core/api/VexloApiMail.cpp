@@ -29,7 +29,8 @@ QCoro::Task<Paged<QJsonObject>> VexloApi::messagesRaw(QString folder, int page, 
                      {QStringLiteral("per_page"), QString::number(perPage)}};
     if (!filter.isEmpty())
         options.query.append({QStringLiteral("filter"), filter});
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/messages"), options);
+    const ApiResult<QJsonValue> result =
+        co_await m_client.get(QStringLiteral("/messages"), options);
     Paged<QJsonObject> paged{shape::rawList(result), PageMeta::parse(result.meta)};
     co_return paged;
 }
@@ -40,7 +41,8 @@ QCoro::Task<QList<MessageSummary>> VexloApi::inboxHead(std::optional<QString> to
     options.query = {{QStringLiteral("folder"), QStringLiteral("inbox")},
                      {QStringLiteral("page"), one()},
                      {QStringLiteral("per_page"), QStringLiteral("10")}};
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/messages"), options);
+    const ApiResult<QJsonValue> result =
+        co_await m_client.get(QStringLiteral("/messages"), options);
     co_return shape::listOf<MessageSummary>(result);
 }
 
@@ -97,7 +99,8 @@ QCoro::Task<QByteArray> VexloApi::attachment(qint64 uid, QString partId, QString
 {
     RequestOptions options;
     options.query = {{QStringLiteral("folder"), folder}};
-    const QString path = QStringLiteral("/attachments/") + QString::number(uid) + QLatin1Char('/') + pathSegment(partId);
+    const QString path =
+        QStringLiteral("/attachments/") + QString::number(uid) + u'/' + pathSegment(partId);
     const QByteArray bytes = co_await m_client.bytes(path, options);
     co_return bytes;
 }
@@ -119,40 +122,42 @@ QCoro::Task<QList<QJsonObject>> VexloApi::folderUids(QString folder, int limit)
 {
     RequestOptions options;
     options.query = {{QStringLiteral("limit"), QString::number(limit)}};
-    const ApiResult<QJsonValue> result =
-        co_await m_client.get(QStringLiteral("/folders/") + pathSegment(folder) + QStringLiteral("/uids"), options);
+    const QString path = QStringLiteral("/folders/") + pathSegment(folder) + QStringLiteral("/uids");
+    const ApiResult<QJsonValue> result = co_await m_client.get(path, options);
     co_return shape::rawList(result);
 }
 
 QCoro::Task<void> VexloApi::clearFolder(QString folder)
 {
-    co_await m_client.post(QStringLiteral("/folders/") + pathSegment(folder) + QStringLiteral("/clear"));
+    const QString path = QStringLiteral("/folders/") + pathSegment(folder) + QStringLiteral("/clear");
+    co_await m_client.post(path);
+}
+
+QCoro::Task<MailWriteResult> VexloApi::postMail(QString path, MultipartForm form)
+{
+    const ApiResult<QJsonValue> result = co_await m_client.post(path, formBody(std::move(form)));
+    co_return MailWriteResult::parse(result.data.value_or(QJsonValue()), result.meta);
 }
 
 QCoro::Task<MailWriteResult> VexloApi::send(MultipartForm form)
 {
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/messages"), formBody(std::move(form)));
-    co_return MailWriteResult::parse(result.data.value_or(QJsonValue()), result.meta);
+    return postMail(QStringLiteral("/messages"), std::move(form));
 }
 
 QCoro::Task<MailWriteResult> VexloApi::saveDraft(MultipartForm form)
 {
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/messages/draft"), formBody(std::move(form)));
-    co_return MailWriteResult::parse(result.data.value_or(QJsonValue()), result.meta);
+    return postMail(QStringLiteral("/messages/draft"), std::move(form));
 }
 
 QCoro::Task<MailWriteResult> VexloApi::storeDraft(MultipartForm form)
 {
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/drafts"), formBody(std::move(form)));
-    co_return MailWriteResult::parse(result.data.value_or(QJsonValue()), result.meta);
+    return postMail(QStringLiteral("/drafts"), std::move(form));
 }
 
 QCoro::Task<DraftDetail> VexloApi::draft(qint64 uid)
 {
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/drafts/") + QString::number(uid));
+    const ApiResult<QJsonValue> result =
+        co_await m_client.get(QStringLiteral("/drafts/") + QString::number(uid));
     co_return shape::objectOf<DraftDetail>(result);
 }
 
@@ -178,14 +183,15 @@ QCoro::Task<QList<ScheduledMessage>> VexloApi::scheduled()
 
 QCoro::Task<ScheduledMessage> VexloApi::sendScheduledNow(qint64 id)
 {
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/scheduled/") + QString::number(id) + QStringLiteral("/send"));
+    const QString path = QStringLiteral("/scheduled/") + QString::number(id) + QStringLiteral("/send");
+    const ApiResult<QJsonValue> result = co_await m_client.post(path);
     co_return shape::objectOf<ScheduledMessage>(result);
 }
 
 QCoro::Task<ScheduledMessage> VexloApi::cancelScheduled(qint64 id)
 {
-    const ApiResult<QJsonValue> result = co_await m_client.del(QStringLiteral("/scheduled/") + QString::number(id));
+    const ApiResult<QJsonValue> result =
+        co_await m_client.del(QStringLiteral("/scheduled/") + QString::number(id));
     co_return shape::objectOf<ScheduledMessage>(result);
 }
 
@@ -236,7 +242,8 @@ QCoro::Task<Paged<MessageSummary>> VexloApi::search(QString text, QString folder
     options.query.append({QStringLiteral("page"), QString::number(page)});
     options.query.append({QStringLiteral("per_page"), QStringLiteral("30")});
     const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/search"), options);
-    Paged<MessageSummary> paged{shape::listOf<MessageSummary>(result), PageMeta::parse(result.meta)};
+    Paged<MessageSummary> paged{shape::listOf<MessageSummary>(result),
+                                PageMeta::parse(result.meta)};
     co_return paged;
 }
 
