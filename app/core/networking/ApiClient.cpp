@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -86,6 +87,17 @@ QHttpMultiPart *multipartOf(const MultipartForm &form)
     return multipart;
 }
 
+// QUrl decodes "%2E" to ".", and the request line is sent with its "." and ".." segments
+// resolved: such a path would reach another endpoint than the one it names.
+bool hasDotSegment(const QUrl &url)
+{
+    const QString path = url.path(QUrl::FullyEncoded); // "%2F" stays inside its segment
+    const auto segments = QStringView(path).split(QLatin1Char('/'));
+    return std::any_of(segments.cbegin(), segments.cend(), [](QStringView segment) {
+        return segment == u"." || segment == u"..";
+    });
+}
+
 } // namespace
 
 ApiClient::Config ApiClient::defaultConfig()
@@ -129,7 +141,12 @@ QUrl ApiClient::urlFor(const QString &path, const Query &query) const
 QCoro::Task<ApiClient::RawResponse> ApiClient::raw(QByteArray method, QString path,
                                                    RequestOptions options)
 {
-    QNetworkRequest request(urlFor(path, options.query));
+    const QUrl url = urlFor(path, options.query);
+    if (hasDotSegment(url)) {
+        qCWarning(lcNet) << method << "refused: a path segment is \".\" or \"..\"";
+        throw ApiError(ApiErrorKind::unknown, strings().errUnexpected());
+    }
+    QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", m_userAgent);
     for (const auto &[name, value] : options.headers)

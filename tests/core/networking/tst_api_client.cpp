@@ -75,6 +75,9 @@ private slots:
     void sendsFixedHeadersAndToken();
     void emptyOverrideSendsNoAuthorization();
     void encodesQueryValues();
+    void keepsEncodedPathSegments();
+    void refusesDotSegments_data();
+    void refusesDotSegments();
     void sendsJsonAndMultipartBodies();
     void defaultTextsFollowTheLanguageShown();
     void timeoutGivesTimeoutKind();
@@ -366,6 +369,39 @@ void ApiClientTest::encodesQueryValues()
     QCOMPARE(sent.query.queryItemValue("page"), QStringLiteral("2"));
     QCOMPARE(sent.query.queryItemValue("name", QUrl::FullyDecoded), QStringLiteral("Ünvan"));
     QCOMPARE(sent.query.queryItems().size(), 3);
+}
+
+void ApiClientTest::keepsEncodedPathSegments()
+{
+    Fixture f;
+    f.service.otherwise([](const RecordedRequest &) { return FakeReply::empty(204); });
+    await(f.client->get("/folders/a%2Fb%20c%25/..x%40%C3%A7/uids"));
+    QCOMPARE(f.service.last().rawPath, QByteArray("/api/v1/folders/a%2Fb%20c%25/..x%40%C3%A7/uids"));
+}
+
+void ApiClientTest::refusesDotSegments_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("encoded dot dot") << "/folders/%2E%2E/clear";
+    QTest::newRow("encoded dot") << "/folders/%2e/uids";
+    QTest::newRow("half encoded") << "/folders/.%2E/clear";
+    QTest::newRow("plain dot dot at the end") << "/folders/..";
+}
+
+// QUrl decodes "%2E" and the request line resolves dot segments, so such a path would reach
+// another endpoint ("/folders/%2E%2E/clear" goes out as "/clear"). Nothing is sent.
+void ApiClientTest::refusesDotSegments()
+{
+    QFETCH(QString, path);
+    Fixture f;
+    f.service.otherwise([](const RecordedRequest &) { return FakeReply::empty(204); });
+    const std::optional<ApiError> json = failureOf(f.client->post(path));
+    QVERIFY(json);
+    QCOMPARE(json->kind(), ApiErrorKind::unknown);
+    QCOMPARE(json->message(), LEn().errUnexpected());
+    QVERIFY(failureOf(f.client->bytes(path)));
+    QVERIFY(f.service.requests().isEmpty());
+    QCOMPARE(f.expiries, 0);
 }
 
 void ApiClientTest::sendsJsonAndMultipartBodies()

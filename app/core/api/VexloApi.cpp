@@ -1,0 +1,26 @@
+#include "core/api/VexloApi.h"
+
+namespace vexlo {
+
+RequestOptions VexloApi::withToken(std::optional<QString> token)
+{
+    RequestOptions options;
+    options.withToken = std::move(token);
+    return options;
+}
+
+RequestOptions VexloApi::jsonBody(QJsonObject body, std::optional<QString> token)
+{
+    RequestOptions options = withToken(std::move(token));
+    options.body = std::move(body);
+    return options;
+}
+
+RequestOptions VexloApi::formBody(MultipartForm form, std::optional<QString> token)
+{
+    RequestOptions options = withToken(std::move(token));
+    options.body = std::move(form);
+    return options;
+}
+
+} // namespace vexlo

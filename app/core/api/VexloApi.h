@@ -1,0 +1,193 @@
+#pragma once
+
+#include "core/api/ChatHistory.h"
+#include "core/api/ChatPeerList.h"
+#include "core/api/Paged.h"
+#include "core/api/models/AccountInfo.h"
+#include "core/api/models/ChatMessage.h"
+#include "core/api/models/ChatPeer.h"
+#include "core/api/models/Contact.h"
+#include "core/api/models/DraftDetail.h"
+#include "core/api/models/Folder.h"
+#include "core/api/models/MailAddress.h"
+#include "core/api/models/MailWriteResult.h"
+#include "core/api/models/MessageSummary.h"
+#include "core/api/models/ScheduledMessage.h"
+#include "core/api/models/Signature.h"
+#include "core/api/models/StaffMember.h"
+#include "core/api/models/TwoFactorEnrollment.h"
+#include "core/api/models/TwoFactorStatus.h"
+#include "core/networking/ApiClient.h"
+#include "core/networking/MultipartForm.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace vexlo {
+
+// The typed face of the mail-service API: one operation per endpoint, each a single request
+// through the ApiClient. It keeps nothing besides the client, caches nothing, never retries and
+// passes every ApiError through unchanged. A "data" of the wrong shape for a list or object
+// result throws ResponseShapeError.
+//
+// Operations marked "token" take an optional token: when given (also when empty) the request
+// carries it instead of the vault's token (an empty one carries no "Authorization"), and a
+// refusal of it never ends the stored session. Without it the vault's token is used.
+//
+// An operation touches the client only before its first suspension, so the VexloApi may go
+// away while its requests are in flight; the client may not.
+//
+// The operations are defined per area: VexloApiMail.cpp, VexloApiAccount.cpp,
+// VexloApiPeople.cpp, VexloApiChat.cpp.
+class VexloApi {
+public:
+    explicit VexloApi(ApiClient &client) : m_client(client) {}
+
+    // --- Mail ------------------------------------------------------------------------------
+
+    // Raw message objects of one folder page, with the page's meta. An empty filter is not sent.
+    QCoro::Task<Paged<QJsonObject>> messagesRaw(QString folder, int page, int perPage,
+                                                QString filter = {});
+    // The newest 10 inbox messages of a mailbox (token).
+    QCoro::Task<QList<MessageSummary>> inboxHead(std::optional<QString> token = std::nullopt);
+    // One message as the server sends it. Inline images are never asked for in an isolated fetch.
+    QCoro::Task<QJsonObject> messageRaw(qint64 uid, QString folder, bool inlineImages,
+                                        bool isolated, bool remoteImages);
+    // Sets the flags that are given and leaves the others alone.
+    QCoro::Task<void> setFlags(qint64 uid, QString folder,
+                               std::optional<bool> unread = std::nullopt,
+                               std::optional<bool> starred = std::nullopt);
+    // The answer's "data" object, or none when it is not an object.
+    QCoro::Task<std::optional<QJsonObject>> move(QString folder, QList<qint64> uids,
+                                                 QString target);
+    // `action`: "archive".
+    QCoro::Task<std::optional<QJsonObject>> bulk(QString folder, QList<qint64> uids,
+                                                 QString action);
+    QCoro::Task<QByteArray> attachment(qint64 uid, QString partId, QString folder);
+
+    QCoro::Task<QList<QJsonObject>> foldersRaw();
+    // The folder list of a mailbox (token).
+    QCoro::Task<QList<Folder>> foldersWithToken(std::optional<QString> token);
+    // One object per message of the folder: its uid and flags.
+    QCoro::Task<QList<QJsonObject>> folderUids(QString folder, int limit = 1000);
+    QCoro::Task<void> clearFolder(QString folder);
+
+    // Compose forms, passed through untouched.
+    QCoro::Task<MailWriteResult> send(MultipartForm form);
+    QCoro::Task<MailWriteResult> saveDraft(MultipartForm form);
+    QCoro::Task<MailWriteResult> storeDraft(MultipartForm form);
+    QCoro::Task<DraftDetail> draft(qint64 uid);
+    QCoro::Task<void> deleteDraft(qint64 uid);
+
+    // Scheduled sending (also undo-send).
+    QCoro::Task<ScheduledMessage> scheduleMessage(MultipartForm form);
+    // A null or absent "data" gives an empty list.
+    QCoro::Task<QList<ScheduledMessage>> scheduled();
+    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id);
+    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id);
+    // `sendAt`: local time with its numeric UTC offset, as the caller formats it.
+    QCoro::Task<ScheduledMessage> reschedule(qint64 id, QString sendAt);
+
+    // The settings record, unwrapped from its "payload"; an empty map when it is not an object.
+    QCoro::Task<QJsonObject> settings();
+    // Writes the given map back as the record's "payload".
+    QCoro::Task<void> saveSettings(QJsonObject settings);
+
+    // One page (from 1) of 30 results. Empty texts and unset flags are not sent.
+    QCoro::Task<Paged<MessageSummary>> search(QString text, QString folder, bool attachments,
+                                              bool unread, bool starred, QString scope, int page);
+    // Up to 8 addresses for the text as typed; a blank text gives none without a request.
+    QCoro::Task<QList<MailAddress>> autocomplete(QString text);
+
+    // --- Sign-in and account -----------------------------------------------------------------
+    // The three sign-in requests never carry a stored token, so a refused sign-in of another
+    // mailbox cannot end the active session.
+
+    // A session with token and account, or a two-step challenge.
+    QCoro::Task<QJsonObject> login(QString email, QString password, QString deviceName);
+    // Signs in with the hosting provider's token: the mail-service token and the company.
+    QCoro::Task<QJsonObject> corvaneLogin(QString providerToken, QString deviceName);
+    // Empty texts are not sent, so one call serves a one-time code and a recovery code.
+    QCoro::Task<QJsonObject> twoFactorChallenge(QString challengeToken, QString code,
+                                                QString recoveryCode);
+    QCoro::Task<AccountInfo> me();
+    QCoro::Task<void> logout(std::optional<QString> token = std::nullopt);
+    // True only when a hosting-provider account was tied to the deleted account (token).
+    QCoro::Task<bool> deleteAccount(std::optional<QString> token = std::nullopt);
+    // "current_password", "new_password", "new_password_confirmation", sent unchanged.
+    QCoro::Task<void> changePassword(QJsonObject fields);
+    QCoro::Task<TwoFactorStatus> twoFactor();
+    QCoro::Task<TwoFactorEnrollment> enroll2fa();
+    QCoro::Task<void> confirm2fa(QString code);
+    // An empty password sends an empty object.
+    QCoro::Task<void> disable2fa(QString password);
+    // Raw session objects, each with an "id".
+    QCoro::Task<QList<QJsonObject>> sessions();
+    QCoro::Task<void> revokeSession(QString id);
+    QCoro::Task<void> revokeOtherSessions();
+    // Storage use.
+    QCoro::Task<QJsonObject> stats();
+
+    // --- Photo, logo and signatures ------------------------------------------------------------
+
+    QCoro::Task<QByteArray> avatarBytes(std::optional<QString> token = std::nullopt);
+    // The new photo's address, or none.
+    QCoro::Task<std::optional<QString>> uploadAvatar(MultipartForm form);
+    QCoro::Task<void> deleteAvatar();
+    QCoro::Task<QByteArray> logoBytes();
+    // The new logo's address, or none.
+    QCoro::Task<std::optional<QString>> uploadLogo(MultipartForm form);
+    QCoro::Task<void> deleteLogo();
+    QCoro::Task<QList<Signature>> signatures();
+    // Creates a signature, or edits the one with `id`.
+    QCoro::Task<Signature> saveSignature(QString body, std::optional<qint64> id = std::nullopt);
+    QCoro::Task<void> deleteSignature(qint64 id);
+
+    // --- Contacts, people and directory --------------------------------------------------------
+
+    QCoro::Task<QList<Contact>> contacts();
+    // "name", "email", "phone", sent unchanged.
+    QCoro::Task<void> createContact(QJsonObject fields);
+    QCoro::Task<void> updateContact(qint64 id, QJsonObject fields);
+    QCoro::Task<void> deleteContact(qint64 id);
+    QCoro::Task<QList<StaffMember>> staff(std::optional<QString> token = std::nullopt);
+    // Lower-cased address -> photo version, for the addresses that have a photo.
+    QCoro::Task<QMap<QString, QString>> peopleAvatars(QStringList emails,
+                                                      std::optional<QString> token = std::nullopt);
+    QCoro::Task<QByteArray> personAvatar(QString email, QString version,
+                                         std::optional<QString> token = std::nullopt);
+
+    // --- Chat ----------------------------------------------------------------------------------
+
+    QCoro::Task<ChatPeerList> chatPeers(std::optional<QString> token = std::nullopt);
+    QCoro::Task<ChatHistory> chat(QString peer, std::optional<QString> token = std::nullopt);
+    QCoro::Task<ChatMessage> sendChat(QString peer, QString text,
+                                      std::optional<QString> token = std::nullopt);
+    QCoro::Task<ChatMessage> sendVoice(QString peer, MultipartForm form,
+                                       std::optional<QString> token = std::nullopt);
+    // A voice message's recording.
+    QCoro::Task<QByteArray> chatFile(qint64 id, std::optional<QString> token = std::nullopt);
+
+private:
+    // Request options with a token override (none: the vault's token) and a body.
+    static RequestOptions withToken(std::optional<QString> token);
+    static RequestOptions jsonBody(QJsonObject body, std::optional<QString> token = std::nullopt);
+    static RequestOptions formBody(MultipartForm form, std::optional<QString> token = std::nullopt);
+
+    // A compose form posted to `path`: its write result.
+    QCoro::Task<MailWriteResult> postMail(QString path, MultipartForm form);
+    // A picture posted to `path`: the "data" object's `urlKey`.
+    QCoro::Task<std::optional<QString>> postImage(QString path, MultipartForm form, QString urlKey);
+
+    ApiClient &m_client;
+};
+
+} // namespace vexlo

@@ -1,0 +1,188 @@
+#include "core/api/PathSegment.h"
+#include "core/api/ResultShape.h"
+#include "core/api/VexloApi.h"
+
+namespace vexlo {
+
+namespace {
+
+// The sign-in requests go with the empty override, which sends no "Authorization": a stored
+// token must not be refused on behalf of a sign-in (a wrong password while adding a second
+// mailbox would end the active session).
+const std::optional<QString> noToken = QString();
+
+} // namespace
+
+// --- Sign-in and account -------------------------------------------------------------------------
+
+QCoro::Task<QJsonObject> VexloApi::login(QString email, QString password, QString deviceName)
+{
+    const QJsonObject body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("device_name"), deviceName}};
+    const ApiResult<QJsonValue> result =
+        co_await m_client.post(QStringLiteral("/auth/login"), jsonBody(body, noToken));
+    co_return shape::object(result);
+}
+
+QCoro::Task<QJsonObject> VexloApi::corvaneLogin(QString providerToken, QString deviceName)
+{
+    const QJsonObject body{{QStringLiteral("jwt"), providerToken},
+                           {QStringLiteral("device_name"), deviceName}};
+    const ApiResult<QJsonValue> result =
+        co_await m_client.post(QStringLiteral("/auth/corvane"), jsonBody(body, noToken));
+    co_return shape::object(result);
+}
+
+QCoro::Task<QJsonObject> VexloApi::twoFactorChallenge(QString challengeToken, QString code,
+                                                      QString recoveryCode)
+{
+    QJsonObject body{{QStringLiteral("challenge_token"), challengeToken}};
+    if (!code.isEmpty())
+        body.insert(QStringLiteral("code"), code);
+    if (!recoveryCode.isEmpty())
+        body.insert(QStringLiteral("recovery_code"), recoveryCode);
+    const ApiResult<QJsonValue> result =
+        co_await m_client.post(QStringLiteral("/2fa/challenge"), jsonBody(body, noToken));
+    co_return shape::object(result);
+}
+
+QCoro::Task<AccountInfo> VexloApi::me()
+{
+    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/auth/me"));
+    co_return shape::objectOf<AccountInfo>(result);
+}
+
+QCoro::Task<void> VexloApi::logout(std::optional<QString> token)
+{
+    co_await m_client.post(QStringLiteral("/auth/logout"), withToken(std::move(token)));
+}
+
+QCoro::Task<bool> VexloApi::deleteAccount(std::optional<QString> token)
+{
+    const QJsonObject body{{QStringLiteral("confirm"), true}};
+    const RequestOptions options = jsonBody(body, std::move(token));
+    const ApiResult<QJsonValue> result = co_await m_client.del(QStringLiteral("/me"), options);
+    const std::optional<QJsonObject> data = shape::objectOrNone(result);
+    co_return data && parse::trueFlag(data->value(u"corvane_account"));
+}
+
+QCoro::Task<void> VexloApi::changePassword(QJsonObject fields)
+{
+    co_await m_client.post(QStringLiteral("/password"), jsonBody(std::move(fields)));
+}
+
+QCoro::Task<TwoFactorStatus> VexloApi::twoFactor()
+{
+    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/2fa"));
+    co_return shape::objectOf<TwoFactorStatus>(result);
+}
+
+QCoro::Task<TwoFactorEnrollment> VexloApi::enroll2fa()
+{
+    const ApiResult<QJsonValue> result = co_await m_client.post(QStringLiteral("/2fa/enroll"));
+    co_return shape::objectOf<TwoFactorEnrollment>(result);
+}
+
+QCoro::Task<void> VexloApi::confirm2fa(QString code)
+{
+    const QJsonObject body{{QStringLiteral("code"), code}};
+    co_await m_client.post(QStringLiteral("/2fa/confirm"), jsonBody(body));
+}
+
+QCoro::Task<void> VexloApi::disable2fa(QString password)
+{
+    QJsonObject body;
+    if (!password.isEmpty())
+        body.insert(QStringLiteral("password"), password);
+    co_await m_client.post(QStringLiteral("/2fa/disable"), jsonBody(body));
+}
+
+QCoro::Task<QList<QJsonObject>> VexloApi::sessions()
+{
+    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/sessions"));
+    co_return shape::rawList(result);
+}
+
+QCoro::Task<void> VexloApi::revokeSession(QString id)
+{
+    co_await m_client.del(QStringLiteral("/sessions/") + pathSegment(id));
+}
+
+QCoro::Task<void> VexloApi::revokeOtherSessions()
+{
+    co_await m_client.post(QStringLiteral("/sessions/revoke-others"));
+}
+
+QCoro::Task<QJsonObject> VexloApi::stats()
+{
+    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/stats"));
+    co_return shape::object(result);
+}
+
+// --- Photo, logo and signatures ------------------------------------------------------------------
+
+QCoro::Task<QByteArray> VexloApi::avatarBytes(std::optional<QString> token)
+{
+    const QByteArray bytes =
+        co_await m_client.bytes(QStringLiteral("/me/avatar"), withToken(std::move(token)));
+    co_return bytes;
+}
+
+QCoro::Task<std::optional<QString>> VexloApi::postImage(QString path, MultipartForm form,
+                                                        QString urlKey)
+{
+    const ApiResult<QJsonValue> result = co_await m_client.post(path, formBody(std::move(form)));
+    // A text, or none when absent or null; any other type is a wrong shape.
+    co_return parse::optionalText(shape::object(result).value(urlKey));
+}
+
+QCoro::Task<std::optional<QString>> VexloApi::uploadAvatar(MultipartForm form)
+{
+    return postImage(QStringLiteral("/me/avatar"), std::move(form), QStringLiteral("avatar_url"));
+}
+
+QCoro::Task<void> VexloApi::deleteAvatar()
+{
+    co_await m_client.del(QStringLiteral("/me/avatar"));
+}
+
+QCoro::Task<QByteArray> VexloApi::logoBytes()
+{
+    const QByteArray bytes = co_await m_client.bytes(QStringLiteral("/me/logo"));
+    co_return bytes;
+}
+
+QCoro::Task<std::optional<QString>> VexloApi::uploadLogo(MultipartForm form)
+{
+    return postImage(QStringLiteral("/me/logo"), std::move(form), QStringLiteral("logo_url"));
+}
+
+QCoro::Task<void> VexloApi::deleteLogo()
+{
+    co_await m_client.del(QStringLiteral("/me/logo"));
+}
+
+QCoro::Task<QList<Signature>> VexloApi::signatures()
+{
+    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/signatures"));
+    co_return shape::listOf<Signature>(result);
+}
+
+QCoro::Task<Signature> VexloApi::saveSignature(QString body, std::optional<qint64> id)
+{
+    QJsonObject fields;
+    if (id)
+        fields.insert(QStringLiteral("id"), *id);
+    fields.insert(QStringLiteral("body"), body);
+    const ApiResult<QJsonValue> result =
+        co_await m_client.post(QStringLiteral("/signatures"), jsonBody(fields));
+    co_return shape::objectOf<Signature>(result);
+}
+
+QCoro::Task<void> VexloApi::deleteSignature(qint64 id)
+{
+    co_await m_client.del(QStringLiteral("/signatures/") + QString::number(id));
+}
+
+} // namespace vexlo
