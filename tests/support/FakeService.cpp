@@ -146,6 +146,14 @@ FakeReply FakeReply::empty(int status)
     return reply;
 }
 
+FakeReply FakeReply::raw(int status, const QByteArray &body)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
 FakeReply &FakeReply::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});

@@ -53,6 +53,8 @@ struct FakeReply {
     // {"data": data} with an optional "meta" object, as the mail service wraps payloads.
     static FakeReply data(const QJsonValue &data, const QJsonValue &meta = QJsonValue::Undefined);
     static FakeReply empty(int status);
+    // A body sent exactly as given (an HTML page, broken JSON).
+    static FakeReply raw(int status, const QByteArray &body);
     FakeReply &withHeader(const QByteArray &name, const QByteArray &value);
 };
 

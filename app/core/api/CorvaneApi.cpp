@@ -161,7 +161,8 @@ QCoro::Task<QJsonObject> CorvaneApi::registerAccount(QString name, QString surna
                                                      QString password, QString phone,
                                                      QString companyName, QString language)
 {
-    QJsonObject body{{"name", name}, {"surname", surname}, {"email", email}, {"password", password}};
+    QJsonObject body{
+        {"name", name}, {"surname", surname}, {"email", email}, {"password", password}};
     insertUnlessEmpty(body, QStringLiteral("phone"), phone);
     insertUnlessEmpty(body, QStringLiteral("company_name"), companyName);
     body.insert(QStringLiteral("country"), QStringLiteral("AZ"));

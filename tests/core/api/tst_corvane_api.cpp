@@ -3,6 +3,7 @@
 #include "core/config/Env.h"
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
+#include "support/ApiFailure.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
 #include "support/TestPlatform.h"
@@ -44,22 +45,6 @@ struct Fixture {
         service.otherwise([body](const RecordedRequest &) { return FakeReply::json(200, body); });
     }
 };
-
-template <class T>
-std::optional<ApiError> failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const ApiError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-QJsonObject object(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 // "name=a|b;other=c", in key order.
 QString fieldsText(const ApiError::FieldErrors &fields)
@@ -113,7 +98,7 @@ namespace {
 
 QJsonObject answerForEveryOperation()
 {
-    return object(R"({
+    return jsonObject(R"({
         "token": "t", "user": {"id": 1},
         "invoices": [], "invoice": {"id": 42, "status": "unpaid", "total": "12.50"},
         "url": "https://billing.corvane.test/invoices/42.pdf",
@@ -190,11 +175,9 @@ void CorvaneApiTest::failures()
     QFETCH(QString, fieldErrors);
 
     Fixture f;
-    FakeReply reply;
-    reply.status = status;
-    reply.body = body;
-    reply.headers = {{"Retry-After", "30"}};
-    f.service.on("GET", "/api/mobile/me", reply);
+    // A 429's "Retry-After" is not read by this client.
+    f.service.on("GET", "/api/mobile/me",
+                 FakeReply::raw(status, body).withHeader("Retry-After", "30"));
 
     const auto error = failureOf(f.api->me(QStringLiteral("tok")));
     QVERIFY(error);
@@ -222,10 +205,7 @@ void CorvaneApiTest::malformedErrorBodyIsNotAnApiError()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     Fixture f;
-    FakeReply reply;
-    reply.status = status;
-    reply.body = body;
-    f.service.on("GET", "/api/mobile/me", reply);
+    f.service.on("GET", "/api/mobile/me", FakeReply::raw(status, body));
     QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.api->me(QStringLiteral("tok"))));
 }
 
@@ -234,13 +214,13 @@ void CorvaneApiTest::successReturnsTheWholeObject_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QJsonObject>("expected");
-    const QJsonObject user = object(R"({"status":"ok","user":{"id":3},"message":7})");
+    const QJsonObject user = jsonObject(R"({"status":"ok","user":{"id":3},"message":7})");
     QTest::newRow("200 object, a non-text message is not checked")
         << 200 << QJsonDocument(user).toJson() << user;
     QTest::newRow("204 without body") << 204 << QByteArray() << QJsonObject();
     QTest::newRow("200 with a list") << 200 << QByteArray("[1,2]") << QJsonObject();
     QTest::newRow("status Error in another case")
-        << 200 << QByteArray(R"({"status":"Error"})") << object(R"({"status":"Error"})");
+        << 200 << QByteArray(R"({"status":"Error"})") << jsonObject(R"({"status":"Error"})");
 }
 
 void CorvaneApiTest::successReturnsTheWholeObject()
@@ -249,10 +229,7 @@ void CorvaneApiTest::successReturnsTheWholeObject()
     QFETCH(QByteArray, body);
     QFETCH(QJsonObject, expected);
     Fixture f;
-    FakeReply reply;
-    reply.status = status;
-    reply.body = body;
-    f.service.on("GET", "/api/mobile/me", reply);
+    f.service.on("GET", "/api/mobile/me", FakeReply::raw(status, body));
     QCOMPARE(await(f.api->me(QStringLiteral("tok"))), expected);
 }
 
@@ -293,10 +270,7 @@ void CorvaneApiTest::loginBadCredentials()
     QFETCH(QString, message);
 
     Fixture f;
-    FakeReply reply;
-    reply.status = status;
-    reply.body = body;
-    f.service.on("POST", "/api/mobile/login", reply);
+    f.service.on("POST", "/api/mobile/login", FakeReply::raw(status, body));
     const auto error = failureOf(f.api->login(QStringLiteral("boss@firma.az"), QStringLiteral("pw")));
     QVERIFY(error);
     QCOMPARE(error->status(), std::optional<int>(status));
@@ -319,13 +293,13 @@ void CorvaneApiTest::registrationBody_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QJsonObject>("expected");
     QTest::newRow("all fields") << "+994501234567" << "Firma MMC" << "ru"
-                                << object(R"({"name":"Aysel","surname":"Quliyeva",
+                                << jsonObject(R"({"name":"Aysel","surname":"Quliyeva",
                                     "email":"aysel@firma.az","password":"s3cret!",
                                     "phone":"+994501234567","company_name":"Firma MMC",
                                     "country":"AZ","lang":"ru","gdpr_consent":true})");
     QTest::newRow("empty phone and company are left out")
         << "" << "" << "az"
-        << object(R"({"name":"Aysel","surname":"Quliyeva","email":"aysel@firma.az",
+        << jsonObject(R"({"name":"Aysel","surname":"Quliyeva","email":"aysel@firma.az",
                "password":"s3cret!","country":"AZ","lang":"az","gdpr_consent":true})");
 }
 
@@ -337,7 +311,7 @@ void CorvaneApiTest::registrationBody()
     QFETCH(QJsonObject, expected);
     Fixture f;
     f.service.on("POST", "/api/mobile/register",
-                 FakeReply::json(201, object(R"({"token":"t","user":{"id":9}})")));
+                 FakeReply::json(201, jsonObject(R"({"token":"t","user":{"id":9}})")));
     const QJsonObject answer = await(f.api->registerAccount(
         QStringLiteral("Aysel"), QStringLiteral("Quliyeva"), QStringLiteral("aysel@firma.az"),
         QStringLiteral("s3cret!"), phone, company, language));
@@ -523,24 +497,24 @@ void CorvaneApiTest::lists_data()
     };
     QTest::newRow("invoices in order, non-objects skipped")
         << invoices
-        << object(R"({"invoices":[{"id":2,"status":"paid"},5,null,{"id":1,"status":"unpaid"}]})")
+        << jsonObject(R"({"invoices":[{"id":2,"status":"paid"},5,null,{"id":1,"status":"unpaid"}]})")
         << "2:paid,1:unpaid";
-    QTest::newRow("invoices as an object") << invoices << object(R"({"invoices":{"id":2}})") << "";
+    QTest::newRow("invoices as an object") << invoices << jsonObject(R"({"invoices":{"id":2}})") << "";
     QTest::newRow("invoices absent") << invoices << QJsonObject() << "";
     QTest::newRow("packages keep those with a month or year price")
         << packages
-        << object(R"({"products":[
+        << jsonObject(R"({"products":[
                {"id":1,"title":"Start","prices":[{"id":10,"period":"month","time":1,"amount":"5.00"}]},
                {"id":2,"title":"Quarter only","prices":[{"id":11,"period":"month","time":3,"amount":15}]},
                {"id":3,"title":"No prices"},
                "text",
                {"id":4,"name":"Pro","prices":[{"id":12,"period":"year","time":1,"amount":99}]}]})")
         << "Start,Pro";
-    QTest::newRow("packages given as text") << packages << object(R"({"products":"hosting"})") << "";
+    QTest::newRow("packages given as text") << packages << jsonObject(R"({"products":"hosting"})") << "";
     QTest::newRow("mailboxes counted")
-        << mailboxes << object(R"({"emails":[{"email":"a@firma.az"},{"email":"b@firma.az"},7]})")
+        << mailboxes << jsonObject(R"({"emails":[{"email":"a@firma.az"},{"email":"b@firma.az"},7]})")
         << "2";
-    QTest::newRow("mailboxes not a list") << mailboxes << object(R"({"emails":null})") << "0";
+    QTest::newRow("mailboxes not a list") << mailboxes << jsonObject(R"({"emails":null})") << "0";
 }
 
 void CorvaneApiTest::lists()
@@ -556,13 +530,13 @@ void CorvaneApiTest::lists()
 void CorvaneApiTest::invoiceWithoutObjectIsNotFound()
 {
     Fixture f;
-    f.answerAll(object(R"({"invoice":null})"));
+    f.answerAll(jsonObject(R"({"invoice":null})"));
     const auto error = failureOf(f.api->invoice(QStringLiteral("tok"), 42));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiErrorKind::notFound);
     QCOMPARE(error->message(), LEn().errNotFound());
 
-    f.answerAll(object(R"({"invoice":{"id":42,"status":"paid","total":"12.50","items":[{"description":"Host","amount":12}]}})"));
+    f.answerAll(jsonObject(R"({"invoice":{"id":42,"status":"paid","total":"12.50","items":[{"description":"Host","amount":12}]}})"));
     const CorvaneInvoice invoice = await(f.api->invoice(QStringLiteral("tok"), 42));
     QCOMPARE(invoice.id(), 42);
     QVERIFY(invoice.isPaid());
@@ -575,9 +549,9 @@ void CorvaneApiTest::epointStatusText_data()
     QTest::addColumn<QJsonObject>("answer");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty answer is pending") << QJsonObject() << "pending";
-    QTest::newRow("null is pending") << object(R"({"order_status":null})") << "pending";
-    QTest::newRow("success") << object(R"({"order_status":"success"})") << "success";
-    QTest::newRow("a number in text form") << object(R"({"order_status":3})") << "3";
+    QTest::newRow("null is pending") << jsonObject(R"({"order_status":null})") << "pending";
+    QTest::newRow("success") << jsonObject(R"({"order_status":"success"})") << "success";
+    QTest::newRow("a number in text form") << jsonObject(R"({"order_status":3})") << "3";
 }
 
 void CorvaneApiTest::epointStatusText()
@@ -602,7 +576,7 @@ void CorvaneApiTest::epointStatusRefusesAnIdThatLeavesItsSegment()
 {
     QFETCH(QString, orderId);
     Fixture f;
-    f.answerAll(object(R"({"order_status":"success"})"));
+    f.answerAll(jsonObject(R"({"order_status":"success"})"));
     const auto error = failureOf(f.api->epointStatus(QStringLiteral("tok"), orderId));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiErrorKind::unknown);
@@ -629,10 +603,7 @@ void CorvaneApiTest::usageIsBestEffort()
     QFETCH(QByteArray, body);
     QFETCH(int, usedMb);
     Fixture f;
-    FakeReply reply;
-    reply.status = status;
-    reply.body = body;
-    f.service.on("GET", "/api/mobile/services/7/usage", reply);
+    f.service.on("GET", "/api/mobile/services/7/usage", FakeReply::raw(status, body));
     const std::optional<ServiceUsage> usage = await(f.api->usage(QStringLiteral("tok"), 7));
     QCOMPARE(usage.has_value(), usedMb >= 0);
     if (usage)
