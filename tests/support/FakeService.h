@@ -71,6 +71,8 @@ public:
 
     // "http://127.0.0.1:<port>"
     QUrl origin() const;
+    // An origin on 127.0.0.1 where nothing listens (a port that was free a moment ago).
+    static QUrl closedOrigin();
     quint16 port() const { return m_port; }
 
     // Scripts the answer for a method and a decoded path (without the query); later scripts

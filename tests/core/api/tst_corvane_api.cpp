@@ -10,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace vexlo;
@@ -628,14 +627,8 @@ void CorvaneApiTest::timeoutGivesTimeoutKind()
 
 void CorvaneApiTest::unreachableProviderGivesNetworkKind()
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
     CorvaneApi::Config config;
-    config.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    config.origin = FakeService::closedOrigin();
     Fixture f(config);
     // Sign-in passes a transport failure through unchanged.
     const auto error = failureOf(f.api->login(QStringLiteral("boss@firma.az"), QStringLiteral("pw")));

@@ -6,7 +6,6 @@
 #include "support/FakeService.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace vexlo;
@@ -412,14 +411,8 @@ void ApiClientTest::timeoutGivesTimeoutKind()
 
 void ApiClientTest::unreachableServerGivesNetworkKind()
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
     ApiClient::Config config;
-    config.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    config.origin = FakeService::closedOrigin();
     Fixture f(config);
     const auto error = failureOf(f.client->get("/me"));
     QVERIFY(error);
