@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
 
 #include <algorithm>
 #include <QTimer>
@@ -146,6 +147,14 @@ FakeReply FakeReply::empty(int status)
     return reply;
 }
 
+FakeReply FakeReply::raw(int status, const QByteArray &body)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
 FakeReply &FakeReply::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -176,6 +185,17 @@ void FakeService::on(const QByteArray &method, const QString &path, FakeReply re
 void FakeService::on(const QByteArray &method, const QString &path, Handler handler)
 {
     m_routes.insert(routeKey(method, path), std::move(handler));
+}
+
+QUrl FakeService::closedOrigin()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 0))
+            port = probe.serverPort();
+    }
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
 }
 
 void FakeService::otherwise(Handler handler) { m_otherwise = std::move(handler); }

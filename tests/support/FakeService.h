@@ -53,6 +53,8 @@ struct FakeReply {
     // {"data": data} with an optional "meta" object, as the mail service wraps payloads.
     static FakeReply data(const QJsonValue &data, const QJsonValue &meta = QJsonValue::Undefined);
     static FakeReply empty(int status);
+    // A body sent exactly as given (an HTML page, broken JSON).
+    static FakeReply raw(int status, const QByteArray &body);
     FakeReply &withHeader(const QByteArray &name, const QByteArray &value);
 };
 
@@ -69,6 +71,8 @@ public:
 
     // "http://127.0.0.1:<port>"
     QUrl origin() const;
+    // An origin on 127.0.0.1 where nothing listens (a port that was free a moment ago).
+    static QUrl closedOrigin();
     quint16 port() const { return m_port; }
 
     // Scripts the answer for a method and a decoded path (without the query); later scripts

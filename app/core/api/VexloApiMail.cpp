@@ -1,4 +1,4 @@
-#include "core/api/PathSegment.h"
+#include "core/networking/PathSegment.h"
 #include "core/api/ResultShape.h"
 #include "core/api/VexloApi.h"
 

@@ -2,103 +2,16 @@
 
 #include "core/config/Env.h"
 #include "core/networking/HttpStatus.h"
+#include "core/networking/PathSegment.h"
 
-#include <QHttpMultiPart>
-#include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
-#include <QCoro/QCoroNetworkReply>
-
-#include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 namespace vexlo {
 
 Q_LOGGING_CATEGORY(lcNet, "vexlo.net")
-
-namespace {
-
-// What happened to a reply besides its own error code.
-struct ReplyFlags {
-    bool timedOut = false;
-    bool certificateRejected = false;
-};
-
-// Aborts the reply when connecting takes longer than `connect`, or when, once the request is
-// sent, nothing arrives for `receive`. Uploading a large body has no time limit.
-void armTimeouts(QNetworkReply *reply, std::chrono::milliseconds connect,
-                 std::chrono::milliseconds receive, std::shared_ptr<ReplyFlags> flags)
-{
-    auto *connectTimer = new QTimer(reply);
-    auto *receiveTimer = new QTimer(reply);
-    connectTimer->setSingleShot(true);
-    receiveTimer->setSingleShot(true);
-    const auto expire = [reply, flags] {
-        flags->timedOut = true;
-        reply->abort();
-    };
-    QObject::connect(connectTimer, &QTimer::timeout, reply, expire);
-    QObject::connect(receiveTimer, &QTimer::timeout, reply, expire);
-    const auto connected = [connectTimer] { connectTimer->stop(); };
-    const auto arrived = [connectTimer, receiveTimer, receive] {
-        connectTimer->stop();
-        receiveTimer->start(receive);
-    };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, connected);
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, arrived);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, arrived);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, arrived);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [connectTimer, receiveTimer] {
-        connectTimer->stop();
-        receiveTimer->stop();
-    });
-    connectTimer->start(connect);
-}
-
-QHttpMultiPart *multipartOf(const MultipartForm &form)
-{
-    // Quotes and line breaks in names would end the header early.
-    const auto quoted = [](const QString &text) {
-        QString safe = text;
-        safe.remove(QLatin1Char('\r'));
-        safe.remove(QLatin1Char('\n'));
-        safe.replace(QLatin1Char('"'), QStringLiteral("%22"));
-        return safe.toUtf8();
-    };
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const MultipartForm::Part &part : form.parts()) {
-        QHttpPart httpPart;
-        QByteArray disposition = "form-data; name=\"" + quoted(part.name) + '"';
-        if (!part.fileName.isEmpty()) {
-            disposition += "; filename=\"" + quoted(part.fileName) + '"';
-            httpPart.setHeader(QNetworkRequest::ContentTypeHeader,
-                               part.contentType.isEmpty() ? QByteArray("application/octet-stream")
-                                                          : part.contentType);
-        }
-        httpPart.setRawHeader("Content-Disposition", disposition);
-        httpPart.setBody(part.data);
-        multipart->append(httpPart);
-    }
-    return multipart;
-}
-
-// QUrl decodes "%2E" to ".", and the request line is sent with its "." and ".." segments
-// resolved: such a path would reach another endpoint than the one it names.
-bool hasDotSegment(const QUrl &url)
-{
-    const QString path = url.path(QUrl::FullyEncoded); // "%2F" stays inside its segment
-    const auto segments = QStringView(path).split(QLatin1Char('/'));
-    return std::any_of(segments.cbegin(), segments.cend(), [](QStringView segment) {
-        return segment == u"." || segment == u"..";
-    });
-}
-
-} // namespace
 
 ApiClient::Config ApiClient::defaultConfig()
 {
@@ -122,26 +35,10 @@ ApiClient::ApiClient(std::function<void()> onUnauthorized, TokenReader readToken
     m_base.setPath(m_config.origin.path() + QStringLiteral("/api/v1"));
 }
 
-QUrl ApiClient::urlFor(const QString &path, const Query &query) const
-{
-    QUrl url = m_base;
-    url.setPath(m_base.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
-    if (!query.isEmpty()) {
-        QByteArray encoded;
-        for (const auto &[key, value] : query) {
-            if (!encoded.isEmpty())
-                encoded += '&';
-            encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
-        }
-        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
-    }
-    return url;
-}
-
 QCoro::Task<ApiClient::RawResponse> ApiClient::raw(QByteArray method, QString path,
                                                    RequestOptions options)
 {
-    const QUrl url = urlFor(path, options.query);
+    const QUrl url = requestUrl(m_base, path, options.query);
     if (hasDotSegment(url)) {
         qCWarning(lcNet) << method << "refused: a path segment is \".\" or \"..\"";
         throw ApiError(ApiErrorKind::unknown, strings().errUnexpected());
@@ -162,46 +59,31 @@ QCoro::Task<ApiClient::RawResponse> ApiClient::raw(QByteArray method, QString pa
         response.sentAuthorization = authorization;
     }
 
-    QNetworkReply *reply = nullptr;
-    if (const auto *json = std::get_if<QJsonObject>(&options.body)) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-        reply = m_network.sendCustomRequest(request, method,
-                                            QJsonDocument(*json).toJson(QJsonDocument::Compact));
-    } else if (const auto *form = std::get_if<MultipartForm>(&options.body)) {
-        QHttpMultiPart *multipart = multipartOf(*form);
-        reply = m_network.sendCustomRequest(request, method, multipart);
-        multipart->setParent(reply);
-    } else {
-        reply = m_network.sendCustomRequest(request, method);
-    }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
-
-    auto flags = std::make_shared<ReplyFlags>();
-    connect(reply, &QNetworkReply::sslErrors, reply, [flags] { flags->certificateRejected = true; });
-    armTimeouts(reply, m_config.connectTimeout, m_config.receiveTimeout, flags);
-
-    co_await reply;
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !flags->timedOut) {
-        response.status = status.toInt();
-        response.body = reply->readAll();
-        response.hasBody = !response.body.isEmpty();
-        response.headers = reply->rawHeaderPairs();
+    const HttpOutcome outcome = co_await exchange(
+        m_network, request, method, std::move(options.body),
+        HttpTimeouts{m_config.connectTimeout, m_config.receiveTimeout});
+    if (outcome.delivered()) {
+        response.status = outcome.status;
+        response.body = outcome.body;
+        response.hasBody = !outcome.body.isEmpty();
+        response.headers = outcome.headers;
         co_return response;
     }
 
     const L texts = strings();
-    const QNetworkReply::NetworkError error = reply->error();
-    qCDebug(lcNet) << method << path << "failed:" << error;
-    if (flags->timedOut || error == QNetworkReply::TimeoutError)
+    qCDebug(lcNet) << method << path << "failed:" << outcome.error;
+    switch (outcome.failure) {
+    case HttpOutcome::Failure::timeout:
         throw ApiError(ApiErrorKind::timeout, texts.errTimeout());
-    if (flags->certificateRejected)
+    case HttpOutcome::Failure::certificate:
         throw ApiError(ApiErrorKind::network, texts.errCert());
-    if (error == QNetworkReply::OperationCanceledError)
+    case HttpOutcome::Failure::cancelled:
         throw ApiError(ApiErrorKind::unknown, texts.errCancelled());
-    throw ApiError(ApiErrorKind::network, networkErrorText(transportFailureOf(error), texts));
+    case HttpOutcome::Failure::none:
+    case HttpOutcome::Failure::other:
+        break;
+    }
+    throw ApiError(ApiErrorKind::network, networkErrorText(transportFailureOf(outcome.error), texts));
 }
 
 QCoro::Task<bool> ApiClient::sentWithCurrentToken(std::optional<QByteArray> sentAuthorization)

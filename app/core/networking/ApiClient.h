@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/networking/ApiResult.h"
+#include "core/networking/HttpExchange.h"
 #include "core/networking/MultipartForm.h"
 #include "l10n/L.h"
 
@@ -23,9 +24,7 @@ class QNetworkReply;
 
 namespace vexlo {
 
-using Query = QList<QPair<QString, QString>>;
 using Headers = QList<QPair<QByteArray, QByteArray>>;
-using RequestBody = std::variant<std::monostate, QJsonObject, MultipartForm>;
 
 // The named options of one request. `withToken` overrides the vault's token for this request:
 // a refusal of it never ends the session, and an empty override sends no "Authorization".
@@ -112,8 +111,6 @@ private:
     QCoro::Task<ApiResult<QJsonValue>> send(QByteArray method, QString path, RequestOptions options);
     QCoro::Task<RawResponse> raw(QByteArray method, QString path, RequestOptions options);
     QCoro::Task<bool> sentWithCurrentToken(std::optional<QByteArray> sentAuthorization);
-
-    QUrl urlFor(const QString &path, const Query &query) const;
 
     std::function<void()> m_onUnauthorized;
     TokenReader m_readToken;

@@ -11,17 +11,6 @@ namespace vexlo {
 
 namespace {
 
-// A member that must be a text when present; null counts as absent.
-std::optional<QString> textMember(const QJsonObject &body, const QString &key)
-{
-    const QJsonValue value = body.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        throw ResponseShapeError(QStringLiteral("\"%1\" of an error body is not a text").arg(key).toStdString());
-    return value.toString();
-}
-
 QString textFormOf(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -84,6 +73,16 @@ std::optional<std::chrono::seconds> retryAfterOf(const QList<QPair<QByteArray, Q
 }
 
 } // namespace
+
+std::optional<QString> textMember(const QJsonObject &body, const QString &key)
+{
+    const QJsonValue value = body.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        throw ResponseShapeError(QStringLiteral("\"%1\" of an error body is not a text").arg(key).toStdString());
+    return value.toString();
+}
 
 ApiError errorForStatus(int status, const QJsonObject &body,
                         const QList<QPair<QByteArray, QByteArray>> &headers, const L &strings)

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QNetworkReply>
 #include <QPair>
+#include <QString>
+
+#include <optional>
 
 namespace vexlo {
 
@@ -18,6 +21,10 @@ class L;
 // present but not a text (null counts as absent).
 ApiError errorForStatus(int status, const QJsonObject &body,
                         const QList<QPair<QByteArray, QByteArray>> &headers, const L &strings);
+
+// A member of an error body that must be a text when present (null counts as absent); any
+// other type throws ResponseShapeError.
+std::optional<QString> textMember(const QJsonObject &body, const QString &key);
 
 // How a transport failure of QtNetwork reads as a TransportFailure.
 TransportFailure transportFailureOf(QNetworkReply::NetworkError error);

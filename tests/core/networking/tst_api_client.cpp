@@ -1,11 +1,11 @@
 #include "core/config/Env.h"
 #include "core/networking/ApiClient.h"
 #include "core/networking/NetworkErrorText.h"
+#include "support/ApiFailure.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace vexlo;
@@ -36,23 +36,6 @@ struct Fixture {
             [this] { return strings; }, config);
     }
 };
-
-// Runs a request and returns the ApiError it raised, if any.
-template <class T>
-std::optional<ApiError> failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const ApiError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-QJsonObject object(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 } // namespace
 
@@ -197,7 +180,7 @@ void ApiClientTest::unwrapsDataAndMeta()
     QCOMPARE(result.data, std::optional(QJsonArray{1, 2}));
     QCOMPARE(result.meta->value("total").toInt(), 2);
 
-    f.service.on("GET", "/api/v1/messages", FakeReply::json(200, object(R"({"data":{},"meta":[1]})")));
+    f.service.on("GET", "/api/v1/messages", FakeReply::json(200, jsonObject(R"({"data":{},"meta":[1]})")));
     const auto second = await(f.client->get<QJsonObject>("/messages"));
     QVERIFY(second.data);
     QVERIFY2(!second.meta, "a meta that is not an object is absent");
@@ -214,9 +197,9 @@ void ApiClientTest::dataOfTheWrongShapeIsNotAnApiError()
 void ApiClientTest::malformedErrorBodyIsNotAnApiError()
 {
     Fixture f;
-    f.service.on("GET", "/api/v1/me", FakeReply::json(401, object(R"({"message":42})")));
+    f.service.on("GET", "/api/v1/me", FakeReply::json(401, jsonObject(R"({"message":42})")));
     QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->get("/me")));
-    f.service.on("GET", "/api/v1/me", FakeReply::json(401, object(R"({"error":{"x":1}})")));
+    f.service.on("GET", "/api/v1/me", FakeReply::json(401, jsonObject(R"({"error":{"x":1}})")));
     QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->get("/me")));
     QCOMPARE(f.expiries, 0);
 }
@@ -225,7 +208,7 @@ void ApiClientTest::nullMessageCountsAsAbsent()
 {
     // Regression: a 401 with {"message": null} must still end the session.
     Fixture f;
-    f.service.on("GET", "/api/v1/me", FakeReply::json(401, object(R"({"message":null,"error":null})")));
+    f.service.on("GET", "/api/v1/me", FakeReply::json(401, jsonObject(R"({"message":null,"error":null})")));
     const auto error = failureOf(f.client->get("/me"));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiErrorKind::unauthorized);
@@ -316,7 +299,7 @@ void ApiClientTest::rawBytesNeverEndTheSession()
     f.service.on("GET", "/api/v1/photo", photo);
     QCOMPARE(await(f.client->bytes("/photo")), photo.body);
 
-    f.service.on("GET", "/api/v1/photo", FakeReply::json(401, object(R"({"message":"x"})")));
+    f.service.on("GET", "/api/v1/photo", FakeReply::json(401, jsonObject(R"({"message":"x"})")));
     const auto error = failureOf(f.client->bytes("/photo"));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiErrorKind::unauthorized);
@@ -350,7 +333,7 @@ void ApiClientTest::sendsFixedHeadersAndToken()
 void ApiClientTest::emptyOverrideSendsNoAuthorization()
 {
     Fixture f;
-    f.service.on("POST", "/api/v1/auth/login", FakeReply::json(401, object(R"({"message":"Wrong"})")));
+    f.service.on("POST", "/api/v1/auth/login", FakeReply::json(401, jsonObject(R"({"message":"Wrong"})")));
     const auto error = failureOf(f.client->post("/auth/login", {.withToken = QString()}));
     QVERIFY(error);
     QVERIFY(!f.service.last().hasHeader("authorization"));
@@ -464,14 +447,8 @@ void ApiClientTest::timeoutGivesTimeoutKind()
 
 void ApiClientTest::unreachableServerGivesNetworkKind()
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
     ApiClient::Config config;
-    config.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    config.origin = FakeService::closedOrigin();
     Fixture f(config);
     const auto error = failureOf(f.client->get("/me"));
     QVERIFY(error);
