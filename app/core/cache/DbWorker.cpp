@@ -61,8 +61,12 @@ QSqlQuery DbWorker::prepare(const QString &sql)
 
 void DbWorker::exec(QSqlQuery &query, const QVariantList &values)
 {
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        // The driver binds a null QString as NULL; a text value here is always text, if empty.
+        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+        query.bindValue(int(i), nullText ? QVariant(QStringLiteral("")) : value);
+    }
     if (m_observer)
         m_observer(query.lastQuery(), int(values.size()));
     if (!query.exec())
