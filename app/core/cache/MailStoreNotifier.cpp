@@ -55,7 +55,11 @@ MailStoreNotifier::MailStoreNotifier(Opener open, std::chrono::milliseconds limi
 
 MailStoreNotifier::~MailStoreNotifier()
 {
-    settle(nullptr, false);
+    // Anyone still waiting goes on without the cache.
+    if (!m_done) {
+        m_promise->addResult(static_cast<MailStore *>(nullptr));
+        m_promise->finish();
+    }
 }
 
 void MailStoreNotifier::onDispose()
