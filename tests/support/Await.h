@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
 #include <exception>
@@ -38,6 +39,14 @@ T await(QCoro::Task<T> task)
         std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+// Waits in a nested event loop for a future (one that always gets a result) and returns it.
+template <class T>
+T await(QFuture<T> future)
+{
+    auto wait = [](QFuture<T> pending) -> QCoro::Task<T> { co_return co_await pending; };
+    return await(wait(std::move(future)));
 }
 
 } // namespace vexlo::test

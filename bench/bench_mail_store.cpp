@@ -1,0 +1,148 @@
+// Times the mail cache on a temporary file: storing a page of rows, reading the first screen
+// of a large folder, and pruning. Each figure is the median of several repetitions, measured
+// from the call on the main thread until its result is back on the event loop.
+#include "core/cache/MailStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace vexlo;
+
+namespace {
+
+const QString account = QStringLiteral("bench@vexlo.app");
+const QString folder = QStringLiteral("INBOX");
+
+// A row shaped like the mail service's: addresses, flags, a snippet.
+QJsonObject row(qint64 uid)
+{
+    const QDateTime date = QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC).addSecs(uid * 97);
+    return QJsonObject{
+        {"uid", uid},
+        {"folder_id", folder},
+        {"folder", folder},
+        {"subject", QStringLiteral("Quarterly report, part %1").arg(uid)},
+        {"snippet", QStringLiteral("Hello team, attached is the latest version of the report with the figures "
+                                   "we discussed on Monday. Please send your notes by Friday.")},
+        {"from", QJsonObject{{"name", "Aylin Məmmədova"}, {"email", "aylin@example.az"}}},
+        {"to", QJsonArray{QJsonObject{{"name", "Team"}, {"email", "team@example.az"}}}},
+        {"date", date.toString(Qt::ISODate)},
+        {"size", 48213},
+        {"is_unread", uid % 3 == 0},
+        {"is_starred", false},
+        {"has_attachments", true},
+        {"attachment_count", 1},
+        {"thread_count", 1},
+        {"attachments", QJsonArray{}},
+    };
+}
+
+QList<QJsonObject> rows(qint64 first, int count)
+{
+    QList<QJsonObject> list;
+    for (qint64 uid = first; uid < first + count; ++uid)
+        list.append(row(uid));
+    return list;
+}
+
+template <class T>
+T wait(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+void wait(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+struct Figures {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+// `setup` runs untimed before each repetition of `measured`.
+Figures time(int repetitions, const std::function<void()> &measured, const std::function<void()> &setup = {})
+{
+    std::vector<double> ms;
+    for (int i = 0; i < repetitions; ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer timer;
+        timer.start();
+        measured();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    return {median, ms.front(), ms.back()};
+}
+
+void print(const QString &what, int repetitions, const Figures &figures)
+{
+    QTextStream(stdout) << what.leftJustified(44) << QStringLiteral(" median %1 ms   (min %2, max %3, n=%4)\n")
+                                                        .arg(figures.median, 0, 'f', 2)
+                                                        .arg(figures.min, 0, 'f', 2)
+                                                        .arg(figures.max, 0, 'f', 2)
+                                                        .arg(repetitions);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    auto opening = [](QFuture<MailStore *> future) -> QCoro::Task<MailStore *> { co_return co_await future; };
+    MailStore *store = wait(opening(MailStore::openFile(dir.filePath(MailStore::fileName))));
+    if (!store) {
+        QTextStream(stderr) << "cannot open the cache in " << dir.path() << "\n";
+        return 1;
+    }
+
+    // 1. Storing one page of 40 rows into a folder that grows page by page.
+    {
+        constexpr int repetitions = 30;
+        qint64 next = 1;
+        const Figures figures = time(repetitions, [&] {
+            wait(store->putMessages(account, QStringLiteral("Pages"), rows(next, 40)));
+            next += 40;
+        });
+        print(QStringLiteral("write a 40-row page"), repetitions, figures);
+    }
+
+    // 2. The first screen (120 rows) of a folder holding 10,000.
+    wait(store->putMessages(account, folder, rows(1, 10000)));
+    {
+        constexpr int repetitions = 30;
+        int read = 0;
+        const Figures figures = time(repetitions, [&] { read = int(wait(store->messages(account, folder, 120)).size()); });
+        if (read != 120)
+            return 1;
+        print(QStringLiteral("read 120 rows of a folder of 10,000"), repetitions, figures);
+    }
+
+    // 3. Pruning a folder of 10,000 rows down to 1,000, and pruning when there is nothing to do.
+    {
+        constexpr int repetitions = 7;
+        const Figures figures = time(
+            repetitions, [&] { wait(store->prune(account, folder)); },
+            [&] { wait(store->putMessages(account, folder, rows(1, 10000))); });
+        print(QStringLiteral("prune 10,000 rows to 1,000"), repetitions, figures);
+    }
+    {
+        constexpr int repetitions = 30;
+        const Figures figures = time(repetitions, [&] { wait(store->prune(account, folder)); });
+        print(QStringLiteral("prune 1,000 rows (nothing to delete)"), repetitions, figures);
+    }
+    return 0;
+}
