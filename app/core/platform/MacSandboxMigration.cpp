@@ -1,5 +1,7 @@
 #include "core/platform/MacSandboxMigration.h"
 
+#include "core/cache/MailStore.h"
+
 #include "core/platform/Paths.h"
 #include "core/platform/ProcessRunner.h"
 
@@ -87,7 +89,7 @@ MacSandboxMigration::MacSandboxMigration(const Paths &paths, ProcessRunner &proc
 
 QStringList MacSandboxMigration::moveOrder(const QStringList &entries)
 {
-    const QString database = QString::fromLatin1(cacheDatabaseName);
+    const QString database = MailStore::fileName;
     QStringList ordered;
     ordered.reserve(entries.size());
     for (const QString &name : entries) {
@@ -120,7 +122,7 @@ QCoro::Task<> MacSandboxMigration::migrateFromMacSandbox() const
     if (!QFileInfo(folders.old).isDir())
         co_return;
 
-    if (QFileInfo::exists(fresh + QLatin1Char('/') + QString::fromLatin1(cacheDatabaseName))) {
+    if (QFileInfo::exists(fresh + QLatin1Char('/') + MailStore::fileName)) {
         // The database moves last, so an earlier run has dealt with everything else.
         if (!removeEntry(folders.old))
             qCDebug(lcSandboxMigration) << "old folder not fully deleted";

@@ -26,7 +26,6 @@ class ProcessRunner;
 // folder. Deleting never follows a symbolic link: a link is removed, its target stays.
 class MacSandboxMigration {
 public:
-    static constexpr const char *cacheDatabaseName = "vexlo_mail_cache.db";
     static constexpr const char *copyTool = "/usr/bin/ditto";
 
     MacSandboxMigration(const Paths &paths, ProcessRunner &processes);
