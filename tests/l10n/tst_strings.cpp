@@ -21,6 +21,7 @@ private slots:
     void systemLanguageResolution_data();
     void systemLanguageResolution();
     void qmlLookupMatchesMembers();
+    void textsNamedByScreensExist();
 };
 
 void StringsTest::everyTextExistsInEveryLanguage_data()
@@ -165,6 +166,36 @@ void StringsTest::qmlLookupMatchesMembers()
              ru.composeBadAddress(QStringLiteral("x")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no plain text named"));
     QVERIFY(ru.text(QStringLiteral("noSuchText")).isEmpty());
+}
+
+void StringsTest::textsNamedByScreensExist()
+{
+    // Screens name texts by member; a misspelt name would show an empty text.
+    QHash<QString, L::Shape> shapes;
+    for (const L::Member &member : L::members())
+        shapes.insert(member.name, member.shape);
+    static const QRegularExpression use(
+        QStringLiteral("App\\.l\\.(text|withValue|counted)\\(\"([A-Za-z0-9_]+)\""));
+    int files = 0;
+    QDirIterator it(QStringLiteral(":/Vexlo"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ++files;
+        const QString source = QString::fromUtf8(file.readAll());
+        for (auto match = use.globalMatch(source); match.hasNext();) {
+            const auto found = match.next();
+            const QString name = found.captured(2);
+            QVERIFY2(shapes.contains(name), qPrintable(file.fileName() + ": no text " + name));
+            const L::Shape expected = found.captured(1) == u"text" ? L::Shape::plain
+                : found.captured(1) == u"withValue"               ? L::Shape::value
+                                                                  : L::Shape::counted;
+            QVERIFY2(shapes.value(name) == expected,
+                     qPrintable(file.fileName() + ": " + name + " read with the wrong method"));
+        }
+    }
+    QVERIFY2(files > 0, "the screens are compiled into the library's resources");
 }
 
 QTEST_GUILESS_MAIN(StringsTest)
