@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+namespace vexlo {
+
+// A one-way gate that coroutines wait on: once opened it stays open. Shared through a
+// shared_ptr, so every waiter keeps it alive until it has been woken.
+class Latch : public QObject {
+    Q_OBJECT
+public:
+    bool isOpen() const { return m_open; }
+    // Opens the gate and wakes every waiter; later calls do nothing.
+    void open();
+
+    // Waits until the latch opens. Yields false when `limit` passed first; a negative limit
+    // waits for ever.
+    static QCoro::Task<bool> wait(std::shared_ptr<Latch> latch,
+                                  std::chrono::milliseconds limit = std::chrono::milliseconds(-1));
+
+signals:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
+} // namespace vexlo
