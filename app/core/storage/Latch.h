@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QObject>
-
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <coroutine>
 #include <memory>
+#include <vector>
 
 namespace vexlo {
 
 // A one-way gate that coroutines wait on: once opened it stays open. Shared through a
-// shared_ptr, so every waiter keeps it alive until it has been woken.
-class Latch : public QObject {
-    Q_OBJECT
+// shared_ptr, so every waiter keeps it alive until it has been woken. Waiters resume at once,
+// inside open(), in the order they came.
+class Latch {
 public:
     bool isOpen() const { return m_open; }
     // Opens the gate and wakes every waiter; later calls do nothing.
@@ -23,11 +23,12 @@ public:
     static QCoro::Task<bool> wait(std::shared_ptr<Latch> latch,
                                   std::chrono::milliseconds limit = std::chrono::milliseconds(-1));
 
-signals:
-    void opened();
-
 private:
+    struct Waiter;
+    struct Suspend;
+
     bool m_open = false;
+    std::vector<std::shared_ptr<Waiter>> m_waiters;
 };
 
 } // namespace vexlo

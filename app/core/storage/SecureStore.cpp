@@ -17,6 +17,9 @@ namespace {
 
 using Item = std::shared_ptr<VaultItem>;
 using vault::Members;
+// Lambdas are stored in a local before they are awaited: GCC 12 destroys a lambda temporary
+// of a co_await expression twice.
+using Edit = std::function<void(Members &)>;
 
 bool sameAddress(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -31,14 +34,16 @@ QCoro::Task<std::optional<QString>> member(Item item, QString key)
 
 QCoro::Task<> setMember(Item item, QString key, QString value)
 {
-    co_await item->change([key, value](Members &members) { members.insert(key, value); });
+    Edit edit = [key, value](Members &members) { members.insert(key, value); };
+    co_await item->change(std::move(edit));
 }
 
 // A delete whose step timed out is taken as done; every other failure is the caller's.
 QCoro::Task<> deleteMember(Item item, QString key)
 {
     try {
-        co_await item->change([key](Members &members) { members.remove(key); });
+        Edit edit = [key](Members &members) { members.remove(key); };
+        co_await item->change(std::move(edit));
     } catch (const VaultError &error) {
         if (error.kind() != VaultError::Kind::timedOut)
             throw;
@@ -56,7 +61,8 @@ QCoro::Task<QList<StoredAccount>> accountsOf(Item item)
     if (!legacy)
         co_return QList<StoredAccount>{};
     try {
-        co_await item->change([](Members &stored) { vault::accountsForChange(stored); });
+        Edit edit = [](Members &stored) { vault::accountsForChange(stored); };
+        co_await item->change(std::move(edit));
     } catch (const VaultError &error) {
         // The pair stays where it is and is converted on a later read.
         qCWarning(lcVault) << "single-account layout not converted:" << error.what();
@@ -116,7 +122,7 @@ QCoro::Task<std::optional<QString>> emailOf(Item item)
 
 QCoro::Task<> upsertInto(Item item, StoredAccount account)
 {
-    co_await item->change([account](Members &members) {
+    Edit edit = [account](Members &members) {
         QList<StoredAccount> accounts = vault::accountsForChange(members);
         auto same = std::find_if(accounts.begin(), accounts.end(),
                                  [&](const StoredAccount &stored) { return sameAddress(stored.email(), account.email()); });
@@ -125,13 +131,14 @@ QCoro::Task<> upsertInto(Item item, StoredAccount account)
         else
             accounts.append(account);
         vault::putAccounts(members, accounts, account.email());
-    });
+    };
+    co_await item->change(std::move(edit));
 }
 
 QCoro::Task<std::optional<QString>> removeFrom(Item item, QString address)
 {
     std::optional<QString> activeAfter;
-    co_await item->change([address, &activeAfter](Members &members) {
+    Edit edit = [address, &activeAfter](Members &members) {
         QList<StoredAccount> accounts = vault::accountsForChange(members);
         accounts.removeIf([&](const StoredAccount &stored) { return sameAddress(stored.email(), address); });
         if (accounts.isEmpty()) {
@@ -147,13 +154,14 @@ QCoro::Task<std::optional<QString>> removeFrom(Item item, QString address)
             active = accounts.first().email();
         vault::putAccounts(members, accounts, active);
         activeAfter = active;
-    });
+    };
+    co_await item->change(std::move(edit));
     co_return activeAfter;
 }
 
 QCoro::Task<> renameIn(Item item, QString address, QString name)
 {
-    co_await item->change([address, name](Members &members) {
+    Edit edit = [address, name](Members &members) {
         Members changed = members;
         QList<StoredAccount> accounts = vault::accountsForChange(changed);
         for (StoredAccount &account : accounts) {
@@ -166,7 +174,8 @@ QCoro::Task<> renameIn(Item item, QString address, QString name)
             members = changed;
             return;
         }
-    });
+    };
+    co_await item->change(std::move(edit));
 }
 
 QCoro::Task<QString> installTagOf(Item item)
@@ -177,13 +186,14 @@ QCoro::Task<QString> installTagOf(Item item)
     QString tag = installtag::draw();
     try {
         // A valid tag that reached the vault meanwhile (after a slow first load) is kept.
-        co_await item->change([&tag](Members &members) {
+        Edit edit = [&tag](Members &members) {
             const QString current = members.value(vault::key::install);
             if (installtag::isValid(current))
                 tag = current;
             else
                 members.insert(vault::key::install, tag);
-        });
+        };
+        co_await item->change(std::move(edit));
     } catch (const VaultError &error) {
         qCWarning(lcVault) << "install tag not stored:" << error.what();
     }

@@ -198,7 +198,8 @@ QCoro::Task<> VaultItem::dropLegacy()
     const QList<QString> keys = vault::legacyItemKeys();
     for (const QString &key : keys) {
         try {
-            co_await answerWithin(m_keychain->remove(key), m_timing.keychain);
+            QCoro::Task<KeychainResult> removal = m_keychain->remove(key);
+            co_await answerWithin(std::move(removal), m_timing.keychain);
         } catch (...) {
             // Left behind; the vault item exists now, so it is never imported again.
         }
@@ -211,8 +212,8 @@ QCoro::Task<vault::Members> VaultItem::save(vault::Members members)
 {
     const auto self = shared_from_this();
     members.insert(vault::key::build, Env::version());
-    const auto answer = co_await answerWithin(m_keychain->write(vault::itemKey, vault::encode(members)),
-                                              m_timing.keychain);
+    QCoro::Task<KeychainResult> writing = m_keychain->write(vault::itemKey, vault::encode(members));
+    const auto answer = co_await answerWithin(std::move(writing), m_timing.keychain);
     if (!answer)
         throw VaultError(VaultError::Kind::timedOut, QStringLiteral("keychain write"));
     if (!answer->ok())
