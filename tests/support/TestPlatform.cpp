@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <stdexcept>
+
 namespace vexlo::test {
 
 // Suspends an operation while the keychain stalls; release() resumes it.
@@ -90,6 +92,52 @@ bool ScriptedProcessRunner::startDetached(const QString &program, const QStringL
     return detachedStarts;
 }
 
+QCoro::Task<void> FakeNotifications::initialize(TapHandler handler)
+{
+    ++initializations;
+    onTap = std::move(handler);
+    co_return;
+}
+
+QCoro::Task<std::optional<bool>> FakeNotifications::requestPermission()
+{
+    if (failPermission)
+        throw std::runtime_error("permission service failed");
+    const std::optional<bool> answer = permission;
+    co_return answer;
+}
+
+QCoro::Task<void> FakeNotifications::show(SystemNotification notification)
+{
+    if (failShow)
+        throw std::runtime_error("notification service failed");
+    shown.append(notification);
+    co_return;
+}
+
+namespace {
+class FakePlayer : public AudioPlayer {
+public:
+    explicit FakePlayer(FakeAudio &audio) : m_audio(audio) {}
+    QCoro::Task<void> play(QString asset) override
+    {
+        if (m_audio.failPlay)
+            throw std::runtime_error("no audio device");
+        m_audio.played.append(asset);
+        co_return;
+    }
+
+private:
+    FakeAudio &m_audio;
+};
+} // namespace
+
+std::unique_ptr<AudioPlayer> FakeAudio::createPlayer()
+{
+    ++playersCreated;
+    return std::make_unique<FakePlayer>(*this);
+}
+
 TestPlatform::TestPlatform()
 {
     m_services.preferences = &preferences;
@@ -100,6 +148,8 @@ TestPlatform::TestPlatform()
     m_services.paths = &paths;
     m_services.processes = &processes;
     m_services.clock = &clock;
+    m_services.notifications = &notifications;
+    m_services.audio = &audio;
     m_services.appearance = &appearance;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/platform/AppInfo.h"
+#include "core/platform/AudioOutput.h"
+#include "core/platform/Notifications.h"
 #include "core/platform/Clipboard.h"
 #include "core/platform/Clock.h"
 #include "core/platform/KeychainItem.h"
@@ -170,6 +172,33 @@ public:
     bool stillness = false;
 };
 
+// Notifications kept in a list; a test can make showing fail and can "tap" one.
+class FakeNotifications : public Notifications {
+public:
+    QCoro::Task<void> initialize(TapHandler onTap) override;
+    QCoro::Task<std::optional<bool>> requestPermission() override;
+    QCoro::Task<void> show(SystemNotification notification) override;
+    // Activates a shown notification as the user would.
+    void tap(const QString &payload) { if (onTap) onTap(payload); }
+
+    QList<SystemNotification> shown;
+    int initializations = 0;
+    std::optional<bool> permission = true;
+    bool failShow = false;
+    bool failPermission = false;
+    TapHandler onTap;
+};
+
+// Audio that records what was played; a test can make playing fail.
+class FakeAudio : public AudioOutput {
+public:
+    std::unique_ptr<AudioPlayer> createPlayer() override;
+
+    QStringList played;
+    int playersCreated = 0;
+    bool failPlay = false;
+};
+
 // All fakes together, handed to the application as its Platform.
 class TestPlatform {
 public:
@@ -184,6 +213,8 @@ public:
     FakePaths paths;
     ScriptedProcessRunner processes;
     FakeClock clock;
+    FakeNotifications notifications;
+    FakeAudio audio;
     FakeSystemAppearance appearance;
 
 private:

@@ -3,9 +3,11 @@
 namespace vexlo {
 
 class AppInfo;
+class AudioOutput;
 class Clipboard;
 class Clock;
 class KeychainItem;
+class Notifications;
 class Paths;
 class Preferences;
 class ProcessRunner;
@@ -23,6 +25,8 @@ struct Platform {
     Paths *paths = nullptr;
     ProcessRunner *processes = nullptr;
     Clock *clock = nullptr;
+    Notifications *notifications = nullptr;
+    AudioOutput *audio = nullptr;
     SystemAppearance *appearance = nullptr; // optional: without it the desktop says nothing
 
     // Whether the system honours the quarantine attribute on downloaded files (macOS). Where

@@ -208,6 +208,8 @@ LinuxPlatform::LinuxPlatform()
     m_services.paths = &m_paths;
     m_services.processes = &m_processes;
     m_services.clock = &m_clock;
+    m_services.notifications = &m_notifications;
+    m_services.audio = &m_audio;
     m_services.appearance = &m_appearance;
 }
 

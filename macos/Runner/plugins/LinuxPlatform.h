@@ -9,6 +9,8 @@
 #include "core/platform/Preferences.h"
 #include "core/platform/ProcessRunner.h"
 #include "core/platform/UrlOpener.h"
+#include "plugins/FreedesktopNotifications.h"
+#include "plugins/QtAudioOutput.h"
 #include "plugins/PortalAppearance.h"
 
 #include <QSettings>
@@ -98,6 +100,8 @@ private:
     StandardPaths m_paths;
     QProcessRunner m_processes;
     SystemClock m_clock;
+    FreedesktopNotifications m_notifications;
+    QtAudioOutput m_audio;
     PortalAppearance m_appearance;
     Platform m_services;
 };
