@@ -1,11 +1,20 @@
 #pragma once
 
+#include "core/api/BoardList.h"
 #include "core/api/ChatHistory.h"
 #include "core/api/ChatPeerList.h"
+#include "core/api/CompanyTaskOverview.h"
+#include "core/api/CompanyThread.h"
+#include "core/api/NewTodo.h"
 #include "core/api/Paged.h"
+#include "core/api/TodoChanges.h"
 #include "core/api/models/AccountInfo.h"
+#include "core/api/models/ChatPair.h"
 #include "core/api/models/ChatMessage.h"
 #include "core/api/models/ChatPeer.h"
+#include "core/api/models/CompanyAnalytics.h"
+#include "core/api/models/CompanyDomain.h"
+#include "core/api/models/CompanyMembers.h"
 #include "core/api/models/Contact.h"
 #include "core/api/models/DraftDetail.h"
 #include "core/api/models/Folder.h"
@@ -15,6 +24,9 @@
 #include "core/api/models/ScheduledMessage.h"
 #include "core/api/models/Signature.h"
 #include "core/api/models/StaffMember.h"
+#include "core/api/models/TaskGroup.h"
+#include "core/api/models/TaskUpdate.h"
+#include "core/api/models/TodoItem.h"
 #include "core/api/models/TwoFactorEnrollment.h"
 #include "core/api/models/TwoFactorStatus.h"
 #include "core/networking/ApiClient.h"
@@ -46,7 +58,7 @@ namespace vexlo {
 // away while its requests are in flight; the client may not.
 //
 // The operations are defined per area: VexloApiMail.cpp, VexloApiAccount.cpp,
-// VexloApiPeople.cpp, VexloApiChat.cpp.
+// VexloApiPeople.cpp, VexloApiChat.cpp, VexloApiTasks.cpp, VexloApiCompany.cpp.
 class VexloApi {
 public:
     explicit VexloApi(ApiClient &client) : m_client(client) {}
@@ -176,11 +188,115 @@ public:
     // A voice message's recording.
     QCoro::Task<QByteArray> chatFile(qint64 id, std::optional<QString> token = std::nullopt);
 
+    // --- Tasks ---------------------------------------------------------------------------------
+    // Every task operation but the attachment download takes a token: a manager without an
+    // active mailbox works on tasks with the company session's mail-service token. Dates go out
+    // in UTC ("2026-03-08T06:30:00.000Z"), whatever the computer's time zone.
+
+    // The tasks of a board, or the user's personal to-dos when no board is given. `scope`
+    // ("assigned": the tasks assigned to the user) is sent only when it is not empty.
+    QCoro::Task<QList<TodoItem>> todos(std::optional<QString> token = std::nullopt,
+                                       std::optional<qint64> board = std::nullopt,
+                                       QString scope = {});
+    QCoro::Task<TodoItem> createTodo(NewTodo todo, std::optional<QString> token = std::nullopt);
+    // Sends only the fields `changes` names.
+    QCoro::Task<TodoItem> updateTodo(qint64 id, std::optional<QString> token, TodoChanges changes);
+    QCoro::Task<void> deleteTodo(qint64 id, std::optional<QString> token = std::nullopt);
+
+    QCoro::Task<BoardList> boards(std::optional<QString> token = std::nullopt);
+    // `domain`: the company domain of the new board; an empty one is not sent.
+    QCoro::Task<TaskBoard> createBoard(QString name, QString domain,
+                                       std::optional<QString> token = std::nullopt);
+    QCoro::Task<TaskBoard> updateBoard(qint64 id, QString name,
+                                       std::optional<QString> token = std::nullopt);
+    QCoro::Task<void> deleteBoard(qint64 id, std::optional<QString> token = std::nullopt);
+    QCoro::Task<TaskGroup> createGroup(qint64 boardId, QString name, QString color,
+                                       std::optional<QString> token = std::nullopt);
+    // Changes the name and the colour that are given.
+    QCoro::Task<TaskGroup> updateGroup(qint64 groupId, std::optional<QString> name,
+                                       std::optional<QString> color,
+                                       std::optional<QString> token = std::nullopt);
+    QCoro::Task<void> deleteGroup(qint64 groupId, std::optional<QString> token = std::nullopt);
+
+    // Checklist and attachment changes answer with the whole task.
+    QCoro::Task<TodoItem> addChecklistItem(qint64 id, QString title,
+                                           std::optional<QString> token = std::nullopt);
+    QCoro::Task<TodoItem> updateChecklistItem(qint64 id, qint64 itemId, bool done,
+                                              std::optional<QString> token = std::nullopt);
+    QCoro::Task<TodoItem> removeChecklistItem(qint64 id, qint64 itemId,
+                                              std::optional<QString> token = std::nullopt);
+    // The caller's form, passed through untouched.
+    QCoro::Task<TodoItem> uploadTaskAttachment(qint64 id, MultipartForm form,
+                                               std::optional<QString> token = std::nullopt);
+    // Always with the vault's token.
+    QCoro::Task<QByteArray> taskAttachmentBytes(qint64 id, qint64 attachmentId);
+    QCoro::Task<TodoItem> removeAttachment(qint64 id, qint64 attachmentId,
+                                           std::optional<QString> token = std::nullopt);
+
+    // A task's discussion.
+    QCoro::Task<QList<TaskUpdate>> taskUpdates(qint64 id, std::optional<QString> token = std::nullopt);
+    QCoro::Task<TaskUpdate> addTaskUpdate(qint64 id, QString text,
+                                          std::optional<QString> token = std::nullopt);
+    QCoro::Task<void> deleteTaskUpdate(qint64 id, qint64 updateId,
+                                       std::optional<QString> token = std::nullopt);
+
+    // --- Company -------------------------------------------------------------------------------
+    // A manager without an active mailbox passes the company session's mail-service token; a
+    // co-manager's company session carries the mailbox's own. `providerToken` is the company
+    // session's hosting-provider token: the mail service needs it to administer staff mailboxes
+    // and receives it in "X-Corvane-Token". Never log it, nor a staff password.
+
+    // The company's domains; `sync` asks the server to synchronise them with the provider first.
+    QCoro::Task<QList<CompanyDomain>> companyDomains(bool sync,
+                                                     std::optional<QString> token = std::nullopt);
+    // The mailboxes of a domain with the state of the mailbox listing. An empty provider token
+    // is not sent.
+    QCoro::Task<CompanyMembers> companyMembers(QString domain, QString providerToken,
+                                               std::optional<QString> token = std::nullopt);
+    // A staff mailbox. A quota of 0 or less, an empty name and an empty position are not sent.
+    QCoro::Task<void> createMember(QString domain, QString localPart, QString password,
+                                   QString name, QString position, int quotaMb,
+                                   QString providerToken,
+                                   std::optional<QString> token = std::nullopt);
+    // True only when the server says the mailbox itself was deleted.
+    QCoro::Task<bool> removeMember(QString email, QString providerToken,
+                                   std::optional<QString> token = std::nullopt);
+    // Sets a staff mailbox's password: the number of its sessions that were closed.
+    QCoro::Task<qint64> memberPassword(QString email, QString password, QString providerToken,
+                                       std::optional<QString> token = std::nullopt);
+    // Closes a staff mailbox's sessions: how many were closed.
+    QCoro::Task<qint64> memberSignOut(QString email, std::optional<QString> token = std::nullopt);
+    // A session for the manager's view of a staff mailbox, as the server sends it.
+    QCoro::Task<QJsonObject> openMemberMailbox(QString email,
+                                               std::optional<QString> token = std::nullopt);
+    // Creates or edits a member's directory entry.
+    QCoro::Task<StaffMember> upsertStaff(QString domain, QString email, QString name,
+                                         QString position,
+                                         std::optional<QString> token = std::nullopt);
+    // Mail traffic of the last `days` days; `fresh` asks for a new computation.
+    QCoro::Task<CompanyAnalytics> companyAnalytics(QString domain, int days, bool fresh,
+                                                   std::optional<QString> token = std::nullopt);
+    // The pairs of members who have chatted.
+    QCoro::Task<QList<ChatPair>> companyChats(QString domain,
+                                              std::optional<QString> token = std::nullopt);
+    // 80 messages between `a` and `b`: the newest, or those before the message `before`.
+    QCoro::Task<CompanyThread> companyThread(QString a, QString b, std::optional<qint64> before,
+                                             QString domain,
+                                             std::optional<QString> token = std::nullopt);
+    // A voice message's recording from a members' chat.
+    QCoro::Task<QByteArray> companyChatFile(qint64 id, std::optional<QString> token = std::nullopt);
+    // The tasks of a domain under the filter `status` ("open", "overdue", "done", "all"), of
+    // one person when `assignee` is not empty.
+    QCoro::Task<CompanyTaskOverview> companyTasks(QString domain, QString status, QString assignee,
+                                                  std::optional<QString> token = std::nullopt);
+
 private:
     // Request options with a token override (none: the vault's token) and a body.
     static RequestOptions withToken(std::optional<QString> token);
     static RequestOptions jsonBody(QJsonObject body, std::optional<QString> token = std::nullopt);
     static RequestOptions formBody(MultipartForm form, std::optional<QString> token = std::nullopt);
+    // The one header that carries the hosting provider's token, also when it is empty.
+    static Headers hq(const QString &providerToken);
 
     // A compose form posted to `path`: its write result.
     QCoro::Task<MailWriteResult> postMail(QString path, MultipartForm form);

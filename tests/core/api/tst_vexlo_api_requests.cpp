@@ -1,5 +1,6 @@
 #include "core/networking/PathSegment.h"
 #include "core/api/VexloApi.h"
+#include "support/ApiExpectations.h"
 #include "support/ApiFixture.h"
 #include "support/Await.h"
 
@@ -12,26 +13,10 @@
 using namespace vexlo;
 using namespace vexlo::test;
 
-// One operation of the API with its arguments; its result is not looked at.
-using ApiCall = std::function<QCoro::Task<void>(VexloApi &)>;
-Q_DECLARE_METATYPE(ApiCall)
-
 namespace {
 
 const QByteArray vault = "Bearer vault-token";
 const QByteArray none; // no "Authorization" header
-
-QList<QPair<QString, QString>> queryItems(const QString &text)
-{
-    QList<QPair<QString, QString>> items;
-    if (text.isEmpty())
-        return items;
-    for (const QString &pair : text.split(QLatin1Char('&'))) {
-        const qsizetype equals = pair.indexOf(QLatin1Char('='));
-        items.append({pair.left(equals), pair.mid(equals + 1)});
-    }
-    return items;
-}
 
 MultipartForm sampleForm()
 {
@@ -86,23 +71,10 @@ void VexloApiRequestTest::pathSegment()
 
 void VexloApiRequestTest::sendsTheRequest_data()
 {
-    QTest::addColumn<ApiCall>("call");
-    QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QByteArray>("rawPath");       // under "/api/v1", as it went on the wire
-    QTest::addColumn<QString>("query");            // "key=value&...", decoded, in order
-    QTest::addColumn<QByteArray>("body");          // the JSON body; empty: no body at all
-    QTest::addColumn<QByteArray>("authorization"); // empty: no header
-    QTest::addColumn<QJsonValue>("answer");        // "data" of a fitting answer
-
+    addRequestColumns();
     const QJsonValue list = QJsonArray();
     const QJsonValue object = QJsonObject();
-    const auto row = [](const char *name, ApiCall call, const char *method, const char *rawPath,
-                        const char *query, const char *body, const QByteArray &authorization,
-                        const QJsonValue &answer) {
-        QTest::newRow(name) << call << QByteArray(method) << QByteArray(rawPath)
-                            << QString::fromUtf8(query) << QByteArray(body) << authorization
-                            << answer;
-    };
+    const auto row = &addRequestRow;
 
     // Mail
     row("messagesRaw with a filter",
@@ -331,34 +303,7 @@ void VexloApiRequestTest::sendsTheRequest_data()
         "GET", "/chat-file/77", "", "", "Bearer acct-2", object);
 }
 
-void VexloApiRequestTest::sendsTheRequest()
-{
-    QFETCH(ApiCall, call);
-    QFETCH(QByteArray, method);
-    QFETCH(QByteArray, rawPath);
-    QFETCH(QString, query);
-    QFETCH(QByteArray, body);
-    QFETCH(QByteArray, authorization);
-    QFETCH(QJsonValue, answer);
-
-    ApiFixture fixture;
-    fixture.service.otherwise([answer](const RecordedRequest &) { return FakeReply::data(answer); });
-    await(call(fixture.api));
-
-    QCOMPARE(fixture.service.requests().size(), 1);
-    const RecordedRequest request = fixture.service.last();
-    QCOMPARE(request.method, method);
-    QCOMPARE(request.rawPath, "/api/v1" + rawPath);
-    QCOMPARE(request.query.queryItems(QUrl::FullyDecoded), queryItems(query));
-    if (body.isEmpty()) {
-        QVERIFY2(request.body.isEmpty(), request.body.constData());
-    } else {
-        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
-        QCOMPARE(request.json(), QJsonValue(QJsonDocument::fromJson(body).object()));
-    }
-    QCOMPARE(request.hasHeader("authorization"), !authorization.isEmpty());
-    QCOMPARE(request.header("authorization"), authorization);
-}
+void VexloApiRequestTest::sendsTheRequest() { checkRequestRow(); }
 
 void VexloApiRequestTest::passesMultipartFormsThrough_data()
 {
@@ -496,6 +441,21 @@ void VexloApiRequestTest::refusalEndsOnlyTheVaultSession_data()
     QTest::newRow("byte download with the vault's token")
         << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.avatarBytes(); })
         << QByteArray("GET") << "/me/avatar" << 0;
+    // A manager's calls carry the company session's token: its refusal is the screens' to show.
+    QTest::newRow("a manager's task change")
+        << ApiCall([](VexloApi &api) -> QCoro::Task<> {
+               const TodoChanges changes{.title = "x"};
+               co_await api.updateTodo(7, "company-token", changes);
+           })
+        << QByteArray("PATCH") << "/todos/7" << 0;
+    QTest::newRow("a manager's member list")
+        << ApiCall([](VexloApi &api) -> QCoro::Task<> {
+               co_await api.companyMembers("firm.az", "provider-jwt", "company-token");
+           })
+        << QByteArray("GET") << "/company/members" << 0;
+    QTest::newRow("the user's own tasks, with the vault's token")
+        << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.todos(); })
+        << QByteArray("GET") << "/todos" << 1;
 }
 
 void VexloApiRequestTest::refusalEndsOnlyTheVaultSession()

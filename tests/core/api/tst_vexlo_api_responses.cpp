@@ -1,5 +1,6 @@
 #include "core/api/VexloApi.h"
 #include "core/api/models/ParseRules.h"
+#include "support/ApiExpectations.h"
 #include "support/ApiFixture.h"
 #include "support/Await.h"
 
@@ -12,22 +13,7 @@
 using namespace vexlo;
 using namespace vexlo::test;
 
-// One operation of the API, its result written as text.
-using ResultCall = std::function<QCoro::Task<QString>(VexloApi &)>;
-Q_DECLARE_METATYPE(ResultCall)
-
 namespace {
-
-const QString shapeFailure = QStringLiteral("shape failure");
-
-template <class T, class Key>
-QString joined(const QList<T> &items, Key key)
-{
-    QStringList texts;
-    for (const T &item : items)
-        texts.append(key(item));
-    return texts.join(QLatin1Char(','));
-}
 
 QString ids(const QList<QJsonObject> &objects)
 {
@@ -61,18 +47,8 @@ private slots:
 
 void VexloApiResponseTest::readsTheAnswer_data()
 {
-    QTest::addColumn<ResultCall>("call");
-    QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("expected");
-
-    const auto row = [](const char *name, ResultCall call, const char *method, const char *path,
-                        int status, const char *body, const QString &expected) {
-        QTest::newRow(name) << call << QByteArray(method) << QString::fromUtf8(path) << status
-                            << QByteArray(body) << expected;
-    };
+    addAnswerColumns();
+    const auto row = &addAnswerRow;
 
     // List results: object elements in server order, everything else skipped; no list fails.
     const ResultCall foldersRaw = [](VexloApi &api) -> QCoro::Task<QString> {
@@ -280,36 +256,7 @@ void VexloApiResponseTest::readsTheAnswer_data()
         "GET", "/attachments/1/2", 404, R"({"message":"No such part"})", "ApiError 404 Not found. ");
 }
 
-void VexloApiResponseTest::readsTheAnswer()
-{
-    QFETCH(ResultCall, call);
-    QFETCH(QByteArray, method);
-    QFETCH(QString, path);
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    QFETCH(QString, expected);
-
-    ApiFixture fixture;
-    FakeReply reply = FakeReply::empty(status);
-    reply.body = body;
-    fixture.on(method, path, reply);
-
-    QString outcome;
-    try {
-        outcome = await(call(fixture.api));
-    } catch (const ApiError &error) {
-        QStringList fields;
-        for (auto it = error.fieldErrors().cbegin(); it != error.fieldErrors().cend(); ++it)
-            fields.append(it.key() + QLatin1Char('=') + it.value().join(QLatin1Char('|')));
-        outcome = QStringLiteral("ApiError %1 %2 %3")
-                      .arg(error.status().value_or(0))
-                      .arg(error.message(), fields.join(QLatin1Char(';')));
-    } catch (const ResponseShapeError &) {
-        outcome = shapeFailure;
-    }
-    QCOMPARE(outcome, expected);
-    QCOMPARE(fixture.service.requests().size(), 1);
-}
+void VexloApiResponseTest::readsTheAnswer() { checkAnswerRow(); }
 
 void VexloApiResponseTest::bytesComeBackUnchanged()
 {
