@@ -75,6 +75,7 @@ void DesktopUpdateCheck::onDispose()
     ++m_run;
     if (m_inFlight)
         m_inFlight->abort();
+    m_inFlight = nullptr;
 }
 
 QCoro::Task<> DesktopUpdateCheck::fetch(quint64 run)
