@@ -210,12 +210,17 @@ QCoro::Task<> MacAppUpdater::detach(QString mountPoint) const
     }
 }
 
-bool MacAppUpdater::writeScript() const
+QByteArray MacAppUpdater::swapScript()
 {
     QFile source(QString::fromLatin1(scriptResource));
-    if (!source.open(QIODevice::ReadOnly))
+    return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+}
+
+bool MacAppUpdater::writeScript() const
+{
+    const QByteArray text = swapScript();
+    if (text.isEmpty())
         return false;
-    const QByteArray text = source.readAll();
     // Replaces whatever is there; the file is created anew, so nothing planted at the path
     // (a link, another owner's file) is written through.
     const QString path = scriptPath();

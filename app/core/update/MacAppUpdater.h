@@ -52,6 +52,9 @@ public:
     // The ".app" folder around an executable at "<bundle>.app/Contents/MacOS/<name>", or none.
     static std::optional<QString> bundleOf(const QString &executablePath);
 
+    // The swap script's text, as shipped with the application (see its header for usage).
+    static QByteArray swapScript();
+
     QString scriptPath() const;
     QString logPath() const;
     static QString stagedPath(const QString &parent, qint64 build);
