@@ -162,11 +162,15 @@ QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update)
             reply->abort();
         }
     });
+    // Without an announced size the transfer reports its total only once it has ended;
+    // the whole download then shows as one of unknown size.
     QObject::connect(reply, &QNetworkReply::downloadProgress, &receiver,
-                     [self](qint64 received, qint64 total) {
+                     [self, reply](qint64 received, qint64 total) {
                          if (!self)
                              return;
-                         const double progress = total >= 1 ? double(received) / double(total) : -1;
+                         const bool sized =
+                             total >= 1 && reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+                         const double progress = sized ? double(received) / double(total) : -1;
                          self->publish(UpdateStage::downloading, std::min(progress, 1.0));
                      });
 
