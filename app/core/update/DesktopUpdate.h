@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -11,6 +12,7 @@ namespace vexlo {
 // A newer build of the application that the update manifest offers.
 class DesktopUpdate {
     Q_GADGET
+    QML_VALUE_TYPE(desktopUpdate)
     Q_PROPERTY(QString version MEMBER version CONSTANT)
     Q_PROPERTY(qint64 build MEMBER build CONSTANT)
     Q_PROPERTY(QString macUrl MEMBER macUrl CONSTANT)

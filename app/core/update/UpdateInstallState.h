@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -22,6 +23,7 @@ QString updateStageName(UpdateStage stage);
 // What the install shows on screen.
 class UpdateInstallState {
     Q_GADGET
+    QML_VALUE_TYPE(updateInstallState)
     Q_PROPERTY(QString stage READ stageName CONSTANT)
     Q_PROPERTY(double progress MEMBER progress CONSTANT)
     Q_PROPERTY(bool busy READ isBusy CONSTANT)

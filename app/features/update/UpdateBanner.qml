@@ -68,6 +68,7 @@ Item {
     Rectangle {
         id: card
 
+        objectName: "updateCard"
         x: Math.round((root.width - width) / 2)
         y: 16
         width: Math.max(0, Math.min(460, root.width - 32))
