@@ -228,7 +228,7 @@ Item {
                     padding: 8
                     hoverEnabled: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: laterLabel.text
+                    Accessible.name: App.l.text("updateBannerLater")
 
                     background: Ripple {
                         clipRadius: 8
@@ -239,8 +239,6 @@ Item {
                     }
 
                     contentItem: AppText {
-                        id: laterLabel
-
                         text: App.l.text("updateBannerLater")
                         textStyle: AppTypography.button(App.c.textSecondary).withSize(13.5)
                     }
