@@ -38,8 +38,8 @@ QCoro::Task<bool> prepareSwapOfThisProcess(ProcessRunner *processes, QString ima
     co_return co_await updater.prepare(std::move(imagePath), build);
 }
 
-struct DownloadFailure : std::runtime_error {
-    explicit DownloadFailure(const QString &text) : std::runtime_error(text.toStdString()) {}
+struct InstallFailure : std::runtime_error {
+    explicit InstallFailure(const QString &text) : std::runtime_error(text.toStdString()) {}
 };
 
 } // namespace
@@ -111,11 +111,15 @@ QCoro::Task<> UpdateInstallController::run(DesktopUpdate update)
         if (!swapping) {
             self->publish(UpdateStage::launching);
             if (!services.urls || !services.urls->openFile(imagePath))
-                throw DownloadFailure(QStringLiteral("the installer could not be opened"));
+                throw InstallFailure(QStringLiteral("the installer could not be opened"));
         }
     } catch (const std::exception &error) {
         if (self && !self->isDisposed())
             self->publish(UpdateStage::failed, 0, QString::fromStdString(error.what()));
+        co_return;
+    } catch (...) {
+        if (self && !self->isDisposed())
+            self->publish(UpdateStage::failed, 0, QStringLiteral("update failed"));
         co_return;
     }
 
@@ -140,15 +144,15 @@ QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update)
     const QPointer<UpdateInstallController> self(this);
     const QString path = downloadPath(update);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
-        throw DownloadFailure(QStringLiteral("no temporary folder"));
+        throw InstallFailure(QStringLiteral("no temporary folder"));
     const QUrl url(update.macUrl);
     if (!Env::isAcceptableOrigin(url))
-        throw DownloadFailure(QStringLiteral("refused download address"));
+        throw InstallFailure(QStringLiteral("refused download address"));
 
     // Written beside the target and renamed over it only when complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw DownloadFailure(file.errorString());
+        throw InstallFailure(file.errorString());
 
     // A client of its own: no token, no time-outs.
     std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> network(
@@ -177,14 +181,14 @@ QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update)
     co_await reply;
 
     if (writeFailed)
-        throw DownloadFailure(file.errorString());
+        throw InstallFailure(file.errorString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError)
-        throw DownloadFailure(reply->errorString());
+        throw InstallFailure(reply->errorString());
     if (status < 200 || status > 299)
-        throw DownloadFailure(QStringLiteral("download refused with HTTP status %1").arg(status));
+        throw InstallFailure(QStringLiteral("download refused with HTTP status %1").arg(status));
     if (file.write(reply->readAll()) < 0 || !file.commit())
-        throw DownloadFailure(file.errorString());
+        throw InstallFailure(file.errorString());
     co_return path;
 }
 
