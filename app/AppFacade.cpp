@@ -4,6 +4,9 @@
 #include "core/platform/SystemAppearance.h"
 #include "core/state/ProviderContainer.h"
 #include "core/theme/AppColorsScope.h"
+#include "core/update/AppVersion.h"
+#include "core/update/DesktopUpdateCheck.h"
+#include "core/update/UpdateInstallController.h"
 
 #include <QQmlEngine>
 
@@ -21,6 +24,12 @@ AppFacade::AppFacade(ProviderContainer &container, QObject *parent)
             &AppFacade::cChanged);
     if (SystemAppearance *appearance = container.platform().appearance)
         connect(appearance, &SystemAppearance::changed, this, &AppFacade::reduceMotionChanged);
+    connect(container.read(desktopUpdateProvider), &DesktopUpdateCheck::stateChanged, this,
+            &AppFacade::desktopUpdateChanged);
+    connect(container.read(updateInstallProvider), &UpdateInstallController::stateChanged, this,
+            &AppFacade::updateInstallChanged);
+    connect(container.read(appVersionProvider), &AppVersion::stateChanged, this,
+            &AppFacade::appVersionChanged);
 }
 
 void AppFacade::install(AppFacade *facade) { installed = facade; }
@@ -46,6 +55,25 @@ bool AppFacade::reduceMotion() const
 {
     const SystemAppearance *appearance = m_container.platform().appearance;
     return appearance && appearance->reduceMotion();
+}
+
+QVariant AppFacade::desktopUpdate() const
+{
+    return m_container.read(desktopUpdateProvider)->updateValue();
+}
+
+UpdateInstallState AppFacade::updateInstall() const
+{
+    return m_container.read(updateInstallProvider)->state();
+}
+
+QString AppFacade::appVersion() const { return m_container.read(appVersionProvider)->text(); }
+
+void AppFacade::runUpdate(const QVariant &update)
+{
+    if (update.metaType() != QMetaType::fromType<DesktopUpdate>())
+        return;
+    m_container.read(updateInstallProvider)->run(update.value<DesktopUpdate>());
 }
 
 } // namespace vexlo

@@ -5,6 +5,7 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/ThemeController.h"
+#include "core/update/UpdateInstallState.h"
 #include "l10n/L.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ class AppFacade : public QObject {
     Q_PROPERTY(vexlo::AppColors c READ c NOTIFY cChanged)
     Q_PROPERTY(vexlo::AppTheme appTheme READ appTheme NOTIFY cChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(QVariant desktopUpdate READ desktopUpdate NOTIFY desktopUpdateChanged)
+    Q_PROPERTY(vexlo::UpdateInstallState updateInstall READ updateInstall NOTIFY updateInstallChanged)
+    Q_PROPERTY(QString appVersion READ appVersion NOTIFY appVersionChanged)
 public:
     explicit AppFacade(ProviderContainer &container, QObject *parent = nullptr);
 
@@ -48,10 +52,22 @@ public:
     // Whether the desktop asks to keep animations still.
     bool reduceMotion() const;
 
+    // The update the last check offers (a DesktopUpdate), or undefined.
+    QVariant desktopUpdate() const;
+    // The stage of an update install.
+    UpdateInstallState updateInstall() const;
+    // The installed version ("2.3.1"), empty while unknown.
+    QString appVersion() const;
+    // Starts installing the given update (a DesktopUpdate); anything else does nothing.
+    Q_INVOKABLE void runUpdate(const QVariant &update);
+
 signals:
     void lChanged();
     void cChanged();
     void reduceMotionChanged();
+    void desktopUpdateChanged();
+    void updateInstallChanged();
+    void appVersionChanged();
 
 private:
     ProviderContainer &m_container;

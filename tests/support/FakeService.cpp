@@ -9,6 +9,7 @@
 #include <QTcpServer>
 
 #include <algorithm>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace vexlo::test {
@@ -230,7 +231,12 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     if (reply.delay.count() > 0) {
         m_pending.append(responder);
-        QTimer::singleShot(reply.delay, this, [responder, reply] { writeReply(*responder, reply); });
+        // The client may have given up meanwhile; its socket is gone then.
+        const QPointer<QTcpSocket> client(socket);
+        QTimer::singleShot(reply.delay, this, [responder, reply, client] {
+            if (client && client->state() == QAbstractSocket::ConnectedState)
+                writeReply(*responder, reply);
+        });
         return true;
     }
     writeReply(*responder, reply);

@@ -140,6 +140,8 @@ std::unique_ptr<AudioPlayer> FakeAudio::createPlayer()
 
 TestPlatform::TestPlatform()
 {
+    // A test never reaches the real update manifest, also when run outside the test runner.
+    qputenv("VEXLO_NO_UPDATE_CHECK", "1");
     m_services.preferences = &preferences;
     m_services.keychain = &keychain;
     m_services.urls = &urls;

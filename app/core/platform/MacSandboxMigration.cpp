@@ -2,6 +2,7 @@
 
 #include "core/cache/MailStore.h"
 
+#include "core/platform/PathRemoval.h"
 #include "core/platform/Paths.h"
 #include "core/platform/ProcessRunner.h"
 
@@ -33,18 +34,6 @@ bool occupied(const QString &path)
 {
     const QFileInfo info(path);
     return info.isSymLink() || info.exists();
-}
-
-// Deletes what is at the path. A symbolic link is removed as a link (its target, even a
-// folder, stays untouched); a folder goes with everything in it. True when nothing is left.
-bool removeEntry(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isDir()))
-        return QFile::remove(path);
-    if (!info.exists())
-        return true;
-    return QDir(path).removeRecursively();
 }
 
 // Renames a file, folder or symbolic link (moved as the link itself) within one volume.
@@ -124,12 +113,12 @@ QCoro::Task<> MacSandboxMigration::migrateFromMacSandbox() const
 
     if (QFileInfo::exists(fresh + QLatin1Char('/') + MailStore::fileName)) {
         // The database moves last, so an earlier run has dealt with everything else.
-        if (!removeEntry(folders.old))
+        if (!removePath(folders.old))
             qCDebug(lcSandboxMigration) << "old folder not fully deleted";
         co_return;
     }
 
-    if (!removeEntry(folders.staging)) {
+    if (!removePath(folders.staging)) {
         qCDebug(lcSandboxMigration) << "left-over staging folder could not be deleted";
         co_return;
     }
@@ -149,10 +138,10 @@ QCoro::Task<> MacSandboxMigration::migrateFromMacSandbox() const
     if (copied) {
         if (!moveStagedEntries(folders))
             qCDebug(lcSandboxMigration) << "moving into the new folder stopped";
-        else if (!removeEntry(folders.old))
+        else if (!removePath(folders.old))
             qCDebug(lcSandboxMigration) << "old folder not fully deleted";
     }
-    removeEntry(folders.staging);
+    removePath(folders.staging);
 }
 
 } // namespace vexlo

@@ -32,6 +32,11 @@ struct Platform {
     // Whether the system honours the quarantine attribute on downloaded files (macOS). Where
     // it has no such attribute, downloaded files are opened without marking them.
     bool quarantinesDownloads = false;
+
+    // Whether the application runs as a bundle that an update can replace in place (macOS:
+    // disk image, bundle swap, relaunch). Elsewhere a downloaded update is handed to the
+    // system to open, and the user installs it.
+    bool swapsAppBundle = false;
 };
 
 } // namespace vexlo

@@ -3,6 +3,8 @@
 #include "core/theme/AppTypography.h"
 #include "core/theme/ThemeController.h"
 #include "l10n/L.h"
+#include "support/QuickItems.h"
+#include "support/QuickScene.h"
 #include "support/TestPlatform.h"
 
 #include <QFontInfo>
@@ -17,45 +19,10 @@
 #include <memory>
 
 using namespace vexlo;
+using test::centreOf;
+using test::itemNamed;
+using test::itemsNamed;
 
-namespace {
-
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg)
-        warnings.append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-// Every item under `root` in the visual tree whose objectName is `name`.
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (!root)
-        return found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found.append(itemsNamed(child, name));
-    return found;
-}
-
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    const QList<QQuickItem *> found = itemsNamed(root, name);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-} // namespace
 
 // Loads the shared components the way screens use them: in a window, through the Vexlo module,
 // with the application's facade installed.
@@ -86,68 +53,21 @@ private slots:
 private:
     QQuickItem *load(const QByteArray &body);
 
-    std::unique_ptr<test::TestPlatform> m_platform;
-    std::unique_ptr<ProviderContainer> m_container;
-    std::unique_ptr<AppFacade> m_facade;
-    std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<test::QuickScene> m_scene;
 };
 
-void WidgetsQmlTest::initTestCase()
-{
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    previousHandler = qInstallMessageHandler(collectWarnings);
-}
+void WidgetsQmlTest::initTestCase() { test::WarningLog::install(); }
 
 void WidgetsQmlTest::init()
 {
-    m_platform = std::make_unique<test::TestPlatform>();
-    m_platform->appearance.scheme = SystemAppearance::Scheme::light;
-    m_platform->preferences.values.insert(QStringLiteral("vexlo.locale"), QStringLiteral("en"));
-    m_container = std::make_unique<ProviderContainer>(m_platform->services());
-    m_facade = std::make_unique<AppFacade>(*m_container);
-    AppFacade::install(m_facade.get());
-    m_view = std::make_unique<QQuickView>();
-    m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    const QByteArray importPath = qgetenv("QML_IMPORT_PATH");
-    if (!importPath.isEmpty())
-        m_view->engine()->addImportPath(QString::fromLocal8Bit(importPath));
-    m_view->setColor(Qt::white);
-    m_view->resize(480, 640);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-    QCoreApplication::processEvents(); // the stored language is read
-    warnings.clear();
+    m_scene = std::make_unique<test::QuickScene>();
+    QVERIFY(m_scene->isExposed());
+    test::WarningLog::clear();
 }
 
-void WidgetsQmlTest::cleanup()
-{
-    m_view.reset();
-    AppFacade::install(nullptr);
-    m_facade.reset();
-    m_container.reset();
-    m_platform.reset();
-}
+void WidgetsQmlTest::cleanup() { m_scene.reset(); }
 
-QQuickItem *WidgetsQmlTest::load(const QByteArray &body)
-{
-    QQmlComponent component(m_view->engine());
-    component.setData("import QtQuick\nimport QtQuick.Controls.Material\nimport Vexlo\n" + body,
-                      QUrl(QStringLiteral("qrc:/test/Snippet.qml")));
-    if (component.isError()) {
-        qWarning().noquote() << component.errorString();
-        return nullptr;
-    }
-    QObject *object = component.create();
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item) {
-        delete object;
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-    item->setParent(m_view.get());
-    item->setParentItem(m_view->contentItem());
-    return item;
-}
+QQuickItem *WidgetsQmlTest::load(const QByteArray &body) { return m_scene->load(body); }
 
 void WidgetsQmlTest::loadsWithoutWarningsInBothPalettes_data()
 {
@@ -201,16 +121,16 @@ void WidgetsQmlTest::loadsWithoutWarningsInBothPalettes()
 {
     QFETCH(QByteArray, body);
     QQuickItem *item = load(body);
-    QVERIFY2(item, qPrintable(warnings.join(QLatin1Char('\n'))));
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QVERIFY2(item, test::WarningLog::text().constData());
+    QVERIFY(QTest::qWaitForWindowExposed(&m_scene->view()));
     QCoreApplication::processEvents();
     QVERIFY2(item->implicitWidth() >= 0 && item->implicitHeight() >= 0, "sized");
     // Dark first (the stored choice has not been read); then the light palette repaints it.
-    m_container->read(themeModeProvider)->set(ThemeMode::system);
+    m_scene->container().read(themeModeProvider)->set(ThemeMode::system);
     QCoreApplication::processEvents();
-    QVERIFY(!m_facade->c().isDark);
-    QVERIFY(m_view->grabWindow().width() > 0); // painted items draw once
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY(!m_scene->facade().c().isDark);
+    QVERIFY(m_scene->view().grabWindow().width() > 0); // painted items draw once
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 
 void WidgetsQmlTest::primaryButtonBusyShowsSpinnerAndIgnoresClicks()
@@ -218,13 +138,13 @@ void WidgetsQmlTest::primaryButtonBusyShowsSpinnerAndIgnoresClicks()
     QQuickItem *button = load("PrimaryButton { width: 300; label: 'Send'; busy: true }");
     QVERIFY(button);
     QSignalSpy clicks(button, SIGNAL(clicked()));
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(button));
     QCOMPARE(clicks.count(), 0);
     QVERIFY(itemNamed(button, QStringLiteral("spinner"))->isVisible());
 
     button->setProperty("busy", false);
     QVERIFY(!itemNamed(button, QStringLiteral("spinner"))->isVisible());
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(button));
     QCOMPARE(clicks.count(), 1);
 }
 
@@ -233,10 +153,10 @@ void WidgetsQmlTest::primaryButtonDisabledKeepsTheGradient()
     QQuickItem *button = load("PrimaryButton { width: 300; label: 'Send'; enabled: false }");
     QVERIFY(button);
     QSignalSpy clicks(button, SIGNAL(clicked()));
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(button));
     QCOMPARE(clicks.count(), 0);
     // The gradient still fills the button: sample its middle-left, away from the label.
-    const QImage shot = m_view->grabWindow();
+    const QImage shot = m_scene->view().grabWindow();
     const QPoint left = button->mapToScene(QPointF(6, button->height() / 2)).toPoint();
     const QColor pixel = shot.pixelColor(left * shot.devicePixelRatio());
     QVERIFY2(pixel.green() > 200 && pixel.blue() < 200, qPrintable(pixel.name()));
@@ -260,10 +180,10 @@ void WidgetsQmlTest::tapOnSelectedSegmentStillReports()
     QSignalSpy changes(control, SIGNAL(changed(QVariant)));
     const QList<QQuickItem *> segments = itemsNamed(control, QStringLiteral("segment"));
     QVERIFY(segments.at(1)->property("selected").toBool());
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(segments.at(1)));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(segments.at(1)));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().toString(), QStringLiteral("dark"));
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(segments.at(0)));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(segments.at(0)));
     QCOMPARE(changes.count(), 2);
     QCOMPARE(changes.last().first().toString(), QStringLiteral("light"));
     // The switch keeps no selection of its own.
@@ -278,7 +198,7 @@ void WidgetsQmlTest::tapOnSelectedFilterStillReports()
     QTRY_COMPARE(itemsNamed(control, QStringLiteral("filterOption")).size(), 2);
     QQuickItem *all = itemsNamed(control, QStringLiteral("filterOption")).first();
     QVERIFY(itemNamed(all, QStringLiteral("selectionBar"))->isVisible());
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(all));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(all));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().toString(), QStringLiteral("All"));
 }
@@ -303,10 +223,10 @@ void WidgetsQmlTest::settingsRowWithoutTapIgnoresTaps()
     QVERIFY(row);
     QSignalSpy taps(row, SIGNAL(tapped()));
     QVERIFY(!itemNamed(row, QStringLiteral("chevron"))->isVisible());
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(row));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(row));
     QCOMPARE(taps.count(), 0);
     row->setProperty("tappable", true);
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(row));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(row));
     QCOMPARE(taps.count(), 1);
 }
 
@@ -331,7 +251,7 @@ void WidgetsQmlTest::mailListSkeletonKeepsStillWhenAsked()
     QVERIFY(moving);
     QTRY_VERIFY(moving->property("phase").toReal() > 0);
 
-    m_platform->appearance.set(SystemAppearance::Scheme::light, true);
+    m_scene->platform().appearance.set(SystemAppearance::Scheme::light, true);
     QQuickItem *still = load("MailListSkeleton { width: 300; height: 300; count: 5 }");
     QVERIFY(still);
     QVERIFY(still->property("still").toBool());
@@ -363,18 +283,18 @@ void WidgetsQmlTest::updateButtonIgnoresTapsWhileBusy()
     QQuickItem *button = itemNamed(note, QStringLiteral("updateButton"));
     QVERIFY(button->isVisible());
     QSignalSpy runs(note, SIGNAL(runUpdate(QVariant)));
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(button));
     QCOMPARE(runs.count(), 1);
 
     note->setProperty("installStage", QStringLiteral("downloading"));
     note->setProperty("installProgress", 0.25);
     QVERIFY(itemNamed(note, QStringLiteral("updateProgress"))->isVisible());
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(button));
     QCOMPARE(runs.count(), 1);
 
     note->setProperty("installStage", QStringLiteral("failed"));
     QVERIFY(!itemNamed(note, QStringLiteral("updateProgress"))->isVisible());
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(button));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(button));
     QCOMPARE(runs.count(), 2);
 }
 
@@ -388,7 +308,7 @@ void WidgetsQmlTest::searchFieldClearButton()
     field->setProperty("text", QStringLiteral("invoice"));
     QVERIFY(clear->isVisible());
     QSignalSpy clears(field, SIGNAL(cleared()));
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(clear));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(clear));
     QCOMPARE(clears.count(), 1);
     // The caller empties the text; the field leaves it alone.
     QCOMPARE(field->property("text").toString(), QStringLiteral("invoice"));
@@ -407,7 +327,7 @@ void WidgetsQmlTest::errorStateFromNetworkError()
     QTRY_VERIFY((retry = itemNamed(state, QStringLiteral("retryButton"))));
     QVERIFY(retry->width() >= 140);
     QCOMPARE(retry->height(), 42.0);
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(retry));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(retry));
     QCOMPARE(retries.count(), 1);
 
     state->setProperty("error", QVariantMap{{QStringLiteral("kind"), QStringLiteral("server")},

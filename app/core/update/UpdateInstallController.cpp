@@ -1,0 +1,195 @@
+#include "core/update/UpdateInstallController.h"
+
+#include "core/config/Env.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Platform.h"
+#include "core/platform/ProcessRunner.h"
+#include "core/platform/UrlOpener.h"
+#include "core/state/ProviderContainer.h"
+#include "core/update/MacAppUpdater.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace vexlo {
+
+Q_LOGGING_CATEGORY(lcUpdateInstall, "vexlo.update")
+
+namespace {
+
+// The swap of this process's bundle. Takes everything by value: the task may outlive the
+// function object that started it.
+QCoro::Task<bool> prepareSwapOfThisProcess(ProcessRunner *processes, QString imagePath, qint64 build)
+{
+    const MacAppUpdater updater = MacAppUpdater::forThisProcess(*processes);
+    co_return co_await updater.prepare(std::move(imagePath), build);
+}
+
+struct InstallFailure : std::runtime_error {
+    explicit InstallFailure(const QString &text) : std::runtime_error(text.toStdString()) {}
+};
+
+} // namespace
+
+// The vault's hand-over is wired where the vault is provided.
+const Provider<UpdateInstallController> updateInstallProvider{[](ProviderContainer &container) {
+    const Platform &platform = container.platform();
+    UpdateInstallController::Services services;
+    services.paths = platform.paths;
+    services.urls = platform.urls;
+    if (platform.swapsAppBundle && platform.processes) {
+        ProcessRunner *processes = platform.processes;
+        services.prepareSwap = [processes](QString imagePath, qint64 build) {
+            return prepareSwapOfThisProcess(processes, std::move(imagePath), build);
+        };
+    }
+    return new UpdateInstallController(std::move(services));
+}};
+
+UpdateInstallController::UpdateInstallController(Services services, QObject *parent)
+    : StateNotifier(UpdateInstallState{}, parent), m_services(std::move(services))
+{
+}
+
+void UpdateInstallController::publish(UpdateStage stage, double progress, std::optional<QString> error)
+{
+    UpdateInstallState next;
+    next.stage = stage;
+    next.progress = progress;
+    next.error = std::move(error);
+    if (next != state())
+        setState(std::move(next));
+}
+
+QString UpdateInstallController::downloadPath(const DesktopUpdate &update) const
+{
+    const QString folder = m_services.paths ? m_services.paths->temporary() : QString();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(update.fileName());
+}
+
+QCoro::Task<> UpdateInstallController::run(DesktopUpdate update)
+{
+    if (isDisposed() || state().isBusy())
+        co_return;
+    const QPointer<UpdateInstallController> self(this);
+    const Services services = m_services;
+    publish(UpdateStage::downloading, 0);
+
+    bool swapping = false;
+    try {
+        const QString imagePath = co_await download(update);
+        if (!self || self->isDisposed())
+            co_return;
+        self->publish(UpdateStage::installing);
+
+        if (services.prepareSwap) {
+            try {
+                swapping = co_await services.prepareSwap(imagePath, update.build);
+            } catch (const std::exception &error) {
+                qCWarning(lcUpdateInstall) << "in-place update not prepared:" << error.what();
+            } catch (...) {
+                qCWarning(lcUpdateInstall) << "in-place update not prepared";
+            }
+            if (!self || self->isDisposed())
+                co_return;
+        }
+        if (!swapping) {
+            self->publish(UpdateStage::launching);
+            if (!services.urls || !services.urls->openFile(imagePath))
+                throw InstallFailure(QStringLiteral("the installer could not be opened"));
+        }
+    } catch (const std::exception &error) {
+        if (self && !self->isDisposed())
+            self->publish(UpdateStage::failed, 0, QString::fromStdString(error.what()));
+        co_return;
+    } catch (...) {
+        if (self && !self->isDisposed())
+            self->publish(UpdateStage::failed, 0, QStringLiteral("update failed"));
+        co_return;
+    }
+
+    co_await QCoro::sleepFor(services.exitDelay);
+    if (!self || self->isDisposed())
+        co_return;
+    if (swapping && services.handOff) {
+        try {
+            co_await services.handOff();
+        } catch (...) {
+            qCWarning(lcUpdateInstall) << "the vault's hand-over failed; ending anyway";
+        }
+    }
+    if (services.quit)
+        services.quit(0);
+    else
+        QCoreApplication::exit(0);
+}
+
+QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update)
+{
+    const QPointer<UpdateInstallController> self(this);
+    const QString path = downloadPath(update);
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+        throw InstallFailure(QStringLiteral("no temporary folder"));
+    const QUrl url(update.macUrl);
+    if (!Env::isAcceptableOrigin(url))
+        throw InstallFailure(QStringLiteral("refused download address"));
+
+    // Written beside the target and renamed over it only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw InstallFailure(file.errorString());
+
+    // A client of its own: no token, no time-outs.
+    std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> network(
+        new QNetworkAccessManager, [](QNetworkAccessManager *n) { n->deleteLater(); });
+    QNetworkReply *reply = network->get(QNetworkRequest(url));
+    QObject receiver; // the connections below end with this task
+    bool writeFailed = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, &receiver, [&] {
+        if (file.write(reply->readAll()) < 0) {
+            writeFailed = true;
+            reply->abort();
+        }
+    });
+    // Without an announced size the transfer reports its total only once it has ended;
+    // the whole download then shows as one of unknown size.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &receiver,
+                     [self, reply](qint64 received, qint64 total) {
+                         if (!self)
+                             return;
+                         const bool sized =
+                             total >= 1 && reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+                         const double progress = sized ? double(received) / double(total) : -1;
+                         self->publish(UpdateStage::downloading, std::min(progress, 1.0));
+                     });
+
+    co_await reply;
+
+    if (writeFailed)
+        throw InstallFailure(file.errorString());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError)
+        throw InstallFailure(reply->errorString());
+    if (status < 200 || status > 299)
+        throw InstallFailure(QStringLiteral("download refused with HTTP status %1").arg(status));
+    if (file.write(reply->readAll()) < 0 || !file.commit())
+        throw InstallFailure(file.errorString());
+    co_return path;
+}
+
+} // namespace vexlo

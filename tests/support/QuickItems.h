@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QQuickItem>
+#include <QString>
+
+// Finding items of a loaded QML scene by objectName, and where to click them.
+namespace vexlo::test {
+
+// Every item under `root` in the visual tree whose objectName is `name`.
+inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found.append(itemsNamed(child, name));
+    return found;
+}
+
+inline QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> found = itemsNamed(root, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// The item's centre in window coordinates.
+inline QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace vexlo::test

@@ -1,0 +1,103 @@
+#include "support/QuickScene.h"
+
+#include "AppFacade.h"
+#include "core/state/ProviderContainer.h"
+#include "support/QuickItems.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+
+namespace vexlo::test {
+
+namespace {
+
+QStringList collected;
+QtMessageHandler passedOn = nullptr;
+bool collecting = false;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        collected.append(message);
+    if (passedOn)
+        passedOn(type, context, message);
+}
+
+} // namespace
+
+QuickScene::QuickScene(QSize size)
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    m_platform = std::make_unique<TestPlatform>();
+    m_platform->appearance.scheme = SystemAppearance::Scheme::light;
+    m_platform->preferences.values.insert(QStringLiteral("vexlo.locale"), QStringLiteral("en"));
+    m_container = std::make_unique<ProviderContainer>(m_platform->services());
+    m_facade = std::make_unique<AppFacade>(*m_container);
+    AppFacade::install(m_facade.get());
+    m_view = std::make_unique<QQuickView>();
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    const QByteArray importPath = qgetenv("QML_IMPORT_PATH");
+    if (!importPath.isEmpty())
+        m_view->engine()->addImportPath(QString::fromLocal8Bit(importPath));
+    m_view->setColor(Qt::white);
+    m_view->resize(size);
+    m_view->show();
+    m_exposed = QTest::qWaitForWindowExposed(m_view.get());
+    QCoreApplication::processEvents(); // the stored language is read
+}
+
+QuickScene::~QuickScene()
+{
+    m_view.reset();
+    AppFacade::install(nullptr);
+    m_facade.reset();
+    m_container.reset();
+    m_platform.reset();
+}
+
+QQuickItem *QuickScene::load(const QByteArray &body)
+{
+    QQmlComponent component(m_view->engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls.Material\nimport Vexlo\n" + body,
+                      QUrl(QStringLiteral("qrc:/test/Snippet.qml")));
+    if (component.isError()) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    QObject *object = component.create();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(m_view.get());
+    item->setParentItem(m_view->contentItem());
+    return item;
+}
+
+void QuickScene::click(QQuickItem *item)
+{
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item));
+}
+
+void WarningLog::install()
+{
+    if (collecting)
+        return;
+    collecting = true;
+    passedOn = qInstallMessageHandler(collect);
+}
+
+const QStringList &WarningLog::messages() { return collected; }
+
+void WarningLog::clear() { collected.clear(); }
+
+QByteArray WarningLog::text() { return collected.join(QLatin1Char('\n')).toLocal8Bit(); }
+
+} // namespace vexlo::test

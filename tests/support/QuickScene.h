@@ -1,0 +1,57 @@
+#pragma once
+
+#include "support/TestPlatform.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QStringList>
+
+#include <memory>
+
+class QQuickItem;
+class QQuickView;
+
+namespace vexlo {
+class AppFacade;
+class ProviderContainer;
+} // namespace vexlo
+
+namespace vexlo::test {
+
+// A shown window with the application's facade installed over test services, in English on
+// the light palette: QML is loaded into it the way screens are, through the Vexlo module.
+class QuickScene {
+public:
+    explicit QuickScene(QSize size = QSize(480, 640));
+    ~QuickScene();
+
+    TestPlatform &platform() { return *m_platform; }
+    ProviderContainer &container() { return *m_container; }
+    AppFacade &facade() { return *m_facade; }
+    QQuickView &view() { return *m_view; }
+    // Whether the window came up; check it before loading.
+    bool isExposed() const { return m_exposed; }
+
+    // Creates the QML snippet (QtQuick, Material and Vexlo imported) in the window; null with
+    // a warning when it does not build.
+    QQuickItem *load(const QByteArray &body);
+    void click(QQuickItem *item);
+
+private:
+    std::unique_ptr<TestPlatform> m_platform;
+    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<AppFacade> m_facade;
+    std::unique_ptr<QQuickView> m_view;
+    bool m_exposed = false;
+};
+
+// Warnings and critical messages since the last clear(), still passed on to be printed.
+class WarningLog {
+public:
+    static void install();
+    static const QStringList &messages();
+    static void clear();
+    static QByteArray text(); // the messages, one a line
+};
+
+} // namespace vexlo::test
