@@ -4,12 +4,29 @@
 
 namespace vexlo::test {
 
+// Suspends an operation while the keychain stalls; release() resumes it.
+struct FakeKeychain::Hold {
+    FakeKeychain &keychain;
+    bool await_ready() const noexcept { return !keychain.stall; }
+    void await_suspend(std::coroutine_handle<> waiting) { keychain.m_stalled.push_back(waiting); }
+    void await_resume() const noexcept {}
+};
+
+void FakeKeychain::release()
+{
+    const auto waiting = std::exchange(m_stalled, {});
+    for (std::coroutine_handle<> handle : waiting)
+        handle.resume();
+}
+
 QCoro::Task<KeychainResult> FakeKeychain::read(QString key)
 {
     ++reads;
+    calls.append(QStringLiteral("read ") + key);
+    co_await Hold{*this};
     KeychainResult result;
-    result.status = readStatus;
-    if (readStatus == KeychainResult::Status::ok) {
+    result.status = readStatusOf.value(key, readStatus);
+    if (result.status == KeychainResult::Status::ok) {
         const auto it = items.constFind(key);
         if (it == items.cend())
             result.status = KeychainResult::Status::notFound;
@@ -22,6 +39,8 @@ QCoro::Task<KeychainResult> FakeKeychain::read(QString key)
 QCoro::Task<KeychainResult> FakeKeychain::write(QString key, QByteArray secret)
 {
     ++writes;
+    calls.append(QStringLiteral("write ") + key);
+    co_await Hold{*this};
     KeychainResult result;
     result.status = writeStatus;
     if (writeStatus == KeychainResult::Status::ok)
@@ -32,6 +51,8 @@ QCoro::Task<KeychainResult> FakeKeychain::write(QString key, QByteArray secret)
 QCoro::Task<KeychainResult> FakeKeychain::remove(QString key)
 {
     ++removes;
+    calls.append(QStringLiteral("remove ") + key);
+    co_await Hold{*this};
     KeychainResult result;
     result.status = writeStatus;
     if (writeStatus == KeychainResult::Status::ok && items.remove(key) == 0)

@@ -15,7 +15,9 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <coroutine>
 #include <functional>
+#include <vector>
 
 namespace vexlo::test {
 
@@ -45,19 +47,35 @@ public:
     int writes = 0;
 };
 
-// Keychain in memory, counting every call; a test can make reads or writes fail.
+// Keychain in memory, counting every call; a test can make reads or writes fail, and can hold
+// every answer back until it releases them.
 class FakeKeychain : public KeychainItem {
 public:
     QCoro::Task<KeychainResult> read(QString key) override;
     QCoro::Task<KeychainResult> write(QString key, QByteArray secret) override;
     QCoro::Task<KeychainResult> remove(QString key) override;
 
+    // Answers every operation held back so far, with the items and statuses of this moment.
+    void release();
+    // Operations waiting for release().
+    int stalled() const { return int(m_stalled.size()); }
+
     QHash<QString, QByteArray> items;
     KeychainResult::Status readStatus = KeychainResult::Status::ok;
+    // Read status of single keys; wins over readStatus.
+    QHash<QString, KeychainResult::Status> readStatusOf;
     KeychainResult::Status writeStatus = KeychainResult::Status::ok;
+    // While set, every operation waits for release() before it answers.
+    bool stall = false;
     int reads = 0;
     int writes = 0;
     int removes = 0;
+    // Every call in order: "read <key>", "write <key>", "remove <key>".
+    QStringList calls;
+
+private:
+    struct Hold;
+    std::vector<std::coroutine_handle<>> m_stalled;
 };
 
 class FakeUrlOpener : public UrlOpener {

@@ -3,6 +3,9 @@
 #include "BuildConfig.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -50,6 +53,20 @@ bool SettingsPreferences::commit()
 
 namespace {
 
+// Whether a Secret Service answers on the session bus, or can be started by it.
+bool secretServiceReachable()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon)
+        return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    if (daemon->isServiceRegistered(name).value())
+        return true;
+    const QDBusReply<QStringList> activatable = daemon->call(QStringLiteral("ListActivatableNames"));
+    return activatable.isValid() && activatable.value().contains(name);
+}
+
 KeychainResult resultOf(const QKeychain::Job &job)
 {
     KeychainResult result;
@@ -58,7 +75,11 @@ KeychainResult resultOf(const QKeychain::Job &job)
     case QKeychain::EntryNotFound: result.status = KeychainResult::Status::notFound; break;
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented: result.status = KeychainResult::Status::unavailable; break;
-    default: result.status = KeychainResult::Status::failed; break;
+    default:
+        // The library reports a missing session bus or Secret Service as an ordinary error.
+        result.status = secretServiceReachable() ? KeychainResult::Status::failed
+                                                 : KeychainResult::Status::unavailable;
+        break;
     }
     if (job.error() != QKeychain::NoError)
         result.detail = job.errorString();
@@ -70,6 +91,8 @@ QCoro::Task<KeychainResult> runJob(JobT *job)
 {
     std::unique_ptr<JobT> owned(job);
     job->setAutoDelete(false);
+    // Secrets live in the Secret Service only, never in a plain settings file.
+    job->setInsecureFallback(false);
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
     KeychainResult result = resultOf(*job);

@@ -31,7 +31,8 @@ private:
     std::unique_ptr<QSettings> m_settings;
 };
 
-// The keychain through QtKeychain: the Secret Service over D-Bus on Linux.
+// The keychain through QtKeychain: the Secret Service over D-Bus on Linux. Without a session
+// bus or a Secret Service every operation answers `unavailable`; secrets never go to a file.
 class SecretServiceKeychain : public KeychainItem {
 public:
     explicit SecretServiceKeychain(QString service = QStringLiteral("Vexlo"));
