@@ -6,6 +6,7 @@
 #include "core/api/models/AccountInfo.h"
 #include "core/api/models/ChatMessage.h"
 #include "core/api/models/ChatPeer.h"
+#include "core/api/models/CompanyDomain.h"
 #include "core/api/models/Contact.h"
 #include "core/api/models/DraftDetail.h"
 #include "core/api/models/Folder.h"
@@ -24,6 +25,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -46,10 +48,11 @@ namespace vexlo {
 // away while its requests are in flight; the client may not.
 //
 // The operations are defined per area: VexloApiMail.cpp, VexloApiAccount.cpp,
-// VexloApiPeople.cpp, VexloApiChat.cpp.
-class VexloApi {
+// VexloApiPeople.cpp, VexloApiChat.cpp, VexloApiCompany.cpp.
+class VexloApi : public QObject {
+    Q_OBJECT
 public:
-    explicit VexloApi(ApiClient &client) : m_client(client) {}
+    explicit VexloApi(ApiClient &client, QObject *parent = nullptr) : QObject(parent), m_client(client) {}
 
     // --- Mail ------------------------------------------------------------------------------
 
@@ -175,6 +178,14 @@ public:
                                        std::optional<QString> token = std::nullopt);
     // A voice message's recording.
     QCoro::Task<QByteArray> chatFile(qint64 id, std::optional<QString> token = std::nullopt);
+
+    // --- Company -------------------------------------------------------------------------------
+    // A manager passes the company session's mail-service token (token).
+
+    // The company's domains; "data" must be an object. `sync` asks for a synchronised listing.
+    QCoro::Task<QList<CompanyDomain>> companyDomains(bool sync, std::optional<QString> token);
+    // The session for a manager's view of a staff mailbox, as the server sends it.
+    QCoro::Task<QJsonObject> openMemberMailbox(QString email, std::optional<QString> token);
 
 private:
     // Request options with a token override (none: the vault's token) and a body.
