@@ -117,8 +117,10 @@ QCoro::Task<> VaultItem::runLoad(std::shared_ptr<PendingLoad> pending)
     if (outcome.members) {
         setLoadFailure(std::nullopt);
     } else {
-        qCWarning(lcVault).noquote() << "keychain vault could not be read:" << kindText(outcome.failure)
-                                     << outcome.detail;
+        // Every use retries while the keychain fails: warn once per kind of failure.
+        if (m_loadFailure != outcome.failure)
+            qCWarning(lcVault).noquote() << "keychain vault could not be read:" << kindText(outcome.failure)
+                                         << outcome.detail;
         setLoadFailure(outcome.failure);
     }
     pending->outcome = std::move(outcome);
