@@ -648,11 +648,14 @@ void AuthSignInTest::refreshCompany_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("sync");
     QTest::addColumn<QStringList>("domains");
+    QTest::addColumn<bool>("fails"); // the caller sees the failure
 
     QTest::newRow("domains replaced") << 200
                                       << QByteArray(R"({"data":{"domains":[{"domain":"new.az"},{"domain":"acme.az"}]}})")
-                                      << true << QStringList{"new.az", "acme.az"};
-    QTest::newRow("503: the session stays") << 503 << QByteArray() << false << QStringList{"acme.az"};
+                                      << true << QStringList{"new.az", "acme.az"} << false;
+    QTest::newRow("503: the session stays") << 503 << QByteArray() << false << QStringList{"acme.az"} << false;
+    QTest::newRow("an answer of another shape: fails, the session stays")
+        << 200 << QByteArray(R"({"data":[{"domain":"new.az"}]})") << false << QStringList{"acme.az"} << true;
 }
 
 void AuthSignInTest::refreshCompany()
@@ -661,11 +664,18 @@ void AuthSignInTest::refreshCompany()
     QFETCH(QByteArray, body);
     QFETCH(bool, sync);
     QFETCH(QStringList, domains);
+    QFETCH(bool, fails);
 
     AuthFixture f;
     AuthController &auth = f.start(with({}, manager()));
     f.onMail("GET", "/company", answer(status, body));
-    f.run(auth.refreshCompany(sync));
+    bool failed = false;
+    try {
+        f.run(auth.refreshCompany(sync));
+    } catch (const ResponseShapeError &) {
+        failed = true;
+    }
+    QCOMPARE(failed, fails);
 
     const RecordedRequest sent = f.service.last();
     QCOMPARE(sent.header("Authorization"), "Bearer company-token");
