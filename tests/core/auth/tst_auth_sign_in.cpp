@@ -15,9 +15,9 @@ namespace {
 
 // A text the test expects: "L.member" is that member in the language shown, anything else is
 // the text itself; empty means none.
-QString expected(AuthFixture &f, const QString &spec)
+QString expected(AuthFixture &f, const QString &text)
 {
-    return spec.startsWith("L.") ? f.strings().text(spec.mid(2)) : spec;
+    return text.startsWith("L.") ? f.strings().text(text.mid(2)) : text;
 }
 
 QString errorText(const AuthState &state) { return state.error() ? state.error()->message() : QString(); }
