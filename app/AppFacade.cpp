@@ -43,6 +43,8 @@ AppFacade *AppFacade::create(QQmlEngine *, QJSEngine *)
 
 L AppFacade::l() const { return m_container.read(lProvider)->state(); }
 
+AuthController *AppFacade::auth() const { return m_container.read(authControllerProvider); }
+
 LocaleController *AppFacade::locale() const { return m_container.read(localeProvider); }
 
 ThemeController *AppFacade::theme() const { return m_container.read(themeModeProvider); }

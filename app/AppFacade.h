@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth/AuthController.h"
 #include "core/i18n/LNotifier.h"
 #include "core/i18n/LocaleController.h"
 #include "core/theme/AppColors.h"
@@ -19,13 +20,14 @@ namespace vexlo {
 class ProviderContainer;
 
 // The one door from QML to the application's state: screens read notifiers through it
-// (`App.l.text("errCert")`, `App.locale.set("ru")`). It reads them from the container it was
-// installed with and owns nothing itself.
+// (`App.l.text("errCert")`, `App.locale.set("ru")`, `App.auth.state.stage`). It reads them from
+// the container it was installed with and owns nothing itself.
 class AppFacade : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
     QML_SINGLETON
     Q_PROPERTY(vexlo::L l READ l NOTIFY lChanged)
+    Q_PROPERTY(vexlo::AuthController *auth READ auth CONSTANT)
     Q_PROPERTY(vexlo::LocaleController *locale READ locale CONSTANT)
     Q_PROPERTY(vexlo::ThemeController *theme READ theme CONSTANT)
     Q_PROPERTY(vexlo::AppColors c READ c NOTIFY cChanged)
@@ -44,6 +46,8 @@ public:
     ProviderContainer &container() const { return m_container; }
 
     L l() const;
+    // The session: its stage, the signed-in mailboxes and the company session.
+    AuthController *auth() const;
     LocaleController *locale() const;
     ThemeController *theme() const;
     // The palette in force and the Material settings built from it.

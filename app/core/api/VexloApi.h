@@ -36,6 +36,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -59,9 +60,10 @@ namespace vexlo {
 //
 // The operations are defined per area: VexloApiMail.cpp, VexloApiAccount.cpp,
 // VexloApiPeople.cpp, VexloApiChat.cpp, VexloApiTasks.cpp, VexloApiCompany.cpp.
-class VexloApi {
+class VexloApi : public QObject {
+    Q_OBJECT
 public:
-    explicit VexloApi(ApiClient &client) : m_client(client) {}
+    explicit VexloApi(ApiClient &client, QObject *parent = nullptr) : QObject(parent), m_client(client) {}
 
     // --- Mail ------------------------------------------------------------------------------
 

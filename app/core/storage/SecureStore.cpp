@@ -76,8 +76,15 @@ QCoro::Task<std::optional<StoredAccount>> activeAccountOf(Item item)
     if (accounts.isEmpty())
         co_return std::nullopt;
     const std::optional<QString> active = co_await member(item, vault::key::active);
+    if (!active)
+        co_return accounts.first();
+    // The exact spelling first; then, like upsert, remove and rename, ignoring case.
     for (const StoredAccount &account : accounts) {
-        if (active && account.email() == *active)
+        if (account.email() == *active)
+            co_return account;
+    }
+    for (const StoredAccount &account : accounts) {
+        if (sameAddress(account.email(), *active))
             co_return account;
     }
     co_return accounts.first();

@@ -36,7 +36,8 @@ public:
     // on the way: its account becomes the only and active one.
     QCoro::Task<QList<StoredAccount>> readAccounts();
     QCoro::Task<std::optional<QString>> readActiveEmail();
-    // The account stored under the active address exactly, else the first one.
+    // The account stored under the active address (in its exact spelling, else ignoring case),
+    // else the first one.
     QCoro::Task<std::optional<StoredAccount>> readActiveAccount();
     // The active account's token; only when no account is stored at all, the company
     // session's mail-service token.

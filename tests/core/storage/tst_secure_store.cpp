@@ -185,9 +185,13 @@ void SecureStoreTest::readRules_data()
     QTest::newRow("the active account's token")
         << QJsonObject{{"vexlo.accounts", accountsText({ann, bob})}, {"vexlo.active", "bob@acme.az"}}
         << "bob@acme.az" << "token-bob" << "bob@acme.az";
-    QTest::newRow("active address only in another case: the first account")
+    QTest::newRow("active address only in another case: that account")
         << QJsonObject{{"vexlo.accounts", accountsText({ann, bob})}, {"vexlo.active", "BOB@acme.az"}}
-        << "ann@acme.az" << "token-ann" << "ann@acme.az";
+        << "bob@acme.az" << "token-bob" << "bob@acme.az";
+    const StoredAccount bobShouting(QStringLiteral("BOB@acme.az"), QStringLiteral("token-BOB"));
+    QTest::newRow("active address in two spellings: the exact one")
+        << QJsonObject{{"vexlo.accounts", accountsText({bobShouting, bob})}, {"vexlo.active", "bob@acme.az"}}
+        << "bob@acme.az" << "token-bob" << "bob@acme.az";
     QTest::newRow("active address missing: the first account")
         << QJsonObject{{"vexlo.accounts", accountsText({ann, bob})}} << "ann@acme.az" << "token-ann" << "ann@acme.az";
     QTest::newRow("nothing stored") << QJsonObject{} << QString() << QString() << QString();
