@@ -2,6 +2,7 @@
 
 #include "AppFacade.h"
 #include "core/config/Env.h"
+#include "core/notify/MailWatcher.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
@@ -11,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QTimer>
 
 namespace vexlo {
 
@@ -42,6 +44,13 @@ int main(QQuickView &window, Platform &platform)
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.setTitle(QStringLiteral("Vexlo"));
     window.setSource(QUrl(QStringLiteral("qrc:/Vexlo/Main.qml")));
+
+    // A check of notifications and sounds on this machine, asked for from the environment.
+    if (qgetenv("VEXLO_SELFTEST") == "1") {
+        QTimer::singleShot(3000, container, [container] {
+            container->read(mailWatcherProvider)->selfTest();
+        });
+    }
     return window.status() == QQuickView::Ready ? 0 : 1;
 }
 

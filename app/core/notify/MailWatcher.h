@@ -81,4 +81,6 @@ private:
     int m_nextId = 1;
 };
 
+extern const Provider<MailWatcher> mailWatcherProvider;
+
 } // namespace vexlo
