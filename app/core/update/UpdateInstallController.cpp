@@ -1,5 +1,7 @@
 #include "core/update/UpdateInstallController.h"
 
+#include "core/storage/SecureStore.h"
+
 #include "core/config/Env.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Platform.h"
@@ -9,6 +11,7 @@
 #include "core/update/MacAppUpdater.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -38,13 +41,19 @@ QCoro::Task<bool> prepareSwapOfThisProcess(ProcessRunner *processes, QString ima
     co_return co_await updater.prepare(std::move(imagePath), build);
 }
 
+// Waits until every pending write of the vault has been saved, for the new build to take over.
+QCoro::Task<void> handOffVault(QPointer<SecureStore> store)
+{
+    if (store)
+        co_await store->handOffForUpdate();
+}
+
 struct InstallFailure : std::runtime_error {
     explicit InstallFailure(const QString &text) : std::runtime_error(text.toStdString()) {}
 };
 
 } // namespace
 
-// The vault's hand-over is wired where the vault is provided.
 const Provider<UpdateInstallController> updateInstallProvider{[](ProviderContainer &container) {
     const Platform &platform = container.platform();
     UpdateInstallController::Services services;
@@ -56,6 +65,8 @@ const Provider<UpdateInstallController> updateInstallProvider{[](ProviderContain
             return prepareSwapOfThisProcess(processes, std::move(imagePath), build);
         };
     }
+    QPointer<SecureStore> store = container.read(secureStoreProvider);
+    services.handOff = [store] { return handOffVault(store); };
     return new UpdateInstallController(std::move(services));
 }};
 
