@@ -1,5 +1,6 @@
 #include "core/networking/HttpStatus.h"
 
+#include "core/api/models/ParseRules.h"
 #include "l10n/L.h"
 
 #include <QJsonArray>
@@ -10,27 +11,6 @@
 namespace vexlo {
 
 namespace {
-
-QString textFormOf(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const QVariant variant = value.toVariant();
-        if (variant.typeId() == QMetaType::LongLong)
-            return QString::number(variant.toLongLong());
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Undefined: break;
-    }
-    return {};
-}
 
 ApiError::FieldErrors parseFieldErrors(const QJsonObject &body, const QString &serverMessage)
 {
@@ -43,7 +23,7 @@ ApiError::FieldErrors parseFieldErrors(const QJsonObject &body, const QString &s
                 continue;
             QStringList texts;
             for (const QJsonValue &element : it.value().toArray())
-                texts.append(textFormOf(element));
+                texts.append(parse::textForm(element, QStringLiteral("null")));
             fields.insert(it.key(), texts);
         }
     }
