@@ -73,7 +73,7 @@ Page {
                 objectName: "errorBanner"
                 visible: form.errorMessage !== ""
                 tone: "danger"
-                message: TwoFactorController.errorLine(App.l, form.errorMessage, form.waitSeconds)
+                message: form.errorLine(App.l, form.errorMessage, form.waitSeconds)
             }
 
             ErrorBanner {
@@ -153,7 +153,7 @@ Page {
                 AppIcon { name: "schedule"; color: App.c.textTertiary; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
                 AppText {
                     objectName: "countdown"
-                    text: TwoFactorController.timeLeftLine(App.l, form.clock)
+                    text: form.timeLeftLine(App.l, form.clock)
                     textStyle: AppTypography.mono(13, App.c.textTertiary)
                 }
             }
