@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vexlo
@@ -8,9 +9,11 @@ import Vexlo
 Page {
     id: screen
 
-    // Closes this page (back to the sign-in screen) or every page above the root.
-    signal back()
-    signal done()
+    // Back to the sign-in screen under this page.
+    function back() {
+        if (screen.StackView.view)
+            screen.StackView.view.pop()
+    }
 
     background: Rectangle { color: App.c.background }
 
@@ -18,7 +21,7 @@ Page {
         id: form
 
         onConsentMissing: (text) => { snack.text = text; snack.open() }
-        onRegistered: screen.done()
+        onRegistered: if (screen.StackView.view) screen.StackView.view.pop(null)
     }
 
     Component.onCompleted: form.start(App)
