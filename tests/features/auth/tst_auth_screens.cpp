@@ -1,4 +1,10 @@
+#include "AppFacade.h"
+#include "features/auth/PaymentWebView.h"
+#include "support/Await.h"
+#include "support/QuickItems.h"
 #include "support/QuickScene.h"
+
+#include <QQuickView>
 
 #include <QQuickItem>
 #include <QtTest>
@@ -12,6 +18,7 @@ private slots:
     void initTestCase() { test::WarningLog::install(); }
     void loadsWithoutWarnings_data();
     void loadsWithoutWarnings();
+    void paymentDialogClosesOnlyThroughItsActions();
 };
 
 void AuthScreensTest::loadsWithoutWarnings_data()
@@ -32,6 +39,39 @@ void AuthScreensTest::loadsWithoutWarnings()
     QVERIFY(item);
     QTest::qWait(0);
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+    delete item;
+}
+
+void AuthScreensTest::paymentDialogClosesOnlyThroughItsActions()
+{
+    test::QuickScene scene;
+    QVERIFY(scene.isExposed());
+    scene.platform().urls.succeed = false;
+    PaymentWebView handOff(scene.platform().urls, scene.platform().clipboard);
+    QQuickItem *item = scene.load("Item { anchors.fill: parent; property alias dialog: d; PaymentDialog { id: d } }");
+    QVERIFY(item);
+    QObject *dialog = item->property("dialog").value<QObject *>();
+    dialog->setProperty("handOff", QVariant::fromValue(&handOff));
+    QObject screen;
+
+    auto call = handOff.open(&screen, QUrl(QStringLiteral("https://pay.epoint.test/c/1")));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QQuickItem *overlay = scene.view().contentItem();
+    QQuickItem *body = test::itemNamed(overlay, "paymentBody");
+    QVERIFY(body);
+    QCOMPARE(body->property("text").toString(), scene.facade().l().paymentCopiedBody());
+
+    // A tap outside the dialog does nothing.
+    QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(handOff.dialogShown());
+    QVERIFY(dialog->property("visible").toBool());
+
+    scene.click(test::itemNamed(overlay, "openAgain"));
+    QCOMPARE(scene.platform().urls.openedUrls.size(), 2);
+    QVERIFY(handOff.dialogShown());
+    scene.click(test::itemNamed(overlay, "paid"));
+    QCOMPARE(test::await(std::move(call)), std::optional(PaymentResult::unknown));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
     delete item;
 }
 
