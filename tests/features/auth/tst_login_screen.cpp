@@ -1,0 +1,97 @@
+#include "core/auth/AuthController.h"
+#include "core/state/ProviderContainer.h"
+#include "support/QuickItems.h"
+#include "support/QuickScene.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vexlo;
+using test::itemNamed;
+
+// The sign-in screen and the root switch in a window, in English, over test services.
+class LoginScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::WarningLog::install(); }
+    void init();
+    void cleanup();
+    void localChecksShowUnderTheFieldsOnlyOnSubmit();
+    void modeSwitchChangesSubtitleAndHintKeepingTheFields();
+    void rootShowsTheSignInScreenOnceRestored();
+
+private:
+    QString textOf(const char *name) const
+    {
+        QQuickItem *item = itemNamed(m_root, QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+
+    std::unique_ptr<test::QuickScene> m_scene;
+    QQuickItem *m_root = nullptr;
+};
+
+void LoginScreenTest::init()
+{
+    m_scene = std::make_unique<test::QuickScene>(QSize(1000, 800));
+    QVERIFY(m_scene->isExposed());
+    test::WarningLog::clear();
+}
+
+void LoginScreenTest::cleanup()
+{
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+    m_root = nullptr;
+    m_scene.reset();
+}
+
+void LoginScreenTest::localChecksShowUnderTheFieldsOnlyOnSubmit()
+{
+    m_root = m_scene->load("LoginScreen { width: 1000; height: 800 }");
+    QVERIFY(m_root);
+    QQuickItem *email = itemNamed(m_root, "emailField");
+    QQuickItem *password = itemNamed(m_root, "passwordField");
+    QVERIFY(email && password);
+    QCOMPARE(email->property("error").toString(), QString());
+
+    email->setProperty("text", "ann@acme");
+    QCOMPARE(email->property("error").toString(), QString());
+    m_scene->click(itemNamed(m_root, "submitButton"));
+    QTRY_COMPARE(email->property("error").toString(), "Enter a valid email address.");
+    QCOMPARE(password->property("error").toString(), "Enter your password.");
+    QVERIFY(!itemNamed(m_root, "errorBanner")->isVisible());
+}
+
+void LoginScreenTest::modeSwitchChangesSubtitleAndHintKeepingTheFields()
+{
+    m_root = m_scene->load("LoginScreen { width: 1000; height: 800 }");
+    QVERIFY(m_root);
+    QQuickItem *email = itemNamed(m_root, "emailField");
+    QQuickItem *password = itemNamed(m_root, "passwordField");
+    email->setProperty("text", "boss@acme.az");
+    password->setProperty("text", "pw");
+    QCOMPARE(textOf("cardSubtitle"), "to continue to Vexlo Mail");
+    QCOMPARE(password->property("hint").toString(), "Your mailbox password");
+
+    m_scene->click(itemNamed(m_root, "modeOption1"));
+    QTRY_COMPARE(textOf("cardSubtitle"), "For the manager: your Corvane e-mail and password.");
+    QCOMPARE(password->property("hint").toString(), "Your Corvane password");
+    QCOMPARE(email->property("text").toString(), "boss@acme.az");
+    QCOMPARE(password->property("text").toString(), "pw");
+}
+
+void LoginScreenTest::rootShowsTheSignInScreenOnceRestored()
+{
+    m_root = m_scene->load("Root { width: 1000; height: 800 }");
+    QVERIFY(m_root);
+    QTRY_COMPARE(m_root->property("key").toString(), "login");
+    QTRY_COMPARE(textOf("cardTitle"), "Sign in");
+    // The splash screen fades out and is gone.
+    QTRY_COMPARE(m_root->property("current").value<QQuickItem *>()->opacity(), 1.0);
+    QTRY_COMPARE(m_root->childItems().size(), 1);
+}
+
+QTEST_MAIN(LoginScreenTest)
+#include "tst_login_screen.moc"
