@@ -245,6 +245,7 @@ Rectangle {
             // Hero and card.
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: screen.wide ? Math.min(screen.width - 48, 1110) : Math.min(screen.width - 32, 440)
                 Layout.preferredWidth: screen.wide ? Math.min(screen.width - 48, 1110)
                                                    : Math.min(screen.width - 32, 440)
                 spacing: 70
@@ -288,6 +289,8 @@ Rectangle {
 
                 ColumnLayout {
                     Layout.preferredWidth: screen.wide ? 440 : -1
+                    Layout.maximumWidth: 440
+                    Layout.minimumWidth: 0
                     Layout.fillWidth: !screen.wide
                     spacing: 16
 
