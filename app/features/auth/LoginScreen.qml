@@ -106,6 +106,7 @@ Rectangle {
                         font.bold: true
                     }
                     Text {
+                        objectName: "mailLabel"
                         visible: !screen.compact
                         text: "MAIL"
                         textFormat: Text.PlainText
@@ -251,6 +252,7 @@ Rectangle {
                 spacing: 70
 
                 Item {
+                    objectName: "hero"
                     visible: screen.wide
                     Layout.fillWidth: true
                     Layout.preferredHeight: hero.implicitHeight

@@ -21,6 +21,8 @@ private slots:
     void localChecksShowUnderTheFieldsOnlyOnSubmit();
     void modeSwitchChangesSubtitleAndHintKeepingTheFields();
     void rootShowsTheSignInScreenOnceRestored();
+    void layoutByWidth_data();
+    void layoutByWidth();
 
 private:
     QString textOf(const char *name) const
@@ -91,6 +93,30 @@ void LoginScreenTest::rootShowsTheSignInScreenOnceRestored()
     // The splash screen fades out and is gone.
     QTRY_COMPARE(m_root->property("current").value<QQuickItem *>()->opacity(), 1.0);
     QTRY_COMPARE(m_root->childItems().size(), 1);
+}
+
+void LoginScreenTest::layoutByWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("901 is wide") << 901 << true << false;
+    QTest::newRow("exactly 900 is not wide") << 900 << false << false;
+    QTest::newRow("521 is between") << 521 << false << false;
+    QTest::newRow("exactly 520 is compact") << 520 << false << true;
+}
+
+void LoginScreenTest::layoutByWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    QFETCH(bool, compact);
+    m_root = m_scene->load(QByteArray("LoginScreen { height: 800; width: ") + QByteArray::number(width) + " }");
+    QVERIFY(m_root);
+    QCOMPARE(m_root->property("wide").toBool(), wide);
+    QCOMPARE(m_root->property("compact").toBool(), compact);
+    QCOMPARE(itemNamed(m_root, "hero")->isVisible(), wide);
+    QCOMPARE(itemNamed(m_root, "mailLabel")->isVisible(), !compact);
 }
 
 QTEST_MAIN(LoginScreenTest)
