@@ -444,6 +444,7 @@ Rectangle {
                             }
 
                             Row {
+                                objectName: "signUpLine"
                                 visible: !screen.adding
                                 Layout.alignment: Qt.AlignHCenter
                                 spacing: 2
@@ -514,6 +515,7 @@ Rectangle {
 
             // Footer.
             Item {
+                objectName: "footer"
                 visible: !screen.adding
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: Math.min(screen.width, 1400) - 48

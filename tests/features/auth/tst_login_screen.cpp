@@ -21,6 +21,7 @@ private slots:
     void localChecksShowUnderTheFieldsOnlyOnSubmit();
     void modeSwitchChangesSubtitleAndHintKeepingTheFields();
     void rootShowsTheSignInScreenOnceRestored();
+    void addMailboxVariantDropsSwitchSignUpAndFooter();
     void layoutByWidth_data();
     void layoutByWidth();
 
@@ -93,6 +94,27 @@ void LoginScreenTest::rootShowsTheSignInScreenOnceRestored()
     // The splash screen fades out and is gone.
     QTRY_COMPARE(m_root->property("current").value<QQuickItem *>()->opacity(), 1.0);
     QTRY_COMPARE(m_root->childItems().size(), 1);
+}
+
+void LoginScreenTest::addMailboxVariantDropsSwitchSignUpAndFooter()
+{
+    AuthController *auth = m_scene->container().read(authControllerProvider);
+    QTRY_VERIFY(auth->state().stage() != AuthStage::checking);
+    auth->beginAddAccount();
+    m_root = m_scene->load("LoginScreen { width: 1000; height: 800 }");
+    QVERIFY(m_root);
+    QCOMPARE(textOf("cardTitle"), "New mailbox");
+    QCOMPARE(textOf("cardSubtitle"), "With another mailbox's address and password.");
+    QVERIFY(!itemNamed(m_root, "modeOption0")->isVisible());
+    QVERIFY(!itemNamed(m_root, "footer")->isVisible());
+    QVERIFY(!itemNamed(m_root, "signUpLine")->isVisible());
+    QVERIFY(itemNamed(m_root, "closeAdding")->isVisible());
+    QVERIFY(itemNamed(m_root, "hero")->isVisible());
+
+    // With nothing signed in, the close button leaves the screen as it is.
+    m_scene->click(itemNamed(m_root, "closeAdding"));
+    QCoreApplication::processEvents();
+    QVERIFY(auth->state().addingAccount());
 }
 
 void LoginScreenTest::layoutByWidth_data()
