@@ -3,8 +3,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vexlo
 
-// The root of every screen in the window: the update banner at its own height on top, the
-// screen of the moment in the rest, in the Material settings of the palette in force.
+// The application's root: the update banner at its own height on top, below it the screen
+// that fits the session, in the Material settings of the palette in force.
 Item {
     id: root
 
@@ -23,7 +23,7 @@ Item {
             Layout.preferredHeight: implicitHeight
         }
 
-        SplashScreen {
+        Root {
             Layout.fillWidth: true
             Layout.fillHeight: true
         }

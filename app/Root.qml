@@ -1,0 +1,127 @@
+import QtQuick
+import Vexlo
+
+// The screen that fits the session stage. A change of screen cross-fades over 200 ms: the
+// incoming screen eases in, the outgoing one fades out linearly and is then destroyed. A change
+// of state that keeps the screen (another active mailbox) leaves it, and its local state, alone.
+Item {
+    id: root
+
+    // The screen on display.
+    property Item current: null
+    readonly property string key: rootSwitch.key
+    // Never shorter than the system's text scaling asks for within 0.9 to 1.6.
+    readonly property real textScale: rootSwitch.textScale
+
+    clip: true
+
+    RootSwitch {
+        id: rootSwitch
+
+        state: App.auth.state
+        onKeyChanged: root.show(key)
+    }
+
+    function pageFor(key) {
+        switch (key) {
+        case "login": return loginPage;
+        case "2fa": return twoFactorPage;
+        case "company": return companyPage;
+        case "inbox": return inboxPage;
+        default: return splashPage;
+        }
+    }
+
+    function show(key) {
+        if (current && current.key === key)
+            return;
+        const previous = current;
+        const next = slot.createObject(root, { page: pageFor(key), key: key,
+                                               opacity: previous ? 0 : 1 });
+        current = next;
+        if (previous) {
+            previous.leave();
+            next.enter();
+        }
+    }
+
+    Component.onCompleted: show(rootSwitch.key)
+
+    Component {
+        id: slot
+
+        Item {
+            id: slotItem
+
+            property Component page
+            property string key
+
+            anchors.fill: parent ? parent : undefined
+
+            function enter() { fadeIn.start(); }
+            function leave() {
+                enabled = false;
+                fadeOut.start();
+            }
+
+            Loader {
+                anchors.fill: parent
+                sourceComponent: slotItem.page
+            }
+
+            NumberAnimation {
+                id: fadeIn
+
+                target: slotItem
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 200
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.2, 0.7, 0.3, 1.0, 1, 1]
+            }
+
+            NumberAnimation {
+                id: fadeOut
+
+                target: slotItem
+                property: "opacity"
+                to: 0
+                duration: 200
+                easing.type: Easing.Linear
+                onFinished: slotItem.destroy()
+            }
+        }
+    }
+
+    Component { id: splashPage; SplashScreen {} }
+    Component { id: loginPage; LoginScreen {} }
+    Component { id: companyPage; CompanyShell {} }
+    Component { id: inboxPage; InboxShell {} }
+    Component {
+        id: twoFactorPage
+
+        Loader {
+            Component.onCompleted: {
+                if (rootSwitch.twoFactorScreen.toString() === "")
+                    sourceComponent = twoFactorPlaceholder;
+                else
+                    source = rootSwitch.twoFactorScreen;
+            }
+        }
+    }
+    Component {
+        id: twoFactorPlaceholder
+
+        Rectangle {
+            color: App.c.background
+
+            SecondaryButton {
+                anchors.centerIn: parent
+                width: 200
+                label: App.l.text("loginCancel")
+                onClicked: App.auth.cancelTwoFactor()
+            }
+        }
+    }
+}

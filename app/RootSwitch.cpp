@@ -1,0 +1,47 @@
+#include "RootSwitch.h"
+
+#include "TextScale.h"
+
+#include <QFile>
+
+namespace vexlo {
+
+QString rootKeyFor(const AuthState &state)
+{
+    switch (state.stage()) {
+    case AuthStage::checking:
+        return QStringLiteral("splash");
+    case AuthStage::loggedOut:
+        return QStringLiteral("login");
+    case AuthStage::twoFactor:
+        return QStringLiteral("2fa");
+    case AuthStage::loggedIn:
+        break;
+    }
+    return state.activeEmail() ? QStringLiteral("inbox") : QStringLiteral("company");
+}
+
+RootSwitch::RootSwitch(QObject *parent) : QObject(parent), m_key(rootKeyFor(m_state)) {}
+
+void RootSwitch::setState(const AuthState &state)
+{
+    m_state = state;
+    const QString next = rootKeyFor(state);
+    if (next == m_key)
+        return;
+    m_key = next;
+    emit keyChanged();
+}
+
+QUrl RootSwitch::twoFactorScreen()
+{
+    static const QString path = QStringLiteral(":/Vexlo/features/auth/TwoFactorScreen.qml");
+    return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
+}
+
+double RootSwitch::textScale()
+{
+    return clampTextScale(1.0);
+}
+
+} // namespace vexlo

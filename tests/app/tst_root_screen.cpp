@@ -1,0 +1,51 @@
+#include "core/auth/AuthController.h"
+#include "core/config/Env.h"
+#include "core/state/ProviderContainer.h"
+#include "support/AuthFixture.h"
+#include "support/QuickItems.h"
+#include "support/QuickScene.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace vexlo;
+using namespace vexlo::test;
+using namespace vexlo::test::people;
+
+// The root in a window over a vault with two mailboxes.
+class RootScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { WarningLog::install(); }
+    void switchingTheActiveMailboxKeepsTheMailShell();
+};
+
+void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
+{
+    QuickScene scene(QSize(800, 600));
+    QVERIFY(scene.isExposed());
+    QJsonObject vault = mailboxes({ann, bob}, QStringLiteral("ann@acme.az"));
+    vault.insert(QStringLiteral("vexlo.build"), Env::version());
+    scene.platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
+                                           QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    WarningLog::clear();
+    QQuickItem *root = scene.load("Root { width: 800; height: 600 }");
+    QVERIFY(root);
+    QTRY_COMPARE(root->property("key").toString(), "inbox");
+    auto *shown = root->property("current").value<QQuickItem *>();
+    QVERIFY(shown);
+    QTRY_COMPARE(itemNamed(root, "activeEmail")->property("text").toString(), "ann@acme.az");
+    QTRY_COMPARE(shown->opacity(), 1.0);
+    QTRY_COMPARE(root->childItems().size(), 1);
+
+    AuthController *auth = scene.container().read(authControllerProvider);
+    await(auth->switchTo(QStringLiteral("bob@acme.az")));
+    QTRY_COMPARE(itemNamed(root, "activeEmail")->property("text").toString(), "bob@acme.az");
+    QCOMPARE(root->property("current").value<QQuickItem *>(), shown);
+    QCOMPARE(shown->opacity(), 1.0);
+    QCOMPARE(root->childItems().size(), 1);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+QTEST_MAIN(RootScreenTest)
+#include "tst_root_screen.moc"
