@@ -136,7 +136,7 @@ ApiError CorvaneApi::badResponse() const
 QUrl CorvaneApi::browserUrl(const QString &text) const
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    if (!Env::isSecureAddress(url))
         throw badResponse();
     return url;
 }

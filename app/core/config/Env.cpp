@@ -54,6 +54,11 @@ QUrl Env::mailOrigin() { return QUrl(QString::fromUtf8(build::mailOrigin)); }
 QUrl Env::corvaneOrigin() { return QUrl(QString::fromUtf8(build::corvaneOrigin)); }
 QUrl Env::siteOrigin() { return QUrl(QString::fromUtf8(build::siteOrigin)); }
 
+bool Env::isSecureAddress(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
 bool Env::isAcceptableOrigin(const QUrl &origin)
 {
     if (!origin.isValid() || origin.host().isEmpty())

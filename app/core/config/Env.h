@@ -35,6 +35,10 @@ public:
 
     // True for https origins, and for plain http only when the host is a loopback address.
     static bool isAcceptableOrigin(const QUrl &origin);
+
+    // True for a valid absolute https address with a host: the only addresses the client hands
+    // to the browser or downloads from.
+    static bool isSecureAddress(const QUrl &url);
 };
 
 } // namespace vexlo

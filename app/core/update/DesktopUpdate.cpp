@@ -1,5 +1,6 @@
 #include "core/update/DesktopUpdate.h"
 
+#include "core/config/Env.h"
 #include "core/api/models/ParseRules.h"
 
 #include <QUrl>
@@ -83,9 +84,7 @@ bool DesktopUpdate::isDownloadAddress(const QString &address)
 {
     if (address.isEmpty())
         return false;
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && !url.isRelative() && url.scheme() == QLatin1String("https")
-           && !url.host().isEmpty();
+    return Env::isSecureAddress(QUrl(address, QUrl::StrictMode));
 }
 
 } // namespace vexlo

@@ -1,5 +1,6 @@
 #include "features/auth/PaymentWebView.h"
 
+#include "core/config/Env.h"
 #include "core/platform/Clipboard.h"
 #include "core/platform/UrlOpener.h"
 
@@ -15,7 +16,7 @@ PaymentWebView::PaymentWebView(UrlOpener &urls, Clipboard &clipboard, QObject *p
 QCoro::Task<std::optional<PaymentResult>> PaymentWebView::open(QPointer<QObject> context, QUrl url,
                                                                PaymentOptions options)
 {
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    if (!Env::isSecureAddress(url))
         co_return std::nullopt;
     const bool opened = m_urls.openUrl(url);
     if (!opened)
