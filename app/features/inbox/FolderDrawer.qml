@@ -27,9 +27,14 @@ Item {
     signal folderCleared(string id, string slug)
     // The narrow layout's drawer should close (before adding or switching a mailbox).
     signal closeRequested()
+    // Emitted once right after the drawer is created: the Scheduled row wants fresh counts
+    // (at most one request a minute is made for it).
+    signal scheduledRefreshWanted()
 
     implicitWidth: 264
     implicitHeight: 640
+
+    Component.onCompleted: Qt.callLater(root.scheduledRefreshWanted)
 
     FolderDrawerModel {
         id: rowsModel

@@ -51,6 +51,8 @@ void FolderDrawerTest::drawerLoadsAndPicks()
     WarningLog::clear();
     QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380; currentFolder: \"INBOX\" }");
     QVERIFY2(drawer, WarningLog::text().constData());
+    QSignalSpy scheduledRefresh(drawer, SIGNAL(scheduledRefreshWanted()));
+    QTRY_COMPARE(scheduledRefresh.size(), 1);
     auto *rows = qvariant_cast<FolderDrawerModel *>(drawer->property("rows"));
     QVERIFY(rows);
     rows->setFolders(mailbox());

@@ -216,6 +216,21 @@ void MailRowTest::rowLoadsOffscreen()
     scene.click(test::itemNamed(loaded, "subject"));
     QCOMPARE(opened.size(), 1);
 
+    // Chips open their attachment only when the row is given that action.
+    QSignalSpy attachments(loaded, SIGNAL(attachmentTapped(QVariant)));
+    QQuickItem *firstChip = test::itemsNamed(loaded, "chipArea").first();
+    scene.click(firstChip);
+    QCOMPARE(attachments.size(), 0);
+    loaded->setProperty("opensAttachments", true);
+    scene.click(firstChip);
+    QCOMPARE(attachments.size(), 1);
+    QCOMPARE(attachments.first().first().value<Attachment>().name(), QStringLiteral("a.b.pdf"));
+    // While it opens, the chip shows a ring and ignores taps.
+    loaded->setProperty("openingKeys", QStringList{QStringLiteral("Sent:7:1")});
+    scene.click(firstChip);
+    QCOMPARE(attachments.size(), 1);
+    opened.clear();
+
     loaded->setProperty("selected", true);
     QVERIFY(test::itemNamed(loaded, "selectedMark")->isVisible());
     QVERIFY(!test::itemNamed(loaded, "avatarSlot")->isVisible());
