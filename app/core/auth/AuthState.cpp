@@ -1,6 +1,7 @@
 #include "core/auth/AuthState.h"
 
 #include "core/api/models/QmlValue.h"
+#include "core/errors/ApiErrorValue.h"
 
 #include <QVariantMap>
 
@@ -101,20 +102,6 @@ QVariant AuthState::qmlChallenge() const
 
 QVariant AuthState::qmlNotice() const { return qmlvalue::orUndefined(m_notice); }
 
-QVariant AuthState::qmlError() const
-{
-    if (!m_error)
-        return {};
-    QVariantMap fields;
-    for (auto it = m_error->fieldErrors().cbegin(); it != m_error->fieldErrors().cend(); ++it)
-        fields.insert(it.key(), it.value());
-    return QVariantMap{
-        {QStringLiteral("kind"), kindText(m_error->kind())},
-        {QStringLiteral("message"), m_error->message()},
-        {QStringLiteral("code"), qmlvalue::orUndefined(m_error->code())},
-        {QStringLiteral("status"), qmlvalue::orUndefined(m_error->status())},
-        {QStringLiteral("fieldErrors"), fields},
-    };
-}
+QVariant AuthState::qmlError() const { return apiErrorValue(m_error); }
 
 } // namespace vexlo
