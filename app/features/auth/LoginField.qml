@@ -18,6 +18,7 @@ Column {
     property alias inputMethodHints: input.inputMethodHints
 
     signal accepted()
+    signal textEdited()
     signal eyeClicked()
 
     function focusField() { input.forceActiveFocus(); }
@@ -57,6 +58,7 @@ Column {
             echoMode: field.secret ? TextInput.Password : TextInput.Normal
             Accessible.name: field.label
             onAccepted: field.accepted()
+            onTextEdited: field.textEdited()
 
             Text {
                 visible: input.text === ""
@@ -78,7 +80,7 @@ Column {
             focusPolicy: Qt.NoFocus
             icon.source: field.eyeIcon === "" ? "" : "qrc:/Vexlo/assets/icons/" + field.eyeIcon + ".svg"
             icon.color: field.ink.secondary
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && field.eyeTooltip !== ""
             ToolTip.text: field.eyeTooltip
             Accessible.name: field.eyeTooltip
             onClicked: field.eyeClicked()

@@ -32,6 +32,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             ToolButton {
+                objectName: "backButton"
                 contentItem: AppIcon { name: "arrow_back"; color: App.c.text; width: 24; height: 24 }
                 onClicked: screen.back()
             }
@@ -43,14 +44,18 @@ Page {
         }
     }
 
-    component FieldMessage: AppText {
-        property string field
-        width: parent.width
-        wrapMode: Text.Wrap
-        visible: text !== ""
-        text: { form.busy; form.bannerMessage; return form.fieldMessage(field) }
-        textStyle: AppTypography.meta(App.c).withColor(App.c.danger)
+    // The message under a field: its own check's, else the server's for its key.
+    function messageFor(field) {
+        form.busy;
+        form.bannerMessage;
+        return form.fieldMessage(field);
     }
+
+    // Field colours of the sign-in card, from the palette in force.
+    readonly property var ink: ({
+        text: App.c.text, secondary: App.c.textSecondary, hint: App.c.textTertiary,
+        field: App.c.fill, border: App.c.border, accent: App.c.accent
+    })
 
     Flickable {
         anchors.fill: parent
@@ -78,65 +83,60 @@ Page {
             Row {
                 width: parent.width
                 spacing: 12
-                Column {
+                LoginField {
                     width: (parent.width - 12) / 2
-                    TextField {
-                        width: parent.width
-                        placeholderText: App.l.text("registerFirstName")
-                        inputMethodHints: Qt.ImhNoPredictiveText
-                        onTextEdited: form.firstName = text
-                    }
-                    FieldMessage { field: "name" }
+                    ink: screen.ink
+                    label: App.l.text("registerFirstName")
+                    error: screen.messageFor("name")
+                    onTextEdited: form.firstName = text
                 }
-                Column {
+                LoginField {
                     width: (parent.width - 12) / 2
-                    TextField {
-                        width: parent.width
-                        placeholderText: App.l.text("registerLastName")
-                        onTextEdited: form.lastName = text
-                    }
-                    FieldMessage { field: "surname" }
+                    ink: screen.ink
+                    label: App.l.text("registerLastName")
+                    error: screen.messageFor("surname")
+                    onTextEdited: form.lastName = text
                 }
             }
 
-            TextField {
+            LoginField {
                 width: parent.width
-                placeholderText: App.l.text("registerEmail")
+                ink: screen.ink
+                label: App.l.text("registerEmail")
+                error: screen.messageFor("email")
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
                 onTextEdited: form.email = text
             }
-            FieldMessage { field: "email" }
 
-            TextField {
+            LoginField {
                 width: parent.width
-                placeholderText: App.l.text("registerPhone") + "  +994 50 000 00 00"
+                ink: screen.ink
+                label: App.l.text("registerPhone")
+                hint: "+994 50 000 00 00"
+                error: screen.messageFor("phone")
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 onTextEdited: form.phone = text
             }
-            FieldMessage { field: "phone" }
 
-            TextField {
+            LoginField {
                 width: parent.width
-                placeholderText: App.l.text("registerCompany")
+                ink: screen.ink
+                label: App.l.text("registerCompany")
                 onTextEdited: form.company = text
             }
 
-            TextField {
+            LoginField {
                 width: parent.width
-                placeholderText: App.l.text("registerPasswordShort")
-                Accessible.name: App.l.text("registerPassword")
-                echoMode: form.passwordShown ? TextInput.Normal : TextInput.Password
+                ink: screen.ink
+                label: App.l.text("registerPassword")
+                hint: App.l.text("registerPasswordShort")
+                error: screen.messageFor("password")
+                secret: !form.passwordShown
+                eyeIcon: form.passwordShown ? "visibility_off" : "visibility"
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
-                rightPadding: 44
+                onEyeClicked: form.passwordShown = !form.passwordShown
                 onTextEdited: form.password = text
-                ToolButton {
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    contentItem: AppIcon { name: form.passwordShown ? "visibility_off" : "visibility"; color: App.c.textTertiary; width: 20; height: 20 }
-                    onClicked: form.passwordShown = !form.passwordShown
-                }
             }
-            FieldMessage { field: "password" }
 
             CheckBox {
                 objectName: "consent"
@@ -157,7 +157,13 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 4
                 AppText { anchors.verticalCenter: parent.verticalCenter; text: App.l.text("registerHaveAccount") }
-                Button { flat: true; text: App.l.text("registerSignIn"); onClicked: screen.back() }
+                Button {
+                    flat: true
+                    text: App.l.text("registerSignIn")
+                    font.capitalization: Font.MixedCase
+                    Material.foreground: App.c.accent
+                    onClicked: screen.back()
+                }
             }
         }
     }
