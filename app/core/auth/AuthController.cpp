@@ -3,10 +3,12 @@
 #include "core/api/CorvaneApi.h"
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/cache/AttachmentFolder.h"
 #include "core/cache/CacheAccountNotifier.h"
 #include "core/cache/MailStore.h"
 #include "core/config/Env.h"
 #include "core/i18n/LNotifier.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
 #include "core/storage/SecureStore.h"
@@ -250,6 +252,8 @@ void AuthController::forgetCache(const QString &address)
     if (!platform.paths)
         return;
     clearCachedMail(MailStore::open(*platform.paths, platform.clock), address);
+    if (!AttachmentFolder(platform.paths->appSupport(), address).clear())
+        qCWarning(lcAuth) << "opened attachments not cleared";
 }
 
 QCoro::Task<bool> AuthController::dropActive(std::optional<QString> notice)

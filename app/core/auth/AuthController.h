@@ -144,7 +144,8 @@ private:
     // The company session once the mailbox `address` is gone: a co-manager session derived from
     // it is deleted; any other stays.
     QCoro::Task<std::optional<CompanySession>> companyWithout(std::optional<QString> address);
-    // Deletes the cached mail of the address; not awaited, failures ignored.
+    // Deletes the cached mail and the opened attachments of the address; the mail is not
+    // awaited, failures are ignored.
     void forgetCache(const QString &address);
     // Runs a sign-out or deletion: refusals of the vault's token are ignored meanwhile, and the
     // next one counts again afterwards. A failure of `work` passes through.

@@ -1,6 +1,8 @@
 #include "core/auth/AuthState.h"
 
 #include "core/api/models/QmlValue.h"
+#include "core/errors/ApiErrorValue.h"
+#include "core/state/CopyWith.h"
 
 #include <QVariantMap>
 
@@ -8,17 +10,7 @@
 
 namespace vexlo {
 
-namespace {
-
-// A given value replaces the field; none keeps it.
-template <class Field, class T>
-void take(Field &field, const std::optional<T> &value)
-{
-    if (value)
-        field = *value;
-}
-
-} // namespace
+using copywith::take;
 
 AuthState AuthState::copyWith(const Change &change) const
 {
@@ -101,20 +93,6 @@ QVariant AuthState::qmlChallenge() const
 
 QVariant AuthState::qmlNotice() const { return qmlvalue::orUndefined(m_notice); }
 
-QVariant AuthState::qmlError() const
-{
-    if (!m_error)
-        return {};
-    QVariantMap fields;
-    for (auto it = m_error->fieldErrors().cbegin(); it != m_error->fieldErrors().cend(); ++it)
-        fields.insert(it.key(), it.value());
-    return QVariantMap{
-        {QStringLiteral("kind"), kindText(m_error->kind())},
-        {QStringLiteral("message"), m_error->message()},
-        {QStringLiteral("code"), qmlvalue::orUndefined(m_error->code())},
-        {QStringLiteral("status"), qmlvalue::orUndefined(m_error->status())},
-        {QStringLiteral("fieldErrors"), fields},
-    };
-}
+QVariant AuthState::qmlError() const { return apiErrorValue(m_error); }
 
 } // namespace vexlo
