@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -32,10 +33,22 @@ public:
         auto it = m_entries.find(&provider);
         if (it != m_entries.end())
             return static_cast<T *>(it->second.get());
-        T *created = provider.create(*this);
+        const auto replaced = m_overrides.find(&provider);
+        T *created = replaced != m_overrides.end() ? static_cast<T *>(replaced->second(*this))
+                                                   : provider.create(*this);
         adopt(created);
         m_entries.emplace(&provider, Owned(created));
         return created;
+    }
+
+    // Builds the provider's notifier with `factory` from now on instead of its own (for tests:
+    // a client that talks to a fake service). Set it before the first read.
+    template <class T>
+    void overrideWith(const Provider<T> &provider, std::function<T *(ProviderContainer &)> factory)
+    {
+        m_overrides[&provider] = [factory = std::move(factory)](ProviderContainer &container) -> QObject * {
+            return factory(container);
+        };
     }
 
     template <class T, class K>
@@ -130,6 +143,7 @@ private:
     int m_sessionKey = 0;
     quint64 m_generation = 0;
     std::unordered_map<const ProviderBase *, Owned> m_entries;
+    std::unordered_map<const ProviderBase *, std::function<QObject *(ProviderContainer &)>> m_overrides;
     std::unordered_map<const ProviderBase *, std::unique_ptr<FamilyEntriesBase>> m_families;
 };
 
