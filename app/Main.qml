@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vexlo
@@ -23,9 +24,18 @@ Item {
             Layout.preferredHeight: implicitHeight
         }
 
-        Root {
+        // Pages opened above the screen of the session (registration) stack over it.
+        StackView {
+            objectName: "pages"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            initialItem: rootPage
         }
+    }
+
+    Component {
+        id: rootPage
+
+        Root {}
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Vexlo
 
 // The screen that fits the session stage. A change of screen cross-fades over 200 ms: the
@@ -43,6 +44,12 @@ Item {
             previous.leave();
             next.enter();
         }
+    }
+
+    // Opens a page of its own above the root, when the root lies on a page stack.
+    function openPage(page) {
+        if (StackView.view)
+            StackView.view.push(page);
     }
 
     Component.onCompleted: show(rootSwitch.key)
@@ -95,7 +102,8 @@ Item {
     }
 
     Component { id: splashPage; SplashScreen {} }
-    Component { id: loginPage; LoginScreen {} }
+    Component { id: loginPage; LoginScreen { onSignUpRequested: root.openPage(registerPage) } }
+    Component { id: registerPage; RegisterScreen {} }
     Component { id: companyPage; CompanyShell {} }
     Component { id: inboxPage; InboxShell {} }
     Component {

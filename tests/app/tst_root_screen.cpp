@@ -6,6 +6,7 @@
 #include "support/QuickScene.h"
 
 #include <QQuickItem>
+#include <QQuickView>
 #include <QtTest>
 
 using namespace vexlo;
@@ -18,6 +19,7 @@ class RootScreenTest : public QObject {
 private slots:
     void initTestCase() { WarningLog::install(); }
     void switchingTheActiveMailboxKeepsTheMailShell();
+    void signUpOpensRegistrationAboveTheRoot();
 };
 
 void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
@@ -44,6 +46,30 @@ void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
     QCOMPARE(root->property("current").value<QQuickItem *>(), shown);
     QCOMPARE(shown->opacity(), 1.0);
     QCOMPARE(root->childItems().size(), 1);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void RootScreenTest::signUpOpensRegistrationAboveTheRoot()
+{
+    QuickScene scene(QSize(800, 600));
+    QVERIFY(scene.isExposed());
+    WarningLog::clear();
+    QQuickItem *main = scene.load("Main { width: 800; height: 600 }");
+    QVERIFY(main);
+    QQuickItem *pages = itemNamed(main, "pages");
+    QVERIFY(pages);
+    QTRY_VERIFY(itemNamed(main, "signUpButton"));
+    QTRY_VERIFY(itemNamed(main, "signUpButton")->isVisible());
+
+    QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, centreOf(itemNamed(main, "signUpButton")));
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QTRY_VERIFY(itemNamed(pages, "consent"));
+    QTRY_COMPARE(pages->property("busy").toBool(), false);
+
+    // Back returns to the sign-in screen, which kept its place under the page.
+    QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, centreOf(itemNamed(pages, "backButton")));
+    QTRY_COMPARE(pages->property("depth").toInt(), 1);
+    QVERIFY(itemNamed(main, "signUpButton"));
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

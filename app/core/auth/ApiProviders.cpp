@@ -10,13 +10,8 @@
 
 namespace vexlo {
 
-const Provider<ApiClient> apiClientProvider{[](ProviderContainer &container) {
-    QPointer<ProviderContainer> owner(&container);
-    return newApiClient(
-        *container.read(secureStoreProvider),
-        [owner]() -> AuthController * { return owner ? owner->read(authControllerProvider) : nullptr; },
-        [owner] { return owner ? owner->read(lProvider)->state() : L(); });
-}};
+const Provider<ApiClient> apiClientProvider{
+    [](ProviderContainer &container) { return newApiClient(container, ApiClient::defaultConfig()); }};
 
 const Provider<VexloApi> apiProvider{
     [](ProviderContainer &container) { return new VexloApi(*container.read(apiClientProvider)); }};
@@ -26,6 +21,15 @@ namespace {
 QCoro::Task<std::optional<QString>> noToken() { co_return std::nullopt; }
 
 } // namespace
+
+ApiClient *newApiClient(ProviderContainer &container, ApiClient::Config config)
+{
+    QPointer<ProviderContainer> owner(&container);
+    return newApiClient(
+        *container.read(secureStoreProvider),
+        [owner]() -> AuthController * { return owner ? owner->read(authControllerProvider) : nullptr; },
+        [owner] { return owner ? owner->read(lProvider)->state() : L(); }, std::move(config));
+}
 
 ApiClient *newApiClient(SecureStore &store, std::function<AuthController *()> controller,
                         ApiClient::StringsSource strings, ApiClient::Config config)

@@ -8,6 +8,7 @@
 namespace vexlo {
 
 class AuthController;
+class ProviderContainer;
 class SecureStore;
 class VexloApi;
 
@@ -23,5 +24,8 @@ extern const Provider<VexloApi> apiProvider;
 ApiClient *newApiClient(SecureStore &store, std::function<AuthController *()> controller,
                         ApiClient::StringsSource strings,
                         ApiClient::Config config = ApiClient::defaultConfig());
+
+// The client as apiClientProvider builds it for `container`, sending to `config`'s origin.
+ApiClient *newApiClient(ProviderContainer &container, ApiClient::Config config);
 
 } // namespace vexlo

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -32,7 +34,10 @@ public:
         auto it = m_entries.find(&provider);
         if (it != m_entries.end())
             return static_cast<T *>(it->second.get());
-        T *created = provider.create(*this);
+        auto replaced = m_overrides.find(&provider);
+        T *created = replaced != m_overrides.end()
+                         ? static_cast<T *>(replaced->second(*this))
+                         : provider.create(*this);
         adopt(created);
         m_entries.emplace(&provider, Owned(created));
         return created;
@@ -50,6 +55,17 @@ public:
         adopt(created);
         entries.map.emplace(key, Owned(created));
         return created;
+    }
+
+    // Builds the provider's notifier with `factory` instead of its own from now on (tests
+    // point the API client at a local service this way). Set before the first read.
+    template <class T>
+    void overrideWith(const Provider<T> &provider, typename Provider<T>::Factory factory)
+    {
+        Q_ASSERT(!contains(provider));
+        m_overrides[&provider] = [factory = std::move(factory)](ProviderContainer &container) -> QObject * {
+            return factory(container);
+        };
     }
 
     // Whether the provider (or family entry) currently has a live notifier.
@@ -130,6 +146,7 @@ private:
     int m_sessionKey = 0;
     quint64 m_generation = 0;
     std::unordered_map<const ProviderBase *, Owned> m_entries;
+    std::unordered_map<const ProviderBase *, std::function<QObject *(ProviderContainer &)>> m_overrides;
     std::unordered_map<const ProviderBase *, std::unique_ptr<FamilyEntriesBase>> m_families;
 };
 

@@ -16,6 +16,8 @@ Rectangle {
     readonly property bool wide: width > 900
     readonly property bool compact: width <= 520
     property bool passwordShown: false
+    // Asks for the registration page above the root.
+    signal signUpRequested()
     property bool troubleOpen: false
 
     // The screen's own colours, by the brightness of the theme in force.
@@ -459,10 +461,9 @@ Rectangle {
                                 ToolButton {
                                     text: App.l.text("loginSignUp")
                                     font.capitalization: Font.MixedCase
+                                    objectName: "signUpButton"
                                     Material.foreground: screen.ink.accent
-                                    // The registration screen is built by its own change; until
-                                    // then the button has nowhere to go.
-                                    enabled: false
+                                    onClicked: screen.signUpRequested()
                                 }
                             }
                         }

@@ -32,6 +32,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             ToolButton {
+                objectName: "backButton"
                 contentItem: AppIcon { name: "arrow_back"; color: App.c.text; width: 24; height: 24 }
                 onClicked: screen.back()
             }
