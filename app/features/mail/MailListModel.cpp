@@ -46,16 +46,27 @@ bool sameAttachments(const QList<Attachment> &a, const QList<Attachment> &b)
     return true;
 }
 
+bool sameText(const QString &a, const QString &b)
+{
+    // Copies of one parsed row share their texts: no need to read them.
+    return a.constData() == b.constData() || a == b;
+}
+
 // Whether a row shows the same in both versions (cheap values first).
 bool sameRow(const MessageSummary &a, const MessageSummary &b)
 {
-    return a.isUnread() == b.isUnread() && a.isStarred() == b.isStarred() && a.isAnswered() == b.isAnswered()
-        && a.isDraft() == b.isDraft() && a.hasAttachments() == b.hasAttachments()
-        && a.attachmentCount() == b.attachmentCount() && a.threadCount() == b.threadCount()
-        && a.size() == b.size() && a.date() == b.date() && a.folderId() == b.folderId()
-        && a.folder() == b.folder() && a.subject() == b.subject() && a.snippet() == b.snippet()
-        && sameAddress(a.from(), b.from()) && sameAddresses(a.to(), b.to())
-        && sameAttachments(a.attachments(), b.attachments());
+    if (a.isUnread() != b.isUnread() || a.isStarred() != b.isStarred() || a.isAnswered() != b.isAnswered()
+        || a.isDraft() != b.isDraft() || a.hasAttachments() != b.hasAttachments()
+        || a.attachmentCount() != b.attachmentCount() || a.threadCount() != b.threadCount() || a.size() != b.size()
+        || a.date() != b.date())
+        return false;
+    if (!sameText(a.subject(), b.subject()) || !sameText(a.snippet(), b.snippet())
+        || !sameText(a.folderId(), b.folderId()) || !sameText(a.folder(), b.folder()))
+        return false;
+    const bool sameLists = a.to().constData() == b.to().constData()
+        && a.attachments().constData() == b.attachments().constData();
+    return sameAddress(a.from(), b.from())
+        && (sameLists || (sameAddresses(a.to(), b.to()) && sameAttachments(a.attachments(), b.attachments())));
 }
 
 // For rows that stay, their places in the new list in their present order: marks the longest

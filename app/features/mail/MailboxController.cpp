@@ -204,6 +204,7 @@ QCoro::Task<> MailboxController::loadMore()
     listed.reserve(next.items.size());
     for (const MessageSummary &row : std::as_const(next.items))
         listed.insert(row.uid());
+    next.items.reserve(next.items.size() + rows.size());
     for (const MessageSummary &row : std::as_const(rows)) {
         if (!listed.contains(row.uid()))
             next.items.append(row);
