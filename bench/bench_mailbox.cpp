@@ -4,6 +4,7 @@
 // is the fake mail service on 127.0.0.1, so every figure with a request includes one local HTTP
 // round trip. Each figure is the median of several repetitions, measured on the event loop
 // until the list model shows the result.
+#include "BenchRows.h"
 #include "BenchTiming.h"
 #include "core/api/VexloApi.h"
 #include "core/cache/MailStore.h"
@@ -41,28 +42,7 @@ const QString account = QStringLiteral("bench@vexlo.app");
 const QString folder = QStringLiteral("INBOX");
 constexpr int bigList = 10000;
 
-QJsonObject row(qint64 uid, bool unread = false)
-{
-    const QDateTime date = QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC).addSecs(uid * 97);
-    return QJsonObject{
-        {"uid", uid},
-        {"folder_id", folder},
-        {"folder", folder},
-        {"subject", QStringLiteral("Quarterly report, part %1").arg(uid)},
-        {"snippet", QStringLiteral("Hello team, attached is the latest version of the report with the figures "
-                                   "we discussed on Monday. Please send your notes by Friday.")},
-        {"from", QJsonObject{{"name", "Aylin Məmmədova"}, {"email", "aylin@example.az"}}},
-        {"to", QJsonArray{QJsonObject{{"name", "Team"}, {"email", "team@example.az"}}}},
-        {"date", date.toString(Qt::ISODate)},
-        {"size", 48213},
-        {"is_unread", unread},
-        {"is_starred", false},
-        {"has_attachments", true},
-        {"attachment_count", 1},
-        {"thread_count", 1},
-        {"attachments", QJsonArray{}},
-    };
-}
+QJsonObject row(qint64 uid) { return bench::mailRow(uid, folder, false); }
 
 // Rows from `newest` down, newest first.
 QJsonArray rowsDown(qint64 newest, int count)
