@@ -3,6 +3,7 @@
 #include "Answers.h"
 #include "DemoWorld.h"
 #include "Guards.h"
+#include "Records.h"
 #include "Router.h"
 
 #include <QJsonArray>
@@ -231,32 +232,26 @@ void addSignatures(Router &router, DemoWorld &world, const Router::Guard &guard)
         if (!body.isString())
             return answers::fieldError(QStringLiteral("body"), QStringLiteral("The signature is required."));
         const qint64 id = call.body.value(QStringLiteral("id")).toInteger();
-        qint64 highest = 0;
-        for (qsizetype i = 0; i < box.signatures.size(); ++i) {
-            QJsonObject entry = box.signatures.at(i).toObject();
-            highest = std::max(highest, entry.value(QStringLiteral("id")).toInteger());
-            if (id > 0 && entry.value(QStringLiteral("id")).toInteger() == id) {
-                entry.insert(QStringLiteral("body"), body);
-                box.signatures.replace(i, entry);
-                return answers::data(entry);
-            }
+        if (id <= 0) {
+            const QJsonObject created{{QStringLiteral("id"), records::nextId(box.signatures)}, {QStringLiteral("body"), body}};
+            box.signatures.append(created);
+            return answers::data(created);
         }
-        if (id > 0)
+        const qsizetype index = records::indexOf(box.signatures, id);
+        if (index < 0)
             return answers::error(404, QStringLiteral("No such signature."), QStringLiteral("not_found"));
-        const QJsonObject created{{QStringLiteral("id"), highest + 1}, {QStringLiteral("body"), body}};
-        box.signatures.append(created);
-        return answers::data(created);
+        QJsonObject entry = box.signatures.at(index).toObject();
+        entry.insert(QStringLiteral("body"), body);
+        box.signatures.replace(index, entry);
+        return answers::data(entry);
     }, guard);
     router.add("DELETE", base + QStringLiteral("/signatures/{id}"), [&world](ApiCall &call) {
         DemoMailbox &box = *world.mailbox(call.account);
-        const std::optional<qint64> id = call.paramInt(QStringLiteral("id"));
-        for (qsizetype i = 0; id && i < box.signatures.size(); ++i) {
-            if (box.signatures.at(i).toObject().value(QStringLiteral("id")).toInteger() == *id) {
-                box.signatures.removeAt(i);
-                return answers::noContent();
-            }
-        }
-        return answers::error(404, QStringLiteral("No such signature."), QStringLiteral("not_found"));
+        const qsizetype index = records::indexOf(box.signatures, call.paramInt(QStringLiteral("id")));
+        if (index < 0)
+            return answers::error(404, QStringLiteral("No such signature."), QStringLiteral("not_found"));
+        box.signatures.removeAt(index);
+        return answers::noContent();
     }, guard);
 }
 

@@ -3,6 +3,7 @@
 #include "Answers.h"
 #include "DemoWorld.h"
 #include "Guards.h"
+#include "Records.h"
 #include "Router.h"
 
 #include <QJsonArray>
@@ -88,15 +89,6 @@ QJsonObject scheduledJson(qint64 id, const DemoMessage &message, const QString &
     };
 }
 
-qsizetype scheduledIndex(const DemoMailbox &box, std::optional<qint64> id)
-{
-    for (qsizetype i = 0; id && i < box.scheduled.size(); ++i) {
-        if (box.scheduled.at(i).toObject().value(QStringLiteral("id")).toInteger() == *id)
-            return i;
-    }
-    return -1;
-}
-
 FakeReply noScheduled() { return answers::error(404, QStringLiteral("No such scheduled message."), QStringLiteral("not_found")); }
 
 void addSending(Router &router, DemoWorld &world, const Router::Guard &guard)
@@ -169,10 +161,7 @@ void addScheduled(Router &router, DemoWorld &world, const Router::Guard &guard)
         dropReplacedDraft(box, call.request);
         const DemoMessage message = fromForm(call.request, box);
         const qint64 draftUid = store(box, message, QStringLiteral("Drafts"));
-        qint64 id = 1;
-        for (const QJsonValue &entry : std::as_const(box.scheduled))
-            id = std::max(id, entry.toObject().value(QStringLiteral("id")).toInteger() + 1);
-        const QJsonObject entry = scheduledJson(id, message, sendAt, draftUid);
+        const QJsonObject entry = scheduledJson(records::nextId(box.scheduled), message, sendAt, draftUid);
         box.scheduled.append(entry);
         return answers::data(entry);
     }, guard);
@@ -181,29 +170,30 @@ void addScheduled(Router &router, DemoWorld &world, const Router::Guard &guard)
         return answers::data(world.mailbox(call.account)->scheduled);
     }, guard);
 
-    router.add("POST", base + QStringLiteral("/scheduled/{id}/send"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
-        const qsizetype index = scheduledIndex(box, call.paramInt(QStringLiteral("id")));
-        if (index < 0)
-            return noScheduled();
-        QJsonObject entry = box.scheduled.takeAt(index).toObject();
-        entry.insert(QStringLiteral("status"), QStringLiteral("sent"));
-        return answers::data(entry);
-    }, guard);
-
-    router.add("DELETE", base + QStringLiteral("/scheduled/{id}"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
-        const qsizetype index = scheduledIndex(box, call.paramInt(QStringLiteral("id")));
-        if (index < 0)
-            return noScheduled();
-        QJsonObject entry = box.scheduled.takeAt(index).toObject();
-        entry.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
-        return answers::data(entry);
-    }, guard);
+    // Sending now moves the waiting draft to Sent; cancelling leaves it in Drafts.
+    const auto close = [&world](const QString &status) {
+        return [&world, status](ApiCall &call) {
+            DemoMailbox &box = *world.mailbox(call.account);
+            const qsizetype index = records::indexOf(box.scheduled, call.paramInt(QStringLiteral("id")));
+            if (index < 0)
+                return noScheduled();
+            QJsonObject entry = box.scheduled.takeAt(index).toObject();
+            entry.insert(QStringLiteral("status"), status);
+            DemoMessage *draft = box.message(entry.value(QStringLiteral("draft_uid")).toInteger());
+            if (status == QLatin1String("sent") && draft && draft->draft) {
+                draft->draft = false;
+                draft->folder = QStringLiteral("Sent");
+                draft->date = QDateTime::currentDateTimeUtc();
+            }
+            return answers::data(entry);
+        };
+    };
+    router.add("POST", base + QStringLiteral("/scheduled/{id}/send"), close(QStringLiteral("sent")), guard);
+    router.add("DELETE", base + QStringLiteral("/scheduled/{id}"), close(QStringLiteral("cancelled")), guard);
 
     router.add("PATCH", base + QStringLiteral("/scheduled/{id}"), [&world](ApiCall &call) {
         DemoMailbox &box = *world.mailbox(call.account);
-        const qsizetype index = scheduledIndex(box, call.paramInt(QStringLiteral("id")));
+        const qsizetype index = records::indexOf(box.scheduled, call.paramInt(QStringLiteral("id")));
         if (index < 0)
             return noScheduled();
         const QString sendAt = call.bodyText(QStringLiteral("send_at"));

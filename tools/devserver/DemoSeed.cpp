@@ -152,20 +152,25 @@ DemoMailbox DemoSeed::mailbox(const DemoPerson &owner, const DemoOptions &option
         when = when.addSecs(-qint64(1800 + random.bounded(5 * 3600)));
     }
 
-    // One message waits to be sent.
+    // One reply waits in Drafts to be sent tomorrow.
     if (!box.messages.isEmpty()) {
-        const DemoMessage &first = box.messages.first();
+        DemoMessage reply = box.messages.first();
+        reply.uid = box.nextUid();
+        reply.subject = QStringLiteral("Re: ") + reply.subject;
+        reply.to = {reply.from};
+        reply.from = owner;
+        reply.folder = QStringLiteral("Drafts");
+        reply.draft = true;
+        reply.unread = false;
+        reply.attachments.clear();
+        reply.date = now;
+        box.messages.prepend(reply);
         box.scheduled = QJsonArray{QJsonObject{
             {QStringLiteral("id"), 1},
-            {QStringLiteral("draft_uid"), 900},
+            {QStringLiteral("draft_uid"), reply.uid},
             {QStringLiteral("send_at"), now.addDays(1).toString(Qt::ISODate)},
             {QStringLiteral("status"), QStringLiteral("pending")},
-            {QStringLiteral("message"), QJsonObject{
-                {QStringLiteral("uid"), 900},
-                {QStringLiteral("subject"), QStringLiteral("Re: ") + first.subject},
-                {QStringLiteral("from"), owner.toJson()},
-                {QStringLiteral("to"), QJsonArray{first.from.toJson()}},
-            }},
+            {QStringLiteral("message"), reply.summaryJson()},
         }};
     }
     return box;

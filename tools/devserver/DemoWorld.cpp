@@ -10,6 +10,22 @@ namespace {
 
 bool sameAddress(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A fresh token for the address, kept in `tokens`.
+QString issue(QHash<QString, QString> &tokens, const QString &address)
+{
+    const QString token = DemoWorld::newToken();
+    tokens.insert(token, address.toLower());
+    return token;
+}
+
+std::optional<QString> holder(const QHash<QString, QString> &tokens, const QString &token)
+{
+    const auto found = tokens.constFind(token);
+    if (found == tokens.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 } // namespace
 
 DemoWorld::DemoWorld(DemoOptions options)
@@ -99,36 +115,17 @@ int DemoWorld::revokeOthers(const QString &account, const QString &keepToken)
     }));
 }
 
-QString DemoWorld::openChallenge(const QString &address)
-{
-    const QString token = newToken();
-    m_challenges.insert(token, address.toLower());
-    return token;
-}
+QString DemoWorld::openChallenge(const QString &address) { return issue(m_challenges, address); }
 
 std::optional<QString> DemoWorld::challengeAddress(const QString &challengeToken) const
 {
-    const auto found = m_challenges.constFind(challengeToken);
-    if (found == m_challenges.constEnd())
-        return std::nullopt;
-    return *found;
+    return holder(m_challenges, challengeToken);
 }
 
 void DemoWorld::closeChallenge(const QString &challengeToken) { m_challenges.remove(challengeToken); }
 
-QString DemoWorld::openProviderToken(const QString &address)
-{
-    const QString token = newToken();
-    m_providerTokens.insert(token, address.toLower());
-    return token;
-}
+QString DemoWorld::openProviderToken(const QString &address) { return issue(m_providerTokens, address); }
 
-std::optional<QString> DemoWorld::providerAccount(const QString &jwt) const
-{
-    const auto found = m_providerTokens.constFind(jwt);
-    if (found == m_providerTokens.constEnd())
-        return std::nullopt;
-    return *found;
-}
+std::optional<QString> DemoWorld::providerAccount(const QString &jwt) const { return holder(m_providerTokens, jwt); }
 
 } // namespace vexlo::dev

@@ -3,6 +3,7 @@
 #include "Answers.h"
 #include "DemoWorld.h"
 #include "Guards.h"
+#include "Records.h"
 #include "Router.h"
 
 #include <QCryptographicHash>
@@ -36,15 +37,6 @@ QJsonObject contactFrom(const QJsonObject &body, qint64 id)
     };
 }
 
-qsizetype contactIndex(const DemoMailbox &box, std::optional<qint64> id)
-{
-    for (qsizetype i = 0; id && i < box.contacts.size(); ++i) {
-        if (box.contacts.at(i).toObject().value(QStringLiteral("id")).toInteger() == *id)
-            return i;
-    }
-    return -1;
-}
-
 QString photoVersion(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(10));
@@ -59,15 +51,12 @@ void addContacts(Router &router, DemoWorld &world, const Router::Guard &guard)
         if (const auto refused = checkContact(call.body))
             return *refused;
         DemoMailbox &box = *world.mailbox(call.account);
-        qint64 id = 1;
-        for (const QJsonValue &entry : std::as_const(box.contacts))
-            id = std::max(id, entry.toObject().value(QStringLiteral("id")).toInteger() + 1);
-        box.contacts.append(contactFrom(call.body, id));
+        box.contacts.append(contactFrom(call.body, records::nextId(box.contacts)));
         return answers::noContent();
     }, guard);
     router.add("PATCH", base + QStringLiteral("/contacts/{id}"), [&world](ApiCall &call) {
         DemoMailbox &box = *world.mailbox(call.account);
-        const qsizetype index = contactIndex(box, call.paramInt(QStringLiteral("id")));
+        const qsizetype index = records::indexOf(box.contacts, call.paramInt(QStringLiteral("id")));
         if (index < 0)
             return noContact();
         if (const auto refused = checkContact(call.body))
@@ -77,7 +66,7 @@ void addContacts(Router &router, DemoWorld &world, const Router::Guard &guard)
     }, guard);
     router.add("DELETE", base + QStringLiteral("/contacts/{id}"), [&world](ApiCall &call) {
         DemoMailbox &box = *world.mailbox(call.account);
-        const qsizetype index = contactIndex(box, call.paramInt(QStringLiteral("id")));
+        const qsizetype index = records::indexOf(box.contacts, call.paramInt(QStringLiteral("id")));
         if (index < 0)
             return noContact();
         box.contacts.removeAt(index);

@@ -41,6 +41,7 @@ private slots:
     void messageShowsInlineImagesAndServesAttachments();
     void searchFiltersBySubjectAndFlag();
     void settingsMergeAndStay();
+    void scheduledMessageIsSentOnDemand();
     void managerSignsInThroughTheProvider();
     void manifestOffersNothingByDefault();
 
@@ -61,7 +62,7 @@ void DevServerTest::init()
 {
     DemoOptions options;
     options.port = 0;
-    options.messagesPerMailbox = 120;
+    options.messagesPerMailbox = 60;
     m_server = std::make_unique<DevServer>(options);
     QVERIFY(m_server->isListening());
 }
@@ -309,6 +310,26 @@ void DevServerTest::settingsMergeAndStay()
     const QJsonValue payload = send("GET", QStringLiteral("/api/v1/settings"), {}, token).data()[QStringLiteral("payload")];
     QCOMPARE(payload[QStringLiteral("undo_send_seconds")].toInt(), 10);
     QCOMPARE(payload[QStringLiteral("iface")][QStringLiteral("blockImages")].toBool(), true);
+}
+
+void DevServerTest::scheduledMessageIsSentOnDemand()
+{
+    const QString token = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    const QJsonArray waiting = send("GET", QStringLiteral("/api/v1/scheduled"), {}, token).data().toArray();
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting[0][QStringLiteral("status")].toString(), QStringLiteral("pending"));
+    const qint64 id = waiting[0][QStringLiteral("id")].toInteger();
+    const qint64 draft = waiting[0][QStringLiteral("draft_uid")].toInteger();
+    QCOMPARE(send("GET", QStringLiteral("/api/v1/messages/%1?folder=drafts").arg(draft), {}, token).status, 200);
+
+    QCOMPARE(sendJson("PATCH", QStringLiteral("/api/v1/scheduled/%1").arg(id), {{"send_at", "tomorrow"}}, token).status, 422);
+    const Answer sent = send("POST", QStringLiteral("/api/v1/scheduled/%1/send").arg(id), {}, token);
+    QCOMPARE(sent.data()[QStringLiteral("status")].toString(), QStringLiteral("sent"));
+    QCOMPARE(send("GET", QStringLiteral("/api/v1/scheduled"), {}, token).data().toArray().size(), 0);
+    const Answer inSent = send("GET", QStringLiteral("/api/v1/messages/%1?folder=sent").arg(draft), {}, token);
+    QCOMPARE(inSent.status, 200);
+    QCOMPARE(inSent.data()[QStringLiteral("is_draft")].toBool(), false);
+    QCOMPARE(send("DELETE", QStringLiteral("/api/v1/scheduled/%1").arg(id), {}, token).status, 404);
 }
 
 void DevServerTest::managerSignsInThroughTheProvider()
