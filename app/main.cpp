@@ -49,16 +49,18 @@ void followShownLanguage(AppFacade *facade)
 }
 
 // The steps that wait (the old sandbox folder, the vault's take-over) run while the window
-// already handles events; the root screen is loaded once they are done.
-QCoro::Task<> start(QPointer<QQuickView> window, Platform platform)
+// already handles events; the root screen is loaded once they are done. `platform` is the
+// host's, which lives for the whole process: the container keeps referring to it after this
+// coroutine has ended, so it must never be a copy held in the coroutine.
+QCoro::Task<> start(QPointer<QQuickView> window, Platform *platform)
 {
     try {
-        if (platform.paths && platform.processes) {
-            const MacSandboxMigration migration(*platform.paths, *platform.processes);
+        if (platform->paths && platform->processes) {
+            const MacSandboxMigration migration(*platform->paths, *platform->processes);
             co_await migration.migrateFromMacSandbox();
         }
-        recordVersion(platform.appInfo);
-        co_await takeOverKeychainAfterUpdate(platform.keychain);
+        recordVersion(platform->appInfo);
+        co_await takeOverKeychainAfterUpdate(platform->keychain);
     } catch (const std::exception &error) {
         qCWarning(lcStart) << "start-up step failed:" << error.what();
     }
@@ -66,7 +68,7 @@ QCoro::Task<> start(QPointer<QQuickView> window, Platform platform)
         co_return;
 
     // One container for the life of the process.
-    auto *container = new ProviderContainer(platform, QCoreApplication::instance());
+    auto *container = new ProviderContainer(*platform, QCoreApplication::instance());
     auto *facade = new AppFacade(*container, container);
     AppFacade::install(facade);
     followShownLanguage(facade);
@@ -96,7 +98,7 @@ int main(QQuickView &window, Platform &platform)
     window.engine()->addImportPath(QStringLiteral("qrc:/"));
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.setTitle(QStringLiteral("Vexlo"));
-    start(&window, platform);
+    start(&window, &platform);
     return 0;
 }
 

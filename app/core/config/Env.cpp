@@ -12,6 +12,8 @@ struct EnvValues {
     QString version = QString::fromLatin1(Env::initialVersion);
     std::optional<QString> installTag;
     std::optional<QString> osVersion;
+    std::optional<QUrl> mailOrigin;
+    std::optional<QUrl> corvaneOrigin;
 };
 
 EnvValues &values()
@@ -50,9 +52,21 @@ QString Env::deviceName()
     return QStringLiteral("Mac \u00B7 ") + *tag;
 }
 
-QUrl Env::mailOrigin() { return QUrl(QString::fromUtf8(build::mailOrigin)); }
-QUrl Env::corvaneOrigin() { return QUrl(QString::fromUtf8(build::corvaneOrigin)); }
+QUrl Env::mailOrigin() { return values().mailOrigin.value_or(QUrl(QString::fromUtf8(build::mailOrigin))); }
+QUrl Env::corvaneOrigin()
+{
+    return values().corvaneOrigin.value_or(QUrl(QString::fromUtf8(build::corvaneOrigin)));
+}
 QUrl Env::siteOrigin() { return QUrl(QString::fromUtf8(build::siteOrigin)); }
+
+bool Env::useServiceOrigins(const QUrl &mail, const QUrl &corvane)
+{
+    if (!isAcceptableOrigin(mail) || !isAcceptableOrigin(corvane))
+        return false;
+    values().mailOrigin = mail;
+    values().corvaneOrigin = corvane;
+    return true;
+}
 
 bool Env::isSecureAddress(const QUrl &url)
 {

@@ -32,6 +32,11 @@ public:
     static QUrl mailOrigin();
     static QUrl corvaneOrigin();
     static QUrl siteOrigin();
+    // For a host that runs the whole client against a local stand-in service (the end-to-end
+    // test): replaces the mail and hosting-provider origins before the first request. The
+    // application's own host never calls it. False (and nothing changed) unless both origins
+    // are acceptable.
+    static bool useServiceOrigins(const QUrl &mail, const QUrl &corvane);
 
     // True for https origins, and for plain http only when the host is a loopback address.
     static bool isAcceptableOrigin(const QUrl &origin);

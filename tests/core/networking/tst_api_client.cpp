@@ -71,6 +71,8 @@ private slots:
     void textForm();
     void acceptedOrigins_data();
     void acceptedOrigins();
+    // Changes process-wide origins: stays the last case.
+    void serviceOriginsAreReplacedOnlyByAcceptableOnes();
 };
 
 void ApiClientTest::statusMapping_data()
@@ -530,6 +532,23 @@ void ApiClientTest::acceptedOrigins()
     } else {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ApiClient({}, {}, {}, config));
     }
+}
+
+void ApiClientTest::serviceOriginsAreReplacedOnlyByAcceptableOnes()
+{
+    const QUrl compiledMail = Env::mailOrigin();
+    const QUrl compiledCorvane = Env::corvaneOrigin();
+    const QUrl local(QStringLiteral("http://127.0.0.1:8787"));
+
+    QVERIFY(!Env::useServiceOrigins(local, QUrl(QStringLiteral("http://corvane.example.com"))));
+    QVERIFY(!Env::useServiceOrigins(QUrl(QStringLiteral("http://mail.example.com")), local));
+    QCOMPARE(Env::mailOrigin(), compiledMail);
+    QCOMPARE(Env::corvaneOrigin(), compiledCorvane);
+
+    QVERIFY(Env::useServiceOrigins(local, local));
+    QCOMPARE(Env::mailOrigin(), local);
+    QCOMPARE(Env::corvaneOrigin(), local);
+    QCOMPARE(ApiClient::defaultConfig().origin, local);
 }
 
 QTEST_GUILESS_MAIN(ApiClientTest)

@@ -1,0 +1,179 @@
+#include "DemoSeed.h"
+
+#include "DemoContent.h"
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+namespace vexlo::dev {
+
+namespace {
+
+QString at(const QString &local) { return local + QLatin1Char('@') + QLatin1String(DemoSeed::domain); }
+
+QList<DemoFolder> standardFolders()
+{
+    return {
+        {QStringLiteral("INBOX"), QStringLiteral("inbox"), QStringLiteral("Inbox")},
+        {QStringLiteral("Sent"), QStringLiteral("sent"), QStringLiteral("Sent")},
+        {QStringLiteral("Drafts"), QStringLiteral("drafts"), QStringLiteral("Drafts")},
+        {QStringLiteral("Spam"), QStringLiteral("spam"), QStringLiteral("Spam")},
+        {QStringLiteral("Trash"), QStringLiteral("trash"), QStringLiteral("Trash")},
+        {QStringLiteral("Archive"), QStringLiteral("archive"), QStringLiteral("Archive")},
+        // A user folder whose path needs percent-encoding in a path segment.
+        {QStringLiteral("Projects/Harbour Launch"), QString(), QStringLiteral("Harbour Launch")},
+    };
+}
+
+// The folder of the n-th message: about half in the inbox, the rest spread over the others.
+QString folderFor(quint32 roll)
+{
+    const quint32 percent = roll % 100;
+    if (percent < 50)
+        return QStringLiteral("INBOX");
+    if (percent < 65)
+        return QStringLiteral("Sent");
+    if (percent < 68)
+        return QStringLiteral("Drafts");
+    if (percent < 73)
+        return QStringLiteral("Spam");
+    if (percent < 80)
+        return QStringLiteral("Trash");
+    if (percent < 92)
+        return QStringLiteral("Archive");
+    return QStringLiteral("Projects/Harbour Launch");
+}
+
+QJsonObject settingsRecord()
+{
+    return QJsonObject{
+        {QStringLiteral("iface"), QJsonObject{{QStringLiteral("blockImages"), true}}},
+        {QStringLiteral("undo_send_seconds"), 5},
+    };
+}
+
+} // namespace
+
+DemoCompany DemoSeed::company(const DemoOptions &options)
+{
+    DemoCompany company;
+    company.name = QStringLiteral("Harbourlight Trading");
+    company.manager = at(QStringLiteral("owner"));
+    company.managerName = QStringLiteral("Selin");
+    company.managerSurname = QStringLiteral("Marlow");
+    company.managerPassword = options.managerPassword;
+    company.providerUserId = 5101;
+    const QDateTime until = QDateTime::currentDateTimeUtc().addDays(200);
+    company.domains = QJsonArray{
+        QJsonObject{
+            {QStringLiteral("domain"), QLatin1String(domain)},
+            {QStringLiteral("plan"), QStringLiteral("business")},
+            {QStringLiteral("is_entitled"), true},
+            {QStringLiteral("entitled_until"), until.toString(Qt::ISODate)},
+            {QStringLiteral("corvane_status"), QStringLiteral("active")},
+            {QStringLiteral("corvane_service_id"), 7001},
+            {QStringLiteral("email_limit"), 25},
+            {QStringLiteral("staff_count"), 3},
+        },
+        QJsonObject{
+            {QStringLiteral("domain"), QStringLiteral("shop.demo.vexlo.test")},
+            {QStringLiteral("plan"), QStringLiteral("starter")},
+            {QStringLiteral("is_entitled"), true},
+            {QStringLiteral("entitled_until"), until.toString(Qt::ISODate)},
+            {QStringLiteral("corvane_status"), QStringLiteral("active")},
+            {QStringLiteral("corvane_service_id"), 7002},
+            {QStringLiteral("email_limit"), 5},
+            {QStringLiteral("staff_count"), 0},
+        },
+    };
+    return company;
+}
+
+QList<DemoMailbox> DemoSeed::mailboxes(const DemoOptions &options)
+{
+    const DemoPerson ayla{QStringLiteral("Ayla Brightwater"), at(QStringLiteral("ayla"))};
+    const DemoPerson tomas{QStringLiteral("Tomas Quillfeather"), at(QStringLiteral("tomas"))};
+    const DemoPerson mira{QStringLiteral("Mira Okonwe-Lind"), at(QStringLiteral("mira"))};
+
+    QList<DemoMailbox> list{
+        mailbox(ayla, options, 11),
+        mailbox(tomas, options, 23),
+        mailbox(mira, options, 37),
+    };
+    list[0].position = QStringLiteral("Operations lead");
+    list[1].position = QStringLiteral("Buyer");
+    list[1].twoFactorCode = options.twoFactorCode; // this one asks for a second factor
+    list[2].position = QStringLiteral("Office manager");
+    list[2].coManager = true; // also manages the company's mailboxes
+
+    // Colleagues chat with one another.
+    for (DemoMailbox &box : list) {
+        for (const DemoMailbox &other : std::as_const(list)) {
+            if (other.owner.email == box.owner.email)
+                continue;
+            box.chatPeers.append(other.owner);
+            box.chats.insert(other.owner.email.toLower(), DemoContent::chatThread(box.owner, other.owner));
+        }
+    }
+    return list;
+}
+
+DemoMailbox DemoSeed::mailbox(const DemoPerson &owner, const DemoOptions &options, quint32 seed)
+{
+    DemoMailbox box;
+    box.owner = owner;
+    box.password = options.password;
+    box.folders = standardFolders();
+    box.settings = settingsRecord();
+    box.contacts = DemoContent::contacts();
+    box.signatures = QJsonArray{QJsonObject{
+        {QStringLiteral("id"), 1},
+        {QStringLiteral("body"), QStringLiteral("<p>%1<br>Harbourlight Trading</p>").arg(owner.name.toHtmlEscaped())},
+    }};
+
+    QRandomGenerator random(seed);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime when = now.addSecs(-600);
+    for (int n = 0; n < options.messagesPerMailbox; ++n) {
+        DemoMessage message = DemoContent::message(owner, random, n);
+        message.uid = 1000 + n;
+        message.folder = folderFor(random.generate());
+        message.date = when;
+        message.draft = message.folder == QLatin1String("Drafts");
+        message.unread = message.folder == QLatin1String("INBOX") && random.bounded(3) == 0;
+        message.starred = random.bounded(9) == 0;
+        message.answered = !message.unread && random.bounded(4) == 0;
+        if (message.folder == QLatin1String("Sent") || message.draft) {
+            std::swap(message.from, message.to.first());
+            message.unread = false;
+        }
+        message.messageId = QStringLiteral("m%1.%2@%3").arg(seed).arg(n).arg(QLatin1String(domain));
+        box.messages.append(message);
+        when = when.addSecs(-qint64(1800 + random.bounded(5 * 3600)));
+    }
+
+    // One reply waits in Drafts to be sent tomorrow.
+    if (!box.messages.isEmpty()) {
+        DemoMessage reply = box.messages.first();
+        reply.uid = box.nextUid();
+        reply.subject = QStringLiteral("Re: ") + reply.subject;
+        reply.to = {reply.from};
+        reply.from = owner;
+        reply.folder = QStringLiteral("Drafts");
+        reply.draft = true;
+        reply.unread = false;
+        reply.attachments.clear();
+        reply.date = now;
+        box.messages.prepend(reply);
+        box.scheduled = QJsonArray{QJsonObject{
+            {QStringLiteral("id"), 1},
+            {QStringLiteral("draft_uid"), reply.uid},
+            {QStringLiteral("send_at"), now.addDays(1).toString(Qt::ISODate)},
+            {QStringLiteral("status"), QStringLiteral("pending")},
+            {QStringLiteral("message"), reply.summaryJson()},
+        }};
+    }
+    return box;
+}
+
+} // namespace vexlo::dev

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DemoMailbox.h"
+#include "DemoOptions.h"
+#include "DemoWorld.h"
+
+#include <QList>
+
+namespace vexlo::dev {
+
+// Builds the demo data from the options: the same mailboxes, messages and company on every
+// run. Every person is invented and every address lies on a reserved example domain.
+class DemoSeed {
+public:
+    static constexpr const char *domain = "demo.vexlo.test";
+
+    static QList<DemoMailbox> mailboxes(const DemoOptions &options);
+    static DemoCompany company(const DemoOptions &options);
+
+private:
+    static DemoMailbox mailbox(const DemoPerson &owner, const DemoOptions &options, quint32 seed);
+};
+
+} // namespace vexlo::dev

@@ -1,0 +1,131 @@
+#include "DemoWorld.h"
+
+#include "DemoSeed.h"
+
+#include <QRandomGenerator>
+
+namespace vexlo::dev {
+
+namespace {
+
+bool sameAddress(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A fresh token for the address, kept in `tokens`.
+QString issue(QHash<QString, QString> &tokens, const QString &address)
+{
+    const QString token = DemoWorld::newToken();
+    tokens.insert(token, address.toLower());
+    return token;
+}
+
+std::optional<QString> holder(const QHash<QString, QString> &tokens, const QString &token)
+{
+    const auto found = tokens.constFind(token);
+    if (found == tokens.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
+DemoWorld::DemoWorld(DemoOptions options)
+    : m_options(std::move(options))
+    , m_company(DemoSeed::company(m_options))
+    , m_mailboxes(DemoSeed::mailboxes(m_options))
+{
+}
+
+QString DemoWorld::newToken()
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+DemoMailbox *DemoWorld::mailbox(const QString &address)
+{
+    for (DemoMailbox &candidate : m_mailboxes) {
+        if (sameAddress(candidate.owner.email, address))
+            return &candidate;
+    }
+    return nullptr;
+}
+
+QList<DemoMailbox *> DemoWorld::mailboxes()
+{
+    QList<DemoMailbox *> all;
+    for (DemoMailbox &entry : m_mailboxes)
+        all.append(&entry);
+    return all;
+}
+
+QString DemoWorld::openSession(const QString &account, const QString &device, bool manager)
+{
+    const QString token = newToken();
+    m_sessions.insert(token, DemoSession{newToken().left(12), account.toLower(), device, manager});
+    return token;
+}
+
+std::optional<QString> DemoWorld::sessionAccount(const QString &token) const
+{
+    const auto found = m_sessions.constFind(token);
+    if (found == m_sessions.constEnd())
+        return std::nullopt;
+    return found->account;
+}
+
+bool DemoWorld::isManagerToken(const QString &token) const
+{
+    const auto found = m_sessions.constFind(token);
+    return found != m_sessions.constEnd() && found->manager;
+}
+
+void DemoWorld::closeSession(const QString &token) { m_sessions.remove(token); }
+
+QJsonArray DemoWorld::sessionsOf(const QString &account, const QString &currentToken) const
+{
+    QJsonArray list;
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
+        if (!sameAddress(it->account, account))
+            continue;
+        list.append(QJsonObject{
+            {QStringLiteral("id"), it->id},
+            {QStringLiteral("device_name"), it->device},
+            {QStringLiteral("is_current"), it.key() == currentToken},
+        });
+    }
+    return list;
+}
+
+bool DemoWorld::revokeSession(const QString &account, const QString &id)
+{
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+        if (it->id == id && sameAddress(it->account, account)) {
+            m_sessions.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+int DemoWorld::revokeOthers(const QString &account, const QString &keepToken)
+{
+    return int(m_sessions.removeIf([&](const auto &entry) {
+        return entry.key() != keepToken && sameAddress(entry.value().account, account);
+    }));
+}
+
+QString DemoWorld::openChallenge(const QString &address) { return issue(m_challenges, address); }
+
+std::optional<QString> DemoWorld::challengeAddress(const QString &challengeToken) const
+{
+    return holder(m_challenges, challengeToken);
+}
+
+void DemoWorld::closeChallenge(const QString &challengeToken) { m_challenges.remove(challengeToken); }
+
+QString DemoWorld::openProviderToken(const QString &address) { return issue(m_providerTokens, address); }
+
+std::optional<QString> DemoWorld::providerAccount(const QString &jwt) const { return holder(m_providerTokens, jwt); }
+
+} // namespace vexlo::dev

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "DemoMailbox.h"
+#include "DemoOptions.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vexlo::dev {
+
+// A signed-in device of a mailbox, or of the company's manager (no mailbox of their own).
+struct DemoSession {
+    QString id;
+    QString account; // mailbox address, or the manager's address
+    QString device;
+    bool manager = false;
+};
+
+// The company that owns the demo domains, as the hosting provider and the mail service know it.
+struct DemoCompany {
+    QString name;
+    QString manager;        // the manager's address at the hosting provider
+    QString managerName;
+    QString managerSurname;
+    QString managerPassword;
+    qint64 providerUserId = 0;
+    QJsonArray domains;     // objects as the company endpoint answers them
+};
+
+// Everything the devserver knows, kept in memory for the run.
+class DemoWorld {
+public:
+    explicit DemoWorld(DemoOptions options);
+
+    const DemoOptions &options() const { return m_options; }
+    DemoCompany &company() { return m_company; }
+
+    DemoMailbox *mailbox(const QString &address);
+    QList<DemoMailbox *> mailboxes();
+
+    // Mail-service sessions: a new token for the account; the account of a token.
+    QString openSession(const QString &account, const QString &device, bool manager);
+    std::optional<QString> sessionAccount(const QString &token) const;
+    bool isManagerToken(const QString &token) const;
+    void closeSession(const QString &token);
+    QJsonArray sessionsOf(const QString &account, const QString &currentToken) const;
+    bool revokeSession(const QString &account, const QString &id);
+    int revokeOthers(const QString &account, const QString &keepToken);
+
+    // Second-factor challenges: a new challenge token for the mailbox; taken once.
+    QString openChallenge(const QString &address);
+    std::optional<QString> challengeAddress(const QString &challengeToken) const;
+    void closeChallenge(const QString &challengeToken);
+
+    // Hosting-provider tokens.
+    QString openProviderToken(const QString &address);
+    std::optional<QString> providerAccount(const QString &jwt) const;
+
+    static QString newToken();
+
+private:
+    DemoOptions m_options;
+    DemoCompany m_company;
+    QList<DemoMailbox> m_mailboxes;
+    QHash<QString, DemoSession> m_sessions; // token -> session
+    QHash<QString, QString> m_challenges;   // challenge token -> address
+    QHash<QString, QString> m_providerTokens; // jwt -> address
+};
+
+} // namespace vexlo::dev

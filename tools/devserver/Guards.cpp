@@ -1,0 +1,27 @@
+#include "Guards.h"
+
+#include "DemoWorld.h"
+
+namespace vexlo::dev::guards {
+
+Router::Guard mailbox(DemoWorld &world)
+{
+    return [&world](const QString &token) -> std::optional<QString> {
+        const std::optional<QString> account = world.sessionAccount(token);
+        if (!account || world.isManagerToken(token) || !world.mailbox(*account))
+            return std::nullopt;
+        return account;
+    };
+}
+
+Router::Guard anySession(DemoWorld &world)
+{
+    return [&world](const QString &token) { return world.sessionAccount(token); };
+}
+
+Router::Guard provider(DemoWorld &world)
+{
+    return [&world](const QString &token) { return world.providerAccount(token); };
+}
+
+} // namespace vexlo::dev::guards

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Router.h"
+
+namespace vexlo::dev {
+
+class DemoWorld;
+
+// The token checks of the routes.
+namespace guards {
+
+// A token of a signed-in mailbox; the call's account is the mailbox address.
+Router::Guard mailbox(DemoWorld &world);
+// A token of a mailbox or of the company's manager.
+Router::Guard anySession(DemoWorld &world);
+// A hosting-provider token; the call's account is the provider user's address.
+Router::Guard provider(DemoWorld &world);
+
+} // namespace guards
+
+} // namespace vexlo::dev

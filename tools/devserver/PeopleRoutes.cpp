@@ -1,0 +1,201 @@
+#include "PeopleRoutes.h"
+
+#include "Answers.h"
+#include "DemoWorld.h"
+#include "Guards.h"
+#include "Records.h"
+#include "Router.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+
+namespace vexlo::dev {
+
+namespace {
+
+using fake::FakeReply;
+
+const QString base = QStringLiteral("/api/v1");
+
+FakeReply noContact() { return answers::error(404, QStringLiteral("No such contact."), QStringLiteral("not_found")); }
+
+std::optional<FakeReply> checkContact(const QJsonObject &body)
+{
+    if (body.value(QStringLiteral("email")).toString().trimmed().isEmpty())
+        return answers::fieldError(QStringLiteral("email"), QStringLiteral("The email field is required."));
+    return std::nullopt;
+}
+
+QJsonObject contactFrom(const QJsonObject &body, qint64 id)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), body.value(QStringLiteral("name")).toString()},
+        {QStringLiteral("email"), body.value(QStringLiteral("email")).toString().trimmed()},
+        {QStringLiteral("phone"), body.value(QStringLiteral("phone")).toString()},
+        {QStringLiteral("is_shared"), false},
+    };
+}
+
+QString photoVersion(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(10));
+}
+
+void addContacts(Router &router, DemoWorld &world, const Router::Guard &guard)
+{
+    router.add("GET", base + QStringLiteral("/contacts"), [&world](ApiCall &call) {
+        return answers::data(world.mailbox(call.account)->contacts);
+    }, guard);
+    router.add("POST", base + QStringLiteral("/contacts"), [&world](ApiCall &call) {
+        if (const auto refused = checkContact(call.body))
+            return *refused;
+        DemoMailbox &box = *world.mailbox(call.account);
+        box.contacts.append(contactFrom(call.body, records::nextId(box.contacts)));
+        return answers::noContent();
+    }, guard);
+    router.add("PATCH", base + QStringLiteral("/contacts/{id}"), [&world](ApiCall &call) {
+        DemoMailbox &box = *world.mailbox(call.account);
+        const qsizetype index = records::indexOf(box.contacts, call.paramInt(QStringLiteral("id")));
+        if (index < 0)
+            return noContact();
+        if (const auto refused = checkContact(call.body))
+            return *refused;
+        box.contacts.replace(index, contactFrom(call.body, *call.paramInt(QStringLiteral("id"))));
+        return answers::noContent();
+    }, guard);
+    router.add("DELETE", base + QStringLiteral("/contacts/{id}"), [&world](ApiCall &call) {
+        DemoMailbox &box = *world.mailbox(call.account);
+        const qsizetype index = records::indexOf(box.contacts, call.paramInt(QStringLiteral("id")));
+        if (index < 0)
+            return noContact();
+        box.contacts.removeAt(index);
+        return answers::noContent();
+    }, guard);
+}
+
+void addDirectory(Router &router, DemoWorld &world)
+{
+    const Router::Guard guard = guards::anySession(world);
+    router.add("GET", base + QStringLiteral("/staff"), [&world](ApiCall &) {
+        QJsonArray staff;
+        for (const DemoMailbox *box : world.mailboxes()) {
+            staff.append(QJsonObject{
+                {QStringLiteral("email"), box->owner.email},
+                {QStringLiteral("name"), box->owner.name},
+                {QStringLiteral("position"), box->position},
+                {QStringLiteral("domain"), box->owner.email.section(QLatin1Char('@'), 1)},
+            });
+        }
+        return answers::data(staff);
+    }, guard);
+
+    router.add("POST", base + QStringLiteral("/people/avatars"), [&world](ApiCall &call) {
+        const QJsonValue emails = call.body.value(QStringLiteral("emails"));
+        if (!emails.isArray())
+            return answers::fieldError(QStringLiteral("emails"), QStringLiteral("The emails must be a list."));
+        QJsonArray found;
+        for (const QJsonValue &email : emails.toArray()) {
+            const DemoMailbox *box = world.mailbox(email.toString());
+            if (box && !box->avatar.isEmpty())
+                found.append(QJsonObject{{QStringLiteral("email"), box->owner.email}, {QStringLiteral("v"), photoVersion(box->avatar)}});
+        }
+        return answers::data(found);
+    }, guard);
+
+    router.add("GET", base + QStringLiteral("/people/{address}/avatar"), [&world](ApiCall &call) {
+        const DemoMailbox *box = world.mailbox(call.param(QStringLiteral("address")));
+        if (!box || box->avatar.isEmpty())
+            return answers::error(404, QStringLiteral("No photo."), QStringLiteral("not_found"));
+        return answers::bytes(box->avatar, "image/png");
+    }, guard);
+}
+
+QJsonObject peerJson(const DemoPerson &peer, const QJsonArray &thread, const QString &me, int &unread)
+{
+    unread = 0;
+    for (const QJsonValue &entry : thread) {
+        const QJsonObject message = entry.toObject();
+        if (!message.value(QStringLiteral("is_read")).toBool() && message.value(QStringLiteral("to")).toString() == me)
+            ++unread;
+    }
+    const QJsonObject last = thread.isEmpty() ? QJsonObject() : thread.last().toObject();
+    return QJsonObject{
+        {QStringLiteral("email"), peer.email},
+        {QStringLiteral("name"), peer.name},
+        {QStringLiteral("is_manager"), false},
+        {QStringLiteral("unread"), unread},
+        {QStringLiteral("last_message"), last.value(QStringLiteral("body"))},
+        {QStringLiteral("last_at"), last.value(QStringLiteral("created_at"))},
+        {QStringLiteral("last_from_me"), last.value(QStringLiteral("from")).toString() == me},
+    };
+}
+
+void addChat(Router &router, DemoWorld &world, const Router::Guard &guard)
+{
+    router.add("GET", base + QStringLiteral("/chat"), [&world](ApiCall &call) {
+        DemoMailbox &box = *world.mailbox(call.account);
+        QJsonArray peers;
+        int total = 0;
+        for (const DemoPerson &peer : std::as_const(box.chatPeers)) {
+            int unread = 0;
+            peers.append(peerJson(peer, box.chats.value(peer.email.toLower()), box.owner.email, unread));
+            total += unread;
+        }
+        return answers::data(peers, QJsonObject{{QStringLiteral("unread_total"), total}});
+    }, guard);
+
+    router.add("GET", base + QStringLiteral("/chat/{address}"), [&world](ApiCall &call) {
+        DemoMailbox &box = *world.mailbox(call.account);
+        const QString peer = call.param(QStringLiteral("address")).toLower();
+        if (!box.chats.contains(peer))
+            return answers::error(404, QStringLiteral("No such conversation."), QStringLiteral("not_found"));
+        // Reading the thread marks what was sent to this mailbox as read.
+        QJsonArray &thread = box.chats[peer];
+        for (qsizetype i = 0; i < thread.size(); ++i) {
+            QJsonObject message = thread.at(i).toObject();
+            if (message.value(QStringLiteral("to")).toString() == box.owner.email) {
+                message.insert(QStringLiteral("is_read"), true);
+                thread.replace(i, message);
+            }
+        }
+        return answers::data(thread, QJsonObject{{QStringLiteral("me"), box.owner.email}});
+    }, guard);
+
+    router.add("POST", base + QStringLiteral("/chat/{address}"), [&world](ApiCall &call) {
+        DemoMailbox &box = *world.mailbox(call.account);
+        const QString peerAddress = call.param(QStringLiteral("address")).toLower();
+        DemoMailbox *peer = world.mailbox(peerAddress);
+        const QString text = call.bodyText(QStringLiteral("body")).trimmed();
+        if (!peer || !box.chats.contains(peerAddress))
+            return answers::error(404, QStringLiteral("No such conversation."), QStringLiteral("not_found"));
+        if (text.isEmpty())
+            return answers::fieldError(QStringLiteral("body"), QStringLiteral("Write a message."));
+        QJsonArray &mine = box.chats[peerAddress];
+        const qint64 id = mine.isEmpty() ? 1 : mine.last().toObject().value(QStringLiteral("id")).toInteger() + 1;
+        const QJsonObject message{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("from"), box.owner.email},
+            {QStringLiteral("to"), peer->owner.email},
+            {QStringLiteral("body"), text},
+            {QStringLiteral("kind"), QStringLiteral("text")},
+            {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+            {QStringLiteral("is_read"), false},
+        };
+        mine.append(message);
+        peer->chats[box.owner.email.toLower()].append(message);
+        return answers::data(message);
+    }, guard);
+}
+
+} // namespace
+
+void PeopleRoutes::add(Router &router, DemoWorld &world)
+{
+    const Router::Guard guard = guards::mailbox(world);
+    addContacts(router, world, guard);
+    addDirectory(router, world);
+    addChat(router, world, guard);
+}
+
+} // namespace vexlo::dev

@@ -1,0 +1,103 @@
+#include "ProviderRoutes.h"
+
+#include "Answers.h"
+#include "DemoWorld.h"
+#include "Guards.h"
+#include "Router.h"
+
+#include <QJsonArray>
+
+namespace vexlo::dev {
+
+namespace {
+
+using fake::FakeReply;
+
+const QString base = QStringLiteral("/api/mobile");
+
+FakeReply refused(int status, const QString &message)
+{
+    return answers::plain(QJsonObject{{QStringLiteral("status"), QStringLiteral("error")},
+                                      {QStringLiteral("message"), message}},
+                          status);
+}
+
+QJsonObject user(DemoWorld &world)
+{
+    const DemoCompany &company = world.company();
+    return QJsonObject{
+        {QStringLiteral("id"), company.providerUserId},
+        {QStringLiteral("name"), company.managerName},
+        {QStringLiteral("surname"), company.managerSurname},
+        {QStringLiteral("email"), company.manager},
+        {QStringLiteral("company_name"), company.name},
+    };
+}
+
+QJsonObject package(qint64 id, const QString &name, int diskMb, int mailboxes, double monthly, double yearly)
+{
+    const auto price = [](qint64 priceId, double amount, const QString &period) {
+        return QJsonObject{{QStringLiteral("id"), priceId}, {QStringLiteral("amount"), amount},
+                           {QStringLiteral("period"), period}, {QStringLiteral("time"), 1}};
+    };
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("title"), name},
+        {QStringLiteral("category_id"), 3},
+        {QStringLiteral("limits"), QJsonObject{{QStringLiteral("disk"), diskMb}, {QStringLiteral("email"), QString::number(mailboxes)}}},
+        {QStringLiteral("prices"), QJsonArray{price(id * 10 + 1, monthly, QStringLiteral("month")),
+                                              price(id * 10 + 2, yearly, QStringLiteral("year"))}},
+    };
+}
+
+} // namespace
+
+void ProviderRoutes::add(Router &router, DemoWorld &world)
+{
+    const Router::Guard guard = guards::provider(world);
+
+    router.add("POST", base + QStringLiteral("/login"), [&world](ApiCall &call) {
+        const DemoCompany &company = world.company();
+        if (call.bodyText(QStringLiteral("email")).compare(company.manager, Qt::CaseInsensitive) != 0
+            || call.bodyText(QStringLiteral("password")) != company.managerPassword)
+            return refused(401, QStringLiteral("Invalid credentials."));
+        return answers::plain(QJsonObject{
+            {QStringLiteral("status"), QStringLiteral("success")},
+            {QStringLiteral("token"), world.openProviderToken(company.manager)},
+            {QStringLiteral("user"), user(world)},
+        });
+    });
+    router.add("POST", base + QStringLiteral("/register"), [](ApiCall &) {
+        return refused(422, QStringLiteral("New accounts cannot be registered on the demo server."));
+    });
+    router.add("GET", base + QStringLiteral("/me"), [&world](ApiCall &) {
+        return answers::plain(QJsonObject{{QStringLiteral("user"), user(world)}});
+    }, guard);
+    router.add("GET", base + QStringLiteral("/invoices"), [](ApiCall &) {
+        return answers::plain(QJsonObject{{QStringLiteral("invoices"), QJsonArray()}});
+    }, guard);
+    router.add("GET", base + QStringLiteral("/invoices/{id}"), [](ApiCall &) {
+        return refused(404, QStringLiteral("Invoice not found."));
+    }, guard);
+    router.add("GET", base + QStringLiteral("/products"), [](ApiCall &) {
+        return answers::plain(QJsonObject{{QStringLiteral("products"), QJsonArray{
+            package(11, QStringLiteral("Mail Start"), 10240, 5, 4.5, 45),
+            package(12, QStringLiteral("Mail Business"), 51200, 25, 12, 120),
+        }}});
+    });
+    router.add("GET", base + QStringLiteral("/services/{id}/emails"), [](ApiCall &) {
+        return answers::plain(QJsonObject{{QStringLiteral("emails"), QJsonArray()}});
+    }, guard);
+    router.add("GET", base + QStringLiteral("/services/{id}/usage"), [](ApiCall &) {
+        return answers::plain(QJsonObject{{QStringLiteral("usage"), QJsonObject{
+            {QStringLiteral("disk_used_mb"), 812}, {QStringLiteral("disk_limit_mb"), 51200}, {QStringLiteral("suspended"), false}}}});
+    }, guard);
+    for (const QString &path : {QStringLiteral("/orders"), QStringLiteral("/billing-profiles"), QStringLiteral("/epoint/checkout")}) {
+        router.add("POST", base + path, [](ApiCall &) {
+            return refused(422, QStringLiteral("The demo server takes no orders or payments."));
+        }, guard);
+    }
+}
+
+} // namespace vexlo::dev

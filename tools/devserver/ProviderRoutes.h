@@ -1,0 +1,16 @@
+#pragma once
+
+namespace vexlo::dev {
+
+class DemoWorld;
+class Router;
+
+// The hosting provider's account API under "/api/mobile": the manager's sign-in, profile,
+// hosting packages and the usage of the company's services. Registration, orders and payments
+// are refused with a message: the demo sells nothing.
+class ProviderRoutes {
+public:
+    static void add(Router &router, DemoWorld &world);
+};
+
+} // namespace vexlo::dev
