@@ -69,11 +69,37 @@ void MailListActions::bind()
     connect(app, &AppFacade::lChanged, this, &MailListActions::viewChanged, Qt::UniqueConnection);
     watchFolders(app->container().read(foldersProvider));
     attach(app->container().read(mailboxProvider, m_folderId));
+    followSchedules();
+}
+
+void MailListActions::followSchedules()
+{
+    ScheduledByDraftNotifier *next =
+        m_app && drafts() ? m_app->container().read(scheduledByDraftUidProvider) : nullptr;
+    if (next == m_schedules)
+        return;
+    if (m_schedules)
+        disconnect(m_schedules, nullptr, this, nullptr);
+    m_schedules = next;
+    if (next) {
+        connect(next, &ScheduledByDraftNotifier::stateChanged, this, &MailListActions::schedulesChanged);
+        connect(next, &ScheduledByDraftNotifier::disposed, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                m_schedules = nullptr;
+                followSchedules();
+                emit schedulesChanged();
+            });
+        });
+    }
+    emit schedulesChanged();
 }
 
 void MailListActions::watchFolders(FoldersNotifier *folders)
 {
-    connect(folders, &FoldersNotifier::stateChanged, this, &MailListActions::viewChanged);
+    connect(folders, &FoldersNotifier::stateChanged, this, [this] {
+        followSchedules();
+        emit viewChanged();
+    });
     // The folder list is read again after every change of mail: follow the new one.
     connect(folders, &FoldersNotifier::disposed, this, [this] {
         QTimer::singleShot(0, this, [this] {

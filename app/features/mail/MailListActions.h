@@ -5,6 +5,7 @@
 #include "core/api/models/MessageSummary.h"
 #include "features/mail/FolderKinds.h"
 #include "features/mail/MailboxController.h"
+#include "features/scheduled/ScheduledByDraftNotifier.h"
 #include "l10n/L.h"
 
 #include <QObject>
@@ -45,6 +46,8 @@ class MailListActions : public QObject {
     Q_PROPERTY(bool trash READ trash NOTIFY viewChanged)
     Q_PROPERTY(bool drafts READ drafts NOTIFY viewChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoChanged)
+    // In a drafts folder: the scheduled messages by draft uid (forDraft(uid)); null elsewhere.
+    Q_PROPERTY(vexlo::ScheduledByDraftNotifier *schedules READ schedules NOTIFY schedulesChanged)
     // A refresh started by pulling the list runs.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
@@ -71,6 +74,7 @@ public:
     bool drafts() const { return isKind(FolderKind::drafts); }
     bool canUndo() const { return m_undo.has_value(); }
     bool refreshing() const { return m_refreshing > 0; }
+    ScheduledByDraftNotifier *schedules() const { return m_schedules; }
 
     // A row swiped away: to the archive, or to the trash. The snack bar follows the server's
     // answer; none when it refused.
@@ -99,6 +103,7 @@ signals:
     void viewChanged();
     void undoChanged();
     void refreshingChanged();
+    void schedulesChanged();
     // A snack bar to show, replacing any shown before; with Undo when `undo` is set.
     void snack(const QString &text, bool undo);
 
@@ -113,6 +118,7 @@ private:
     void bind();
     void attach(MailboxController *controller);
     void watchFolders(FoldersNotifier *folders);
+    void followSchedules();
     bool isKind(FolderKind kind) const;
     void showSnack(const QString &text, std::optional<PendingUndo> undo = std::nullopt);
 
@@ -125,6 +131,7 @@ private:
     std::function<L()> m_strings;
     std::optional<PendingUndo> m_undo;
     int m_refreshing = 0;
+    QPointer<ScheduledByDraftNotifier> m_schedules;
 };
 
 } // namespace vexlo

@@ -15,7 +15,8 @@ Item {
     property bool swipes: false
     property bool selecting: false
     property bool outgoing: false
-    property Component scheduleChip: null
+    // The scheduled message of a draft (a ScheduledMessage), or undefined.
+    property var scheduled: undefined
 
     signal opened(var message)
     signal selectToggled(var uid)
@@ -90,7 +91,7 @@ Item {
             selecting: root.selecting
             outgoing: root.outgoing
             opensAttachments: !root.selecting
-            scheduleChip: root.scheduleChip
+            scheduleChip: root.scheduled !== undefined && root.scheduled !== null ? chip : null
             onTapped: root.selecting ? root.selectToggled(root.uid) : root.opened(root.summary)
             onLongPressed: root.selectToggled(root.uid)
             onAttachmentTapped: (attachment) => {
@@ -117,6 +118,11 @@ Item {
                 }
             }
         }
+    }
+
+    Component {
+        id: chip
+        ScheduleChip { message: root.scheduled }
     }
 
     // A refused move brings the row back: it shows in place again.

@@ -50,6 +50,11 @@ Item {
         app: App
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: App.c.background
+    }
+
     MailListSkeleton {
         objectName: "skeleton"
         anchors.fill: parent
@@ -123,6 +128,7 @@ Item {
                     swipes: actions.swipes
                     selecting: screen.selecting
                     outgoing: actions.outgoing
+                    scheduled: actions.schedules ? actions.schedules.forDraft(uid) : undefined
                     onOpened: (message) => screen.open(message)
                     onSelectToggled: (uid) => screen.controller.toggleSelect(uid)
                     onSwiped: (uid, toArchive) => actions.swipe(uid, toArchive)
