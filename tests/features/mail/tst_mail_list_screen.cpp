@@ -68,6 +68,7 @@ private slots:
     void emptyFilteredListOffersAllMessages();
     void failureWithoutRowsShowsTheErrorStateWithRetry();
     void selectionShowsTheBulkBar();
+    void filterSheetPicksTheFilter();
 
 private:
     QQuickItem *open(const FakeReply &reply);
@@ -210,6 +211,30 @@ void MailListScreenTest::selectionShowsTheBulkBar()
     m_scene->click(itemNamed(m_root, "cancelSelection"));
     QTRY_VERIFY(!visibleNamed("bulkBar"));
     QVERIFY(inbox()->state().selected.isEmpty());
+}
+
+void MailListScreenTest::filterSheetPicksTheFilter()
+{
+    const QDateTime now = m_scene->platform().clock.now();
+    QVERIFY(open(page(QJsonArray{mailRow(3, now, true), mailRow(2, now.addSecs(-60))})));
+    QTRY_COMPARE(itemNamed(m_root, "mailList")->property("count").toInt(), 2);
+    QMetaObject::invokeMethod(m_root, "showMailFilterSheet");
+    QQuickItem *unread = nullptr;
+    QTRY_VERIFY((unread = itemNamed(m_scene->view().contentItem(), "filterRow1")) && unread->isVisible());
+    QCOMPARE(itemNamed(m_scene->view().contentItem(), "filterRow0")->property("selected").toBool(), true);
+    QCOMPARE(unread->property("title").toString(), "Unread");
+
+    m_service->on("GET", "/api/v1/messages", page(QJsonArray{mailRow(3, now, true)}));
+    QMetaObject::invokeMethod(unread, "tapped");
+    QTRY_COMPARE(int(inbox()->state().filter), 1);
+    QTRY_COMPARE(itemNamed(m_root, "mailList")->property("count").toInt(), 1);
+    QVERIFY(visibleNamed("filterChip"));
+    QString sentFilter;
+    for (const test::RecordedRequest &request : m_service->requests()) {
+        if (request.path == "/api/v1/messages")
+            sentFilter = request.query.queryItemValue("filter");
+    }
+    QVERIFY(!sentFilter.isEmpty());
 }
 
 QTEST_MAIN(MailListScreenTest)
