@@ -96,6 +96,9 @@ void MailListActions::followSchedules()
 
 void MailListActions::watchFolders(FoldersNotifier *folders)
 {
+    if (m_foldersNotifier)
+        disconnect(m_foldersNotifier, nullptr, this, nullptr);
+    m_foldersNotifier = folders;
     connect(folders, &FoldersNotifier::stateChanged, this, [this] {
         followSchedules();
         emit viewChanged();

@@ -4,6 +4,7 @@
 #include "core/api/models/Folder.h"
 #include "core/api/models/MessageSummary.h"
 #include "features/mail/FolderKinds.h"
+#include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailboxController.h"
 #include "features/scheduled/ScheduledByDraftNotifier.h"
 #include "l10n/L.h"
@@ -20,7 +21,6 @@
 
 namespace vexlo {
 
-class FoldersNotifier;
 
 // The message list screen's side in C++: which body, footer and swipe actions a folder's list
 // shows, and the actions of the swipes and the bulk bar with their snack bars. The screen sets
@@ -132,6 +132,7 @@ private:
     std::optional<PendingUndo> m_undo;
     int m_refreshing = 0;
     QPointer<ScheduledByDraftNotifier> m_schedules;
+    QPointer<FoldersNotifier> m_foldersNotifier;
 };
 
 } // namespace vexlo
