@@ -6,6 +6,7 @@
 #include "features/mail/FolderKinds.h"
 #include "features/mail/MailServices.h"
 #include "features/mail/MailboxState.h"
+#include "features/mail/MovedMessages.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -80,6 +81,16 @@ public:
     QCoro::Task<std::optional<QList<MessageSummary>>> moveToKind(QList<qint64> uids, FolderKind kind);
     // Archives messages of the list with the server's bulk action, undone when refused.
     QCoro::Task<> bulk(QList<qint64> uids);
+    // Moves messages as moveMany does and also gives the server's answer, which reports the
+    // uids the messages have in the target.
+    QCoro::Task<std::optional<MovedMessages>> moveReporting(QList<qint64> uids, QString target);
+    // Undoes a move made by moveReporting: asks the server to move the message that has
+    // `uidThere` in `from` back to the row's folder. When the server accepts, the row shows
+    // again (newest first) under the uid the answer reports for it here, or, without one, the
+    // first page is loaded again; a refusal becomes the error. Whether the server accepted.
+    QCoro::Task<bool> moveBack(MessageSummary row, QString from, qint64 uidThere);
+    // Archives as bulk does; whether the server accepted.
+    QCoro::Task<bool> bulkAccepted(QList<qint64> uids);
 
     Q_INVOKABLE void toggleSelect(qint64 uid);
     Q_INVOKABLE void clearSelection();
@@ -132,7 +143,7 @@ private:
     void mirrorRemove(const QList<MessageSummary> &rows);
     void setError(const ApiError &error);
     QCoro::Task<bool> moveOut(QList<qint64> uids, std::optional<QString> target,
-                              QList<MessageSummary> *moved);
+                              QList<MessageSummary> *moved, std::optional<QJsonObject> *answer = nullptr);
 
     QString m_folderId;
     MailServices m_services;

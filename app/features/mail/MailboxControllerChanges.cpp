@@ -221,7 +221,7 @@ void MailboxController::markReadLocally(qint64 uid)
 }
 
 QCoro::Task<bool> MailboxController::moveOut(QList<qint64> uids, std::optional<QString> target,
-                                             QList<MessageSummary> *moved)
+                                             QList<MessageSummary> *moved, std::optional<QJsonObject> *answer)
 {
     QString source;
     for (qint64 uid : std::as_const(uids)) {
@@ -240,15 +240,16 @@ QCoro::Task<bool> MailboxController::moveOut(QList<qint64> uids, std::optional<Q
     const PendingChange pending(this, uids, &MailboxController::m_leaving);
     qint64 lowered = 0;
     const QList<MessageSummary> removed = removeRows(uids, &lowered);
+    std::optional<QJsonObject> reply;
 
     try {
         VexloApi *api = services.api();
         if (!api)
             throw ApiError::unexpected(services.strings());
         if (target)
-            co_await api->move(source, uids, *target);
+            reply = co_await api->move(source, uids, *target);
         else
-            co_await api->bulk(source, uids, QStringLiteral("archive"));
+            reply = co_await api->bulk(source, uids, QStringLiteral("archive"));
     } catch (const ApiError &error) {
         if (!g.alive())
             co_return false;
@@ -263,6 +264,8 @@ QCoro::Task<bool> MailboxController::moveOut(QList<qint64> uids, std::optional<Q
     mirrorRemove(removed);
     services.foldersChanged();
     *moved = removed;
+    if (answer)
+        *answer = reply;
     co_return true;
 }
 

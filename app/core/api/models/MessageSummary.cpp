@@ -36,6 +36,13 @@ MessageSummary MessageSummary::copyWith(std::optional<bool> isUnread, std::optio
     return copy;
 }
 
+MessageSummary MessageSummary::withUid(qint64 uid) const
+{
+    MessageSummary copy = *this;
+    copy.m_uid = uid;
+    return copy;
+}
+
 QString MessageSummary::key() const { return m_folderId + QLatin1Char(':') + QString::number(m_uid); }
 
 QVariant MessageSummary::qmlFrom() const { return qmlvalue::orUndefined(m_from); }

@@ -48,6 +48,8 @@ public:
     // A copy with the flags that are given replaced.
     MessageSummary copyWith(std::optional<bool> isUnread = std::nullopt,
                             std::optional<bool> isStarred = std::nullopt) const;
+    // The same message under another uid (after it was moved to another folder and back).
+    MessageSummary withUid(qint64 uid) const;
 
     qint64 uid() const { return m_uid; }
     const QString &folderId() const { return m_folderId; }
