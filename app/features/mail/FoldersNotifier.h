@@ -29,8 +29,9 @@ public:
     QList<Folder> folders;
     std::optional<ApiError> error;
 
-private:
     QVariantList qmlFolders() const;
+
+private:
     QString errorMessage() const { return error ? error->message() : QString(); }
 };
 

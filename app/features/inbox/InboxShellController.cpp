@@ -1,0 +1,410 @@
+#include "features/inbox/InboxShellController.h"
+
+#include "AppFacade.h"
+#include "core/auth/AuthController.h"
+#include "core/notify/MailWatcher.h"
+#include "core/notify/NotificationTap.h"
+#include "core/notify/NotifyPrefs.h"
+#include "core/state/ProviderContainer.h"
+#include "features/mail/CurrentFolderNotifier.h"
+#include "features/mail/FoldersNotifier.h"
+#include "features/mail/MailFilter.h"
+#include "features/mail/MailboxController.h"
+#include "features/mail/MailboxState.h"
+#include "features/chat/ChatUnreadNotifier.h"
+#include "features/scheduled/ScheduledBadgeNotifier.h"
+#include "features/scheduled/ScheduledController.h"
+#include "features/search/SearchController.h"
+
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+namespace vexlo {
+
+namespace {
+
+const QString scheduledFolderId = QStringLiteral("@scheduled");
+
+// The drawer's names of the filters, in MailFilter's order.
+const QStringList filterNames{QStringLiteral("all"), QStringLiteral("unread"), QStringLiteral("starred"),
+                              QStringLiteral("attachments")};
+
+void runDetached(std::function<QCoro::Task<>()> step)
+{
+    [](std::function<QCoro::Task<>()> run) -> QCoro::Task<> {
+        try {
+            co_await run();
+        } catch (const std::exception &error) {
+            qCWarning(lcAuth) << "mail shell: refresh failed:" << error.what();
+        }
+    }(std::move(step));
+}
+
+// Runs a session step without waiting for it; a failure is the step's own to report.
+void launch(QPointer<AuthController> auth, std::function<QCoro::Task<>(AuthController &)> step)
+{
+    [](QPointer<AuthController> target, std::function<QCoro::Task<>(AuthController &)> run) -> QCoro::Task<> {
+        if (!target)
+            co_return;
+        try {
+            co_await run(*target);
+        } catch (const std::exception &error) {
+            qCWarning(lcAuth) << "mail shell: session step failed:" << error.what();
+        }
+    }(std::move(auth), std::move(step));
+}
+
+} // namespace
+
+InboxShellController::InboxShellController(QObject *parent) : QObject(parent) {}
+
+InboxShellController::~InboxShellController()
+{
+    if (m_watcher)
+        m_watcher->stop();
+}
+
+void InboxShellController::start(AppFacade *app)
+{
+    if (app)
+        start(app->container());
+}
+
+void InboxShellController::start(ProviderContainer &container)
+{
+    if (m_container)
+        return;
+    m_container = &container;
+
+    m_watcher = container.read(mailWatcherProvider);
+    m_watcher->start();
+    if (container.read(notifyPrefsProvider)->state().notify) {
+        [](QPointer<MailWatcher> watcher) -> QCoro::Task<> {
+            if (watcher)
+                co_await watcher->requestPermission();
+        }(m_watcher);
+    }
+
+    // A tap that happened before the shell listened is not acted on.
+    NotificationTap *tap = container.read(notificationTapProvider);
+    m_lastTap = tap->state();
+    connect(tap, &Notifier::stateChanged, this, &InboxShellController::onNotificationTap);
+
+    connect(container.read(currentFolderProvider), &Notifier::stateChanged, this,
+            &InboxShellController::currentFolderChanged);
+    connect(&container, &ProviderContainer::sessionKeyChanged, this, &InboxShellController::onSessionChanged);
+    connect(this, &InboxShellController::currentFolderChanged, this, &InboxShellController::followList);
+    followSharedState();
+
+    // After the first frame, and only while the shell is still shown.
+    QPointer<InboxShellController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_container)
+            return;
+        launch(self->m_container->read(authControllerProvider),
+               [](AuthController &auth) { return auth.syncCoManager(); });
+    });
+    emit currentFolderChanged();
+}
+
+void InboxShellController::setTab(int tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
+}
+
+void InboxShellController::setPhoneTab(int tab)
+{
+    if (tab == m_phoneTab)
+        return;
+    m_phoneTab = tab;
+    emit phoneTabChanged();
+}
+
+void InboxShellController::setWide(bool wide)
+{
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    emit wideChanged();
+}
+
+QString InboxShellController::currentFolder() const
+{
+    return m_container ? m_container->read(currentFolderProvider)->state() : QStringLiteral("inbox");
+}
+
+bool InboxShellController::isScheduledFolder() const
+{
+    return currentFolder() == scheduledFolderId;
+}
+
+void InboxShellController::setCurrentFolder(const QString &folderId)
+{
+    if (m_container)
+        m_container->read(currentFolderProvider)->set(folderId);
+}
+
+void InboxShellController::goTab(int tab)
+{
+    setTab(tab);
+    if (tab == tabMore)
+        select(std::nullopt);
+    if (tab == tabSearch)
+        emit searchFocusRequested();
+}
+
+bool InboxShellController::open(const QVariant &message)
+{
+    if (!message.canConvert<MessageSummary>())
+        return false;
+    if (!m_wide)
+        return false;
+    open(message.value<MessageSummary>());
+    return true;
+}
+
+void InboxShellController::open(const MessageSummary &message)
+{
+    select(message);
+}
+
+void InboxShellController::clearSelection()
+{
+    select(std::nullopt);
+}
+
+void InboxShellController::select(std::optional<MessageSummary> message)
+{
+    if (!message && !m_selected)
+        return;
+    m_selected = std::move(message);
+    emit selectedChanged();
+}
+
+QVariant InboxShellController::qmlSelected() const
+{
+    return m_selected ? QVariant::fromValue(*m_selected) : QVariant();
+}
+
+QVariant InboxShellController::listRefFor(const QString &messageFolder) const
+{
+    const QString current = currentFolder();
+    const int visible = m_wide ? m_tab : m_phoneTab;
+    if (visible != tabMail && messageFolder != current)
+        return QVariant();
+    return current;
+}
+
+void InboxShellController::pickFolder(const QString &folderId)
+{
+    if (!m_container)
+        return;
+    setCurrentFolder(folderId);
+    if (folderId == scheduledFolderId)
+        refresh();
+    else
+        m_container->read(mailboxProvider, folderId)->pickFilter(int(MailFilter::all));
+    setTab(tabMail);
+    setPhoneTab(tabMail);
+    select(std::nullopt);
+    emit drawerCloseRequested();
+}
+
+void InboxShellController::pickFilter(int filter)
+{
+    if (!m_container)
+        return;
+    const QString inbox = inboxRef();
+    setCurrentFolder(inbox);
+    m_container->read(mailboxProvider, inbox)->pickFilter(filter);
+    setTab(tabMail);
+    setPhoneTab(tabMail);
+    select(std::nullopt);
+    emit drawerCloseRequested();
+}
+
+QString InboxShellController::inboxRef() const
+{
+    if (m_container) {
+        for (const Folder &folder : m_container->read(foldersProvider)->state().folders) {
+            if (folder.slug().value_or(QString()).toLower() == u"inbox")
+                return folder.id();
+        }
+    }
+    return QStringLiteral("inbox");
+}
+
+void InboxShellController::searchTextChanged(const QString &text)
+{
+    if (m_container)
+        m_container->read(searchProvider)->onQueryChanged(text);
+    setTab(text.trimmed().size() >= 2 ? tabSearch : tabMail);
+}
+
+void InboxShellController::onNotificationTap()
+{
+    auto *tap = qobject_cast<NotificationTap *>(sender());
+    if (!tap || !m_container)
+        return;
+    const QString address = tap->state();
+    const bool fresh = address != m_lastTap;
+    m_lastTap = address;
+    if (!fresh || address.isEmpty())
+        return;
+    tap->tapped(QString());
+    m_lastTap.clear();
+    launch(m_container->read(authControllerProvider),
+           [address](AuthController &auth) { return auth.switchTo(address); });
+    setCurrentFolder(QStringLiteral("inbox"));
+    m_container->read(mailboxProvider, QStringLiteral("inbox"))->refreshNow();
+    setTab(tabMail);
+    setPhoneTab(tabMail);
+}
+
+void InboxShellController::onSessionChanged()
+{
+    // Another mailbox may hold a different message under the same uid.
+    select(std::nullopt);
+    // The session's own notifiers were rebuilt.
+    followSharedState();
+    followList();
+}
+
+void InboxShellController::followSharedState()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_sharedConnections))
+        disconnect(connection);
+    m_sharedConnections.clear();
+    if (!m_container)
+        return;
+    m_sharedConnections << connect(m_container->read(foldersProvider), &Notifier::stateChanged, this,
+                                   &InboxShellController::foldersChanged);
+    m_sharedConnections << connect(m_container->read(chatUnreadProvider), &Notifier::stateChanged, this,
+                                   &InboxShellController::countsChanged);
+    m_sharedConnections << connect(m_container->read(scheduledBadgeProvider), &Notifier::stateChanged,
+                                   this, &InboxShellController::countsChanged);
+    emit foldersChanged();
+    emit countsChanged();
+}
+
+void InboxShellController::followList()
+{
+    disconnect(m_listConnection);
+    if (m_container && !isScheduledFolder()) {
+        m_listConnection = connect(m_container->read(mailboxProvider, currentFolder()), &Notifier::stateChanged,
+                                   this, &InboxShellController::listChanged);
+    }
+    emit listChanged();
+}
+
+QVariantList InboxShellController::folders() const
+{
+    return m_container ? m_container->read(foldersProvider)->state().qmlFolders() : QVariantList();
+}
+
+bool InboxShellController::foldersLoading() const
+{
+    return m_container && m_container->read(foldersProvider)->state().loading;
+}
+
+QString InboxShellController::filterName() const
+{
+    if (!m_container || isScheduledFolder())
+        return filterNames.first();
+    const int filter = int(m_container->read(mailboxProvider, currentFolder())->state().filter);
+    return filterNames.value(filter, filterNames.first());
+}
+
+qint64 InboxShellController::total() const
+{
+    if (!m_container)
+        return 0;
+    if (isScheduledFolder())
+        return scheduledCount();
+    return m_container->read(mailboxProvider, currentFolder())->state().total();
+}
+
+qint64 InboxShellController::chatUnread() const
+{
+    return m_container ? m_container->read(chatUnreadProvider)->count() : 0;
+}
+
+int InboxShellController::scheduledCount() const
+{
+    return m_container ? m_container->read(scheduledBadgeProvider)->state().count : 0;
+}
+
+bool InboxShellController::scheduledFailed() const
+{
+    return m_container && m_container->read(scheduledBadgeProvider)->state().anyFailed;
+}
+
+void InboxShellController::pickFilterNamed(const QString &name)
+{
+    pickFilter(std::max(0, int(filterNames.indexOf(name))));
+}
+
+void InboxShellController::refresh()
+{
+    if (!m_container)
+        return;
+    if (isScheduledFolder()) {
+        QPointer<ScheduledController> list = m_container->read(scheduledProvider);
+        runDetached([list]() -> QCoro::Task<> {
+            if (list)
+                co_await list->refresh();
+        });
+        return;
+    }
+    m_container->read(mailboxProvider, currentFolder())->refreshNow();
+}
+
+void InboxShellController::retryFolders()
+{
+    if (!m_container)
+        return;
+    m_container->invalidate(foldersProvider);
+    followSharedState();
+}
+
+void InboxShellController::folderCleared(const QString &folderId, const QString &slug)
+{
+    if (!m_container)
+        return;
+    m_container->invalidate(mailboxProvider, folderId);
+    if (!slug.isEmpty())
+        m_container->invalidate(mailboxProvider, slug);
+    m_container->invalidate(foldersProvider);
+    followSharedState();
+    followList();
+}
+
+void InboxShellController::refreshScheduledIfStale()
+{
+    if (!m_container)
+        return;
+    QPointer<ScheduledController> list = m_container->read(scheduledProvider);
+    runDetached([list]() -> QCoro::Task<> {
+        if (list)
+            co_await list->refreshIfStale();
+    });
+}
+
+void InboxShellController::searchSubmitted()
+{
+    if (m_container)
+        m_container->read(searchProvider)->submit();
+}
+
+void InboxShellController::searchCleared()
+{
+    if (m_container)
+        m_container->read(searchProvider)->clear();
+    setTab(tabMail);
+}
+
+} // namespace vexlo
