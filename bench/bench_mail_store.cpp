@@ -1,22 +1,21 @@
 // Times the mail cache on a temporary file: storing a page of rows, reading the first screen
 // of a large folder, and pruning. Each figure is the median of several repetitions, measured
 // from the call on the main thread until its result is back on the event loop.
+#include "BenchTiming.h"
 #include "core/cache/MailStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <QCoro/QCoroTask>
 
-#include <algorithm>
-#include <functional>
-#include <vector>
 
 using namespace vexlo;
+using vexlo::bench::Figures;
+using vexlo::bench::print;
+using vexlo::bench::time;
 
 namespace {
 
@@ -62,39 +61,6 @@ T wait(QCoro::Task<T> task)
 }
 
 void wait(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
-
-struct Figures {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-// `setup` runs untimed before each repetition of `measured`.
-Figures time(int repetitions, const std::function<void()> &measured, const std::function<void()> &setup = {})
-{
-    std::vector<double> ms;
-    for (int i = 0; i < repetitions; ++i) {
-        if (setup)
-            setup();
-        QElapsedTimer timer;
-        timer.start();
-        measured();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    return {median, ms.front(), ms.back()};
-}
-
-void print(const QString &what, int repetitions, const Figures &figures)
-{
-    QTextStream(stdout) << what.leftJustified(44) << QStringLiteral(" median %1 ms   (min %2, max %3, n=%4)\n")
-                                                        .arg(figures.median, 0, 'f', 2)
-                                                        .arg(figures.min, 0, 'f', 2)
-                                                        .arg(figures.max, 0, 'f', 2)
-                                                        .arg(repetitions);
-}
 
 } // namespace
 

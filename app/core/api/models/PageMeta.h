@@ -25,6 +25,14 @@ public:
     const std::optional<QString> &folderId() const { return m_folderId; }
     bool truncated() const { return m_truncated; }
 
+    // A copy with another total (a list that removed or restored rows locally).
+    PageMeta withTotal(qint64 total) const
+    {
+        PageMeta copy = *this;
+        copy.m_total = total;
+        return copy;
+    }
+
 private:
     qint64 m_page = 1;
     qint64 m_perPage = 50;

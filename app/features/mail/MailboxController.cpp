@@ -1,0 +1,281 @@
+#include "features/mail/MailboxController.h"
+
+#include "core/api/VexloApi.h"
+#include "core/cache/MailStore.h"
+#include "features/mail/MailLog.h"
+
+#include <QSet>
+#include <QTimer>
+
+namespace vexlo {
+
+namespace {
+
+QList<MessageSummary> parseRows(const QList<QJsonObject> &raw)
+{
+    QList<MessageSummary> rows;
+    rows.reserve(raw.size());
+    for (const QJsonObject &object : raw)
+        rows.append(MessageSummary::parse(object));
+    return rows;
+}
+
+// Runs a task nobody waits for; a failure it lets out is logged, never lost in the loop.
+QCoro::Task<> detached(QCoro::Task<> task, const char *what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &error) {
+        qCWarning(lcMail) << what << error.what();
+    }
+}
+
+} // namespace
+
+bool MailboxController::Guard::alive() const
+{
+    return self && !self->isDisposed() && self->m_services.generation() == generation;
+}
+
+MailboxController::MailboxController(QString folderId, MailServices services, QObject *parent)
+    : StateNotifier(MailboxState{}, parent), m_folderId(std::move(folderId)), m_services(std::move(services)),
+      m_pollTimer(new QTimer(this))
+{
+    m_pollTimer->setInterval(pollIntervalMs);
+    connect(m_pollTimer, &QTimer::timeout, this, [this] { poll(); });
+    m_pollTimer->start();
+    QTimer::singleShot(0, this, [this] { start(); });
+}
+
+MailboxController::~MailboxController() = default;
+
+MailboxController::Guard MailboxController::guard() { return Guard{this, m_services.generation()}; }
+
+QCoro::Task<> MailboxController::start()
+{
+    const Guard g = guard();
+    QCoro::Task<QList<MessageSummary>> cached = readCache();
+    QCoro::Task<> loading = load();
+    const QList<MessageSummary> rows = co_await std::move(cached);
+    if (g.alive() && !rows.isEmpty()) {
+        const MailboxState &now = state();
+        // Cached rows only stand in while nothing better is there.
+        if (now.loading && now.items.isEmpty() && now.filter == MailFilter::all) {
+            MailboxState next = now;
+            next.items = rows;
+            next.loading = false;
+            next.fromCache = true;
+            setState(next);
+        }
+    }
+    co_await std::move(loading);
+}
+
+QCoro::Task<QList<MessageSummary>> MailboxController::readCache()
+{
+    const std::optional<QString> account = m_services.account();
+    if (!account)
+        co_return QList<MessageSummary>();
+    const QFuture<MailStore *> opening = m_services.store();
+    const QString folder = m_folderId;
+    MailStore *store = co_await opening;
+    if (!store)
+        co_return QList<MessageSummary>();
+    const QList<QJsonObject> raw = co_await store->messages(*account, folder, cachedRowsShown);
+    try {
+        co_return parseRows(raw);
+    } catch (const std::exception &error) {
+        qCWarning(lcMail) << "cached rows unreadable:" << error.what();
+        co_return QList<MessageSummary>();
+    }
+}
+
+QCoro::Task<> MailboxController::load(std::optional<MailFilter> filter)
+{
+    const MailFilter wanted = filter.value_or(state().filter);
+    MailboxState next = state();
+    next.loading = next.items.isEmpty() || wanted != next.filter;
+    if (wanted != next.filter) {
+        // A page of the previous filter may no longer be appended.
+        ++m_moreSerial;
+        next.loadingMore = false;
+    }
+    next.filter = wanted;
+    next.error.reset();
+    next.selected.clear();
+    setState(next);
+    co_await firstPage(wanted, true);
+}
+
+QCoro::Task<> MailboxController::refresh()
+{
+    co_await firstPage(state().filter, false);
+}
+
+bool MailboxController::takesPage(quint64 serial, MailFilter filter) const
+{
+    return filter == state().filter && serial > m_appliedSerial;
+}
+
+QCoro::Task<> MailboxController::firstPage(MailFilter filter, bool isLoad)
+{
+    const Guard g = guard();
+    const quint64 serial = ++m_pageSerial;
+    const MailServices services = m_services;
+    const QString folder = m_folderId;
+
+    Paged<QJsonObject> page;
+    QList<MessageSummary> rows;
+    std::exception_ptr failure;
+    try {
+        VexloApi *api = services.api();
+        if (!api)
+            throw ApiError::unexpected(services.strings());
+        page = co_await api->messagesRaw(folder, 1, firstPageSize, mailFilterQuery(filter));
+        rows = parseRows(page.items);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // An answer of an earlier session, or one overtaken by a newer page 1 or another filter.
+    if (!g.alive() || !takesPage(serial, filter))
+        co_return;
+    if (failure) {
+        failed(failure, isLoad, false);
+        co_return;
+    }
+
+    m_appliedSerial = serial;
+    ++m_changeEpoch;
+    MailboxState next = state();
+    next.items = rows;
+    next.meta = page.meta;
+    next.loading = false;
+    next.fromCache = false;
+    next.error.reset();
+    setState(next);
+    if (!isLoad)
+        services.foldersChanged();
+    if (filter == MailFilter::all)
+        co_await persistPage(page.items, page.meta, true);
+}
+
+QCoro::Task<> MailboxController::loadMore()
+{
+    const MailboxState now = state();
+    if (now.loadingMore || now.loading || !now.hasMore())
+        co_return;
+    const Guard g = guard();
+    const quint64 serial = ++m_moreSerial;
+    const MailFilter filter = now.filter;
+    const qint64 after = now.meta->page();
+    const MailServices services = m_services;
+    const QString folder = m_folderId;
+    MailboxState loading = now;
+    loading.loadingMore = true;
+    setState(loading);
+
+    Paged<QJsonObject> page;
+    QList<MessageSummary> rows;
+    std::exception_ptr failure;
+    try {
+        VexloApi *api = services.api();
+        if (!api)
+            throw ApiError::unexpected(services.strings());
+        page = co_await api->messagesRaw(folder, int(after + 1), int(now.meta->perPage()), mailFilterQuery(filter));
+        rows = parseRows(page.items);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!g.alive() || serial != m_moreSerial)
+        co_return;
+    if (failure) {
+        failed(failure, false, true);
+        co_return;
+    }
+
+    MailboxState next = state();
+    next.loadingMore = false;
+    // A page continues the list only while the list still ends at the page it followed.
+    if (next.filter != filter || !next.meta || next.meta->page() != after) {
+        setState(next);
+        co_return;
+    }
+    QSet<qint64> listed;
+    listed.reserve(next.items.size());
+    for (const MessageSummary &row : std::as_const(next.items))
+        listed.insert(row.uid());
+    for (const MessageSummary &row : std::as_const(rows)) {
+        if (!listed.contains(row.uid()))
+            next.items.append(row);
+    }
+    next.meta = page.meta;
+    setState(next);
+    if (filter == MailFilter::all)
+        co_await persistPage(page.items, page.meta, false);
+}
+
+void MailboxController::failed(const std::exception_ptr &failure, bool isLoad, bool isMore)
+{
+    MailboxState next = state();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        next.error = error;
+    } catch (const std::exception &error) {
+        qCWarning(lcMail) << "list page:" << error.what();
+        next.error = ApiError::unexpected(m_services.strings());
+    }
+    if (isLoad)
+        next.loading = false;
+    if (isMore)
+        next.loadingMore = false;
+    setState(next);
+}
+
+QCoro::Task<> MailboxController::setFilter(MailFilter filter)
+{
+    if (filter == state().filter)
+        co_return;
+    co_await load(filter);
+}
+
+void MailboxController::toggleSelect(qint64 uid)
+{
+    MailboxState next = state();
+    if (!next.selected.removeOne(uid))
+        next.selected.append(uid);
+    setState(next);
+}
+
+void MailboxController::clearSelection()
+{
+    if (state().selected.isEmpty())
+        return;
+    MailboxState next = state();
+    next.selected.clear();
+    setState(next);
+}
+
+void MailboxController::reload() { detached(load(), "load:"); }
+void MailboxController::refreshNow() { detached(refresh(), "refresh:"); }
+void MailboxController::loadNextPage() { detached(loadMore(), "next page:"); }
+
+void MailboxController::pickFilter(int filter)
+{
+    if (filter < int(MailFilter::all) || filter > int(MailFilter::attachments))
+        return;
+    detached(setFilter(MailFilter(filter)), "filter:");
+}
+
+void MailboxController::markUnread(qint64 uid, bool unread) { detached(setUnread(uid, unread), "flag change:"); }
+void MailboxController::archive(const QList<qint64> &uids) { detached(bulk(uids), "archive:"); }
+
+void MailboxController::moveTo(const QList<qint64> &uids, const QString &target)
+{
+    auto run = [](QCoro::Task<std::optional<QList<MessageSummary>>> moving) -> QCoro::Task<> {
+        co_await std::move(moving);
+    };
+    detached(run(moveMany(uids, target)), "move:");
+}
+
+} // namespace vexlo
