@@ -17,7 +17,27 @@ namespace {
 struct ReplyFlags {
     bool timedOut = false;
     bool certificateRejected = false;
+    bool overLimit = false;
 };
+
+// Aborts the reply as soon as its announced length or the bytes received pass `limit`.
+void armBodyLimit(QNetworkReply *reply, qint64 limit, std::shared_ptr<ReplyFlags> flags)
+{
+    const auto cut = [reply, flags] {
+        flags->overLimit = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, cut] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            cut();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [limit, cut](qint64 received, qint64) {
+                         if (received > limit)
+                             cut();
+                     });
+}
 
 // Aborts the reply when connecting takes longer than `connect`, or when, once the request is
 // sent, nothing arrives for `receive`. Uploading a large body has no time limit.
@@ -96,7 +116,8 @@ QUrl requestUrl(const QUrl &base, const QString &path, const Query &query)
 }
 
 QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager &network, QNetworkRequest request,
-                                  QByteArray method, RequestBody body, HttpTimeouts timeouts)
+                                  QByteArray method, RequestBody body, HttpTimeouts timeouts,
+                                  qint64 maxBodyBytes)
 {
     QNetworkReply *reply = nullptr;
     if (const auto *json = std::get_if<QJsonObject>(&body)) {
@@ -117,10 +138,18 @@ QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager &network, QNetworkReques
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [flags] { flags->certificateRejected = true; });
     armTimeouts(reply, timeouts.connect, timeouts.receive, flags);
+    if (maxBodyBytes >= 0)
+        armBodyLimit(reply, maxBodyBytes, flags);
 
     co_await reply;
 
     HttpOutcome outcome;
+    if (flags->overLimit) {
+        outcome.failure = HttpOutcome::Failure::cancelled;
+        outcome.error = QNetworkReply::OperationCanceledError;
+        outcome.overLimit = true;
+        co_return outcome;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && !flags->timedOut) {
         outcome.status = status.toInt();

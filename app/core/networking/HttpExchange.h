@@ -49,13 +49,17 @@ struct HttpOutcome {
     int status = 0;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The answer was longer than the caller allowed and was cut off (`failure` is cancelled).
+    bool overLimit = false;
 
     bool delivered() const { return failure == Failure::none; }
 };
 
 // Sends one request with `method` and `body` (JSON or a multipart form) and waits for the
 // answer. Every HTTP status counts as an answer; nothing here throws for a status.
+// With `maxBodyBytes` at 0 or above, an answer that announces or delivers more is aborted.
 QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager &network, QNetworkRequest request,
-                                  QByteArray method, RequestBody body, HttpTimeouts timeouts);
+                                  QByteArray method, RequestBody body, HttpTimeouts timeouts,
+                                  qint64 maxBodyBytes = -1);
 
 } // namespace vexlo
