@@ -1,0 +1,122 @@
+#include "features/inbox/AccountMapNotifier.h"
+
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/state/ProviderContainer.h"
+
+#include <vector>
+
+namespace vexlo {
+
+namespace {
+
+// Whether two lists name the same mailboxes with the same tokens and names.
+bool sameAccounts(const QList<StoredAccount> &a, const QList<StoredAccount> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].email() != b[i].email() || a[i].token() != b[i].token() || a[i].name() != b[i].name()
+            || a[i].managerView() != b[i].managerView())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+AccountMapNotifier::AccountMapNotifier(AuthController &auth, VexloApi &api, Fetch fetch,
+                                       int minimumAccounts, QObject *parent)
+    : StateNotifier<QVariantMap>({}, parent)
+    , m_auth(&auth)
+    , m_api(api)
+    , m_fetch(std::move(fetch))
+    , m_minimum(minimumAccounts)
+{
+    connect(&auth, &AuthController::stateChanged, this, &AccountMapNotifier::follow);
+    m_accounts = auth.state().accounts();
+    m_sessionKey = auth.state().sessionKey();
+    recompute();
+}
+
+void AccountMapNotifier::follow()
+{
+    if (!m_auth || isDisposed())
+        return;
+    const AuthState &state = m_auth->state();
+    if (sameAccounts(state.accounts(), m_accounts) && state.sessionKey() == m_sessionKey)
+        return;
+    m_accounts = state.accounts();
+    m_sessionKey = state.sessionKey();
+    recompute();
+}
+
+void AccountMapNotifier::recompute()
+{
+    const quint64 tag = ++m_tag;
+    if (m_accounts.size() < m_minimum) {
+        if (!state().isEmpty())
+            setState({});
+        return;
+    }
+    compute(QPointer<AccountMapNotifier>(this), &m_api, m_fetch, tag, m_accounts);
+}
+
+QCoro::Task<> AccountMapNotifier::compute(QPointer<AccountMapNotifier> self, VexloApi *api,
+                                          Fetch fetch, quint64 tag, QList<StoredAccount> accounts)
+{
+    // Every request starts here, before the first answer is awaited.
+    std::vector<QCoro::Task<std::optional<QVariant>>> pending;
+    pending.reserve(size_t(accounts.size()));
+    for (const StoredAccount &account : accounts)
+        pending.push_back(fetch(*api, account));
+    QVariantMap entries;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const std::optional<QVariant> entry = co_await pending[i];
+        if (entry)
+            entries.insert(accounts[qsizetype(i)].email(), *entry);
+    }
+    if (!self || self->isDisposed() || self->m_tag != tag)
+        co_return;
+    self->setState(entries);
+}
+
+QCoro::Task<std::optional<QVariant>> inboxUnreadOf(VexloApi &api, StoredAccount account)
+{
+    try {
+        const QList<Folder> folders = co_await api.foldersWithToken(account.token());
+        for (const Folder &folder : folders) {
+            if (folder.slug() && folder.slug()->toLower() == QLatin1String("inbox")) {
+                const qint64 unread = folder.unreadCount().value_or(0);
+                co_return QVariant(unread);
+            }
+        }
+    } catch (...) {
+        // The mailbox shows no count.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QVariant>> avatarOf(VexloApi &api, StoredAccount account)
+{
+    try {
+        const QByteArray bytes = co_await api.avatarBytes(account.token());
+        co_return QVariant(bytes);
+    } catch (...) {
+        // The circle shows initials.
+    }
+    co_return std::nullopt;
+}
+
+const Provider<AccountMapNotifier> accountUnreadProvider{[](ProviderContainer &container) {
+    return new AccountMapNotifier(*container.read(authControllerProvider), *container.read(apiProvider),
+                                  inboxUnreadOf, 1);
+}};
+
+const Provider<AccountMapNotifier> accountAvatarsProvider{[](ProviderContainer &container) {
+    return new AccountMapNotifier(*container.read(authControllerProvider), *container.read(apiProvider),
+                                  avatarOf, 2);
+}};
+
+} // namespace vexlo

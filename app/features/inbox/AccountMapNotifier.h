@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/state/Notifier.h"
+#include "core/state/Provider.h"
+#include "core/storage/StoredAccount.h"
+
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace vexlo {
+
+class AuthController;
+class VexloApi;
+
+// A map from each signed-in mailbox's address (as stored) to one value fetched with that
+// mailbox's own token. All mailboxes are asked at once and the map is published when every
+// answer is in; a mailbox whose request fails has no entry. The map is computed again when a
+// mailbox is added, removed or renamed, or the session key changes; meanwhile the previous
+// map stays, and the answers of an earlier computation are dropped.
+class AccountMapNotifier : public StateNotifier<QVariantMap> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("read it through the account switcher")
+    Q_PROPERTY(QVariantMap state READ state NOTIFY stateChanged)
+public:
+    // One mailbox's entry, or none to leave it out. Must not throw.
+    using Fetch = std::function<QCoro::Task<std::optional<QVariant>>(VexloApi &, StoredAccount)>;
+
+    // With fewer than `minimumAccounts` mailboxes the map is empty and nothing is asked.
+    AccountMapNotifier(AuthController &auth, VexloApi &api, Fetch fetch, int minimumAccounts = 1,
+                       QObject *parent = nullptr);
+
+    // Computations started so far (one at construction, one per change that matters).
+    int computations() const { return int(m_tag); }
+
+private:
+    void follow();
+    void recompute();
+    static QCoro::Task<> compute(QPointer<AccountMapNotifier> self, VexloApi *api, Fetch fetch,
+                                 quint64 tag, QList<StoredAccount> accounts);
+
+    QPointer<AuthController> m_auth;
+    VexloApi &m_api;
+    Fetch m_fetch;
+    int m_minimum;
+    QList<StoredAccount> m_accounts;
+    int m_sessionKey = 0;
+    quint64 m_tag = 0;
+};
+
+// The unread count of the mailbox's inbox (the first folder whose slug is "inbox" in any
+// case; 0 when it has no count); none without such a folder or when the request fails.
+QCoro::Task<std::optional<QVariant>> inboxUnreadOf(VexloApi &api, StoredAccount account);
+// The bytes of the mailbox's avatar picture; none when the request fails.
+QCoro::Task<std::optional<QVariant>> avatarOf(VexloApi &api, StoredAccount account);
+
+// Inbox unread counts of every signed-in mailbox (qint64 values).
+extern const Provider<AccountMapNotifier> accountUnreadProvider;
+// Avatar pictures (QByteArray values); empty with fewer than two mailboxes.
+extern const Provider<AccountMapNotifier> accountAvatarsProvider;
+
+} // namespace vexlo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AppFacade.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace vexlo {
+
+class VexloApi;
+
+// Empties a folder on the server (its Spam or Trash) once the user confirmed it. Answers that
+// arrive after the action (and so its drawer) is gone are dropped.
+class FolderClearAction : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+public:
+    explicit FolderClearAction(QObject *parent = nullptr);
+    // Over the given API, which must outlive the action.
+    FolderClearAction(VexloApi *api, std::function<L()> strings, QObject *parent = nullptr);
+
+    AppFacade *app() const { return m_app; }
+    void setApp(AppFacade *app);
+    bool running() const { return m_running; }
+
+    // Empties the folder `id`; `label` names it in the texts, `slug` is its slug ("" without).
+    Q_INVOKABLE void run(const QString &id, const QString &label, const QString &slug);
+
+signals:
+    void appChanged();
+    void runningChanged();
+    // The folder is empty now: lists of `id` and of `slug` (when not empty) and the folder list
+    // are out of date. `text` is the emptied text for a snack bar.
+    void cleared(const QString &id, const QString &slug, const QString &text);
+    // The server refused: its message (or the default text of the failure).
+    void failed(const QString &message);
+
+private:
+    VexloApi *api() const;
+    L strings() const;
+    void setRunning(bool running);
+
+    QPointer<AppFacade> m_app;
+    VexloApi *m_api = nullptr;
+    std::function<L()> m_strings;
+    bool m_running = false;
+};
+
+} // namespace vexlo

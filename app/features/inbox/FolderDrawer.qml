@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vexlo
+
+// The mailbox navigation: the account switcher, then the folders in their fixed order with
+// the inbox filters, Scheduled, "Add mailbox" and the emptying of Spam and Trash.
+//   FolderDrawer { currentFolder: ...; filter: "all"; folders: ...; onFolderPicked: (id) => ... }
+Item {
+    id: root
+
+    property string currentFolder: "inbox"
+    // "all", "unread", "starred" or "attachments".
+    property string filter: "all"
+    property bool embedded: true
+    // The folder list (Folder values), its loading and its failure are set on `rows`.
+    property alias folders: rowsModel.folders
+    property alias scheduledCount: rowsModel.scheduledCount
+    property alias scheduledFailed: rowsModel.scheduledFailed
+    readonly property FolderDrawerModel rows: rowsModel
+
+    signal folderPicked(string id)
+    signal filterPicked(string filter)
+    // The folder list failed and the user asked to load it again.
+    signal retryRequested()
+    // A folder was emptied: its lists and the folder list are out of date.
+    signal folderCleared(string id, string slug)
+    // The narrow layout's drawer should close (before adding or switching a mailbox).
+    signal closeRequested()
+    // Emitted once right after the drawer is created: the Scheduled row wants fresh counts
+    // (at most one request a minute is made for it).
+    signal scheduledRefreshWanted()
+
+    implicitWidth: 264
+    implicitHeight: 640
+
+    Component.onCompleted: Qt.callLater(root.scheduledRefreshWanted)
+
+    FolderDrawerModel {
+        id: rowsModel
+
+        app: App
+        currentFolder: root.currentFolder
+        filter: root.filter
+    }
+
+    FolderClearAction {
+        id: clearAction
+
+        app: App
+        onCleared: (id, slug, text) => {
+            root.folderCleared(id, slug)
+            snack.show(text)
+        }
+        onFailed: (message) => snack.show(message)
+    }
+
+    Column {
+        id: top
+
+        width: parent.width
+
+        AccountSwitcher {
+            width: parent.width
+            onCloseRequested: root.closeRequested()
+        }
+
+        AppDivider {}
+    }
+
+    Item {
+        id: area
+
+        y: top.height
+        width: parent.width
+        height: parent.height - y
+
+        RowsSkeleton {
+            objectName: "folderSkeleton"
+            width: parent.width
+            visible: rowsModel.loading && rowsModel.error === undefined
+            count: 7
+        }
+
+        ErrorState {
+            objectName: "folderError"
+            anchors.fill: parent
+            visible: rowsModel.error !== undefined
+            error: rowsModel.error === undefined ? null : rowsModel.error
+            onRetry: root.retryRequested()
+        }
+
+        ListView {
+            id: list
+
+            objectName: "folderList"
+            anchors.fill: parent
+            visible: !rowsModel.loading && rowsModel.error === undefined
+            clip: true
+            model: rowsModel
+            boundsBehavior: Flickable.StopAtBounds
+
+            delegate: FolderDrawerRow {
+                id: row
+
+                required property string filter
+
+                objectName: "row:" + key
+                onTapped: {
+                    if (kind === "folder" || kind === "scheduled") {
+                        if (selectable)
+                            root.folderPicked(folderId)
+                    } else if (kind === "filter") {
+                        root.filterPicked(row.filter)
+                    } else if (kind === "myFolders") {
+                        rowsModel.toggleMyFolders()
+                    } else if (kind === "addAccount") {
+                        root.closeRequested()
+                        App.auth.beginAddAccount()
+                    }
+                }
+                onEmptyTapped: confirm.ask(folderId, label)
+            }
+        }
+    }
+
+    Dialog {
+        id: confirm
+
+        property string folderId
+        property string label
+
+        function ask(id, folderLabel) {
+            folderId = id
+            label = folderLabel
+            open()
+        }
+
+        objectName: "emptyDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 360
+        margins: 24
+        modal: true
+        title: App.l.withValue("folderEmptyTitle", label)
+
+        header: AppText {
+            objectName: "dialogTitle"
+            topPadding: 24
+            leftPadding: 24
+            rightPadding: 24
+            bottomPadding: 8
+            wrapMode: Text.Wrap
+            text: confirm.title
+            textStyle: AppTypography.sectionTitle(App.c)
+        }
+
+        contentItem: AppText {
+            wrapMode: Text.Wrap
+            text: App.l.text("folderEmptyText")
+        }
+
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            rightPadding: 16
+            bottomPadding: 12
+            spacing: 8
+
+            Button {
+                objectName: "emptyConfirm"
+                flat: true
+                text: App.l.text("folderEmpty")
+                font.capitalization: Font.MixedCase
+                Material.foreground: App.c.danger
+                onClicked: confirm.accept()
+            }
+            Button {
+                objectName: "emptyCancel"
+                flat: true
+                text: App.l.text("folderCancel")
+                font.capitalization: Font.MixedCase
+                onClicked: confirm.reject()
+            }
+        }
+
+        onAccepted: clearAction.run(folderId, label, rowsModel.slugOf(folderId))
+    }
+
+    ToolTip {
+        id: snack
+
+        objectName: "drawerSnack"
+        parent: Overlay.overlay
+        timeout: 4000
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height - 24 : 0
+    }
+}

@@ -1,0 +1,193 @@
+#include "features/inbox/FolderClearAction.h"
+#include "features/inbox/FolderDrawerModel.h"
+#include "support/ApiFixture.h"
+#include "support/ModelFixture.h"
+#include "support/QuickItems.h"
+#include "support/QuickScene.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace vexlo;
+using namespace vexlo::test;
+
+namespace {
+
+QList<Folder> mailbox()
+{
+    QList<Folder> folders;
+    for (const QByteArray &json : {
+             QByteArray(R"({"id": "INBOX", "name": "INBOX", "slug": "inbox", "unread_count": 2})"),
+             QByteArray(R"({"id": "Sent", "name": "Sent", "slug": "sent"})"),
+             QByteArray(R"({"id": "Trash", "name": "Trash", "slug": "trash", "total_count": 4})"),
+             QByteArray(R"({"id": "Shared", "name": "Shared", "selectable": false})"),
+             QByteArray(R"({"id": "Work", "name": "Work", "unread_count": 1})"),
+         })
+        folders.append(Folder::parse(jsonObject(json)));
+    return folders;
+}
+
+} // namespace
+
+class FolderDrawerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void drawerLoadsAndPicks();
+    void emptyingAsksFirst();
+    void loadFailureShowsRetry();
+    void clearAction_data();
+    void clearAction();
+    void clearAnswerAfterTheDrawerIsGone();
+};
+
+void FolderDrawerTest::initTestCase() { WarningLog::install(); }
+
+void FolderDrawerTest::drawerLoadsAndPicks()
+{
+    QuickScene scene(QSize(320, 1400));
+    QVERIFY(scene.isExposed());
+    WarningLog::clear();
+    QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380; currentFolder: \"INBOX\" }");
+    QVERIFY2(drawer, WarningLog::text().constData());
+    QSignalSpy scheduledRefresh(drawer, SIGNAL(scheduledRefreshWanted()));
+    QTRY_COMPARE(scheduledRefresh.size(), 1);
+    auto *rows = qvariant_cast<FolderDrawerModel *>(drawer->property("rows"));
+    QVERIFY(rows);
+    rows->setFolders(mailbox());
+
+    QSignalSpy folderPicks(drawer, SIGNAL(folderPicked(QString)));
+    QSignalSpy filterPicks(drawer, SIGNAL(filterPicked(QString)));
+    QTRY_VERIFY(itemNamed(drawer, "row:folder:Sent"));
+    scene.click(itemNamed(drawer, "row:folder:Sent"));
+    QCOMPARE(folderPicks.size(), 1);
+    QCOMPARE(folderPicks.first().first().toString(), QStringLiteral("Sent"));
+
+    scene.click(itemNamed(drawer, "row:filter:starred"));
+    QCOMPARE(filterPicks.size(), 1);
+    QCOMPARE(filterPicks.first().first().toString(), QStringLiteral("starred"));
+
+    scene.click(itemNamed(drawer, "row:scheduled"));
+    QCOMPARE(folderPicks.last().first().toString(), QStringLiteral("@scheduled"));
+
+    // My folders opens; a folder that cannot be selected ignores taps.
+    QVERIFY(!itemNamed(drawer, "row:folder:Shared"));
+    scene.click(itemNamed(drawer, "row:my-folders"));
+    QTRY_VERIFY(itemNamed(drawer, "row:folder:Shared"));
+    const int picks = int(folderPicks.size());
+    scene.click(itemNamed(drawer, "row:folder:Shared"));
+    QCOMPARE(folderPicks.size(), picks);
+    scene.click(itemNamed(drawer, "row:folder:Work"));
+    QCOMPARE(folderPicks.last().first().toString(), QStringLiteral("Work"));
+
+    // Only Trash (with messages) offers emptying.
+    QVERIFY(itemNamed(itemNamed(drawer, "row:folder:Trash"), "emptyButton")->isVisible());
+    QVERIFY(!itemNamed(itemNamed(drawer, "row:folder:INBOX"), "emptyButton")->isVisible());
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+    delete drawer;
+}
+
+void FolderDrawerTest::emptyingAsksFirst()
+{
+    QuickScene scene(QSize(320, 1400));
+    QVERIFY(scene.isExposed());
+    WarningLog::clear();
+    QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380 }");
+    QVERIFY(drawer);
+    qvariant_cast<FolderDrawerModel *>(drawer->property("rows"))->setFolders(mailbox());
+    QTRY_VERIFY(itemNamed(drawer, "row:folder:Trash"));
+    scene.click(itemNamed(itemNamed(drawer, "row:folder:Trash"), "emptyButton"));
+    auto *dialog = drawer->findChild<QObject *>(QStringLiteral("emptyDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QCOMPARE(dialog->property("title").toString(), QStringLiteral("Empty “Trash”?"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    auto *action = drawer->findChild<FolderClearAction *>();
+    QVERIFY(action);
+    QVERIFY(!action->running());
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+    delete drawer;
+}
+
+void FolderDrawerTest::loadFailureShowsRetry()
+{
+    QuickScene scene(QSize(320, 1400));
+    QVERIFY(scene.isExposed());
+    WarningLog::clear();
+    QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380 }");
+    QVERIFY(drawer);
+    auto *rows = qvariant_cast<FolderDrawerModel *>(drawer->property("rows"));
+    rows->setLoading(true);
+    QTRY_VERIFY(itemNamed(drawer, "folderSkeleton")->isVisible());
+    QVERIFY(!itemNamed(drawer, "folderList")->isVisible());
+    rows->setLoadFailure(std::make_exception_ptr(std::runtime_error("shape")));
+    QTRY_VERIFY(itemNamed(drawer, "folderError")->isVisible());
+    QSignalSpy retries(drawer, SIGNAL(retryRequested()));
+    scene.click(itemNamed(drawer, "retryButton"));
+    QCOMPARE(retries.size(), 1);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+    delete drawer;
+}
+
+void FolderDrawerTest::clearAction_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("emptied") << 200 << "cleared: “Spam & more” emptied";
+    QTest::newRow("no content is success too") << 204 << "cleared: “Spam & more” emptied";
+    QTest::newRow("refused: the server's message") << 403 << "failed: Not yours";
+    QTest::newRow("server error: its message") << 500 << "failed: Not yours";
+}
+
+void FolderDrawerTest::clearAction()
+{
+    QFETCH(int, status);
+    QFETCH(QString, outcome);
+    ApiFixture f;
+    f.on("POST", "/folders/INBOX/Junk mail/clear",
+         status < 300 ? FakeReply::empty(status) : FakeReply::json(status, QJsonObject{{"message", "Not yours"}}));
+    FolderClearAction action(&f.api, [] { return L(LEn()); });
+    QStringList outcomes;
+    connect(&action, &FolderClearAction::cleared, this,
+            [&](const QString &id, const QString &slug, const QString &text) {
+                QCOMPARE(id, QStringLiteral("INBOX/Junk mail"));
+                QCOMPARE(slug, QStringLiteral("junk"));
+                outcomes.append(QStringLiteral("cleared: ") + text);
+            });
+    connect(&action, &FolderClearAction::failed, this,
+            [&](const QString &message) { outcomes.append(QStringLiteral("failed: ") + message); });
+    action.run(QStringLiteral("INBOX/Junk mail"), QStringLiteral("Spam & more"), QStringLiteral("junk"));
+    QVERIFY(action.running());
+    QTRY_COMPARE(outcomes, QStringList{outcome});
+    QVERIFY(!action.running());
+    // The id is one path segment, its slash encoded.
+    QCOMPARE(f.service.last().rawPath, QByteArray("/api/v1/folders/INBOX%2FJunk%20mail/clear"));
+}
+
+void FolderDrawerTest::clearAnswerAfterTheDrawerIsGone()
+{
+    ApiFixture f;
+    FakeReply soon = FakeReply::empty(200);
+    soon.delay = std::chrono::milliseconds(50);
+    FakeReply later = FakeReply::empty(200);
+    later.delay = std::chrono::milliseconds(250);
+    f.on("POST", "/folders/Trash/clear", soon);
+    f.on("POST", "/folders/Spam/clear", later);
+    auto *gone = new FolderClearAction(&f.api, [] { return L(LEn()); });
+    FolderClearAction kept(&f.api, [] { return L(LEn()); });
+    QStringList answers;
+    connect(gone, &FolderClearAction::cleared, this, [&](const QString &id) { answers.append(id); });
+    connect(&kept, &FolderClearAction::cleared, this, [&](const QString &id) { answers.append(id); });
+    gone->run(QStringLiteral("Trash"), QStringLiteral("Trash"), QStringLiteral("trash"));
+    kept.run(QStringLiteral("Spam"), QStringLiteral("Spam"), QStringLiteral("spam"));
+    delete gone;
+    // Spam's answer comes after Trash's: by then Trash's has been dropped.
+    QTRY_COMPARE(answers, QStringList{QStringLiteral("Spam")});
+    QCOMPARE(f.service.requests().size(), 2);
+}
+
+QTEST_MAIN(FolderDrawerTest)
+#include "tst_folder_drawer.moc"
