@@ -43,6 +43,16 @@ public:
         return created;
     }
 
+    // Builds the provider's notifier with `factory` from now on instead of its own (for tests:
+    // a client that talks to a fake service). Set it before the first read.
+    template <class T>
+    void overrideWith(const Provider<T> &provider, std::function<T *(ProviderContainer &)> factory)
+    {
+        m_overrides[&provider] = [factory = std::move(factory)](ProviderContainer &container) -> QObject * {
+            return factory(container);
+        };
+    }
+
     template <class T, class K>
     T *read(const Family<T, K> &family, const K &key)
     {

@@ -1,6 +1,7 @@
 #include "core/api/models/ScheduledMessage.h"
 
 #include "core/api/models/ParseRules.h"
+#include "core/api/models/QmlValue.h"
 
 namespace vexlo {
 
@@ -23,5 +24,9 @@ bool ScheduledMessage::isPending() const { return m_status == QLatin1String("pen
 bool ScheduledMessage::isSending() const { return m_status == QLatin1String("sending"); }
 bool ScheduledMessage::isFailed() const { return m_status == QLatin1String("failed"); }
 bool ScheduledMessage::isOpen() const { return isPending() || isSending() || isFailed(); }
+
+QVariant ScheduledMessage::qmlSendAt() const { return qmlvalue::orUndefined(m_sendAt); }
+QVariant ScheduledMessage::qmlLastError() const { return qmlvalue::orUndefined(m_lastError); }
+QVariant ScheduledMessage::qmlMessage() const { return qmlvalue::orUndefined(m_message); }
 
 } // namespace vexlo

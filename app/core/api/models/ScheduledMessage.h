@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -12,6 +13,15 @@ namespace vexlo {
 
 // One message whose sending is scheduled (also the answer of a delayed send with undo).
 class ScheduledMessage {
+    Q_GADGET
+    Q_PROPERTY(qint64 id READ id CONSTANT)
+    Q_PROPERTY(qint64 draftUid READ draftUid CONSTANT)
+    Q_PROPERTY(QVariant sendAt READ qmlSendAt CONSTANT)
+    Q_PROPERTY(QString status READ status CONSTANT)
+    Q_PROPERTY(QVariant lastError READ qmlLastError CONSTANT)
+    Q_PROPERTY(QVariant message READ qmlMessage CONSTANT)
+    Q_PROPERTY(bool draftMissing READ draftMissing CONSTANT)
+
 public:
     ScheduledMessage() = default;
 
@@ -32,6 +42,10 @@ public:
     bool isOpen() const;
 
 private:
+    QVariant qmlSendAt() const;
+    QVariant qmlLastError() const;
+    QVariant qmlMessage() const;
+
     qint64 m_id = 0;
     qint64 m_draftUid = 0;
     std::optional<QDateTime> m_sendAt;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/state/Notifier.h"
+#include "core/state/ProviderContainer.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace vexlo {
+
+// Follows the live notifier of a provider: `changed` runs on each of its state changes and
+// again once a fresh notifier has replaced a disposed one (an invalidation, a new session).
+// The fresh one is read after the current event, never from inside the container's disposal;
+// nothing is read once `owner` is gone or, when it is a notifier, disposed.
+template <class T>
+class ProviderWatch {
+public:
+    ProviderWatch(ProviderContainer &container, const Provider<T> &provider, QObject *owner,
+                  std::function<void()> changed)
+        : m_container(&container), m_provider(&provider), m_owner(owner), m_changed(std::move(changed))
+    {
+        attach();
+    }
+    ~ProviderWatch()
+    {
+        if (m_current)
+            QObject::disconnect(m_current, nullptr, m_owner, nullptr);
+    }
+    ProviderWatch(const ProviderWatch &) = delete;
+    ProviderWatch &operator=(const ProviderWatch &) = delete;
+
+    // The notifier followed now; null while a replacement is pending.
+    T *current() const { return m_current; }
+
+private:
+    void attach()
+    {
+        m_current = m_container->read(*m_provider);
+        QObject::connect(m_current, &Notifier::stateChanged, m_owner, [this] { m_changed(); });
+        QObject::connect(m_current, &Notifier::disposed, m_owner, [this] {
+            QObject::disconnect(m_current, nullptr, m_owner, nullptr);
+            m_current = nullptr;
+            QTimer::singleShot(0, m_owner, [this] {
+                auto *notifier = qobject_cast<Notifier *>(m_owner);
+                if (!m_container || m_current || (notifier && notifier->isDisposed()))
+                    return;
+                attach();
+                m_changed();
+            });
+        });
+    }
+
+    QPointer<ProviderContainer> m_container;
+    const Provider<T> *m_provider;
+    QObject *m_owner;
+    std::function<void()> m_changed;
+    QPointer<T> m_current;
+};
+
+} // namespace vexlo

@@ -1,0 +1,219 @@
+#include "features/scheduled/ScheduledController.h"
+
+#include "core/api/VexloApi.h"
+#include "core/api/models/QmlValue.h"
+#include "core/auth/ApiProviders.h"
+#include "core/i18n/LNotifier.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Platform.h"
+#include "core/state/ProviderContainer.h"
+#include "features/compose/SendTimes.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace vexlo {
+
+Q_LOGGING_CATEGORY(lcScheduled, "vexlo.scheduled")
+
+namespace {
+
+constexpr std::chrono::seconds staleAfter{60};
+constexpr std::chrono::seconds dueMargin{75};
+constexpr std::chrono::seconds shortestTick{30};
+constexpr std::chrono::seconds longestTick{600};
+
+// The failure as the list shows it: an ApiError as it is, anything else as "Failed".
+ApiError listError(std::exception_ptr failure, const L &strings)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        return error;
+    } catch (const std::exception &error) {
+        qCWarning(lcScheduled) << "scheduled list:" << error.what();
+    } catch (...) {
+    }
+    return ApiError(ApiErrorKind::unknown, strings.errorStateFailed());
+}
+
+} // namespace
+
+ScheduledController::ScheduledController(Services services, QObject *parent)
+    : StateNotifier(ScheduledList{}, parent), m_services(std::move(services)), m_tick(new QTimer(this))
+{
+    m_tick->setSingleShot(true);
+    connect(m_tick, &QTimer::timeout, this, &ScheduledController::startRefresh);
+    startRefresh();
+}
+
+QVariantList ScheduledController::messages() const
+{
+    return qmlvalue::list(state().value.value_or(QList<ScheduledMessage>()));
+}
+
+QString ScheduledController::errorMessage() const
+{
+    return state().error ? state().error->message() : QString();
+}
+
+bool ScheduledController::holds(const QPointer<ScheduledController> &self, const Ticket &ticket)
+{
+    return self && !self->isDisposed() && self->m_services.generation() == ticket.generation
+        && self->m_request == ticket.request;
+}
+
+void ScheduledController::startRefresh()
+{
+    [](QPointer<ScheduledController> self) -> QCoro::Task<> {
+        // refresh() catches every failure itself.
+        co_await self->refresh();
+    }(this);
+}
+
+QCoro::Task<> ScheduledController::refresh()
+{
+    QPointer<ScheduledController> self(this);
+    const Ticket ticket{m_services.generation(), ++m_request};
+    VexloApi *api = m_services.api();
+    std::exception_ptr failure;
+    QList<ScheduledMessage> list;
+    try {
+        list = co_await api->scheduled();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!holds(self, ticket))
+        co_return;
+    if (failure) {
+        // The timer is left as it is: one armed before still fires.
+        self->setState(ScheduledList::failed(listError(failure, self->m_services.strings()),
+                                             self->state().value));
+        co_return;
+    }
+    self->m_lastFetch = self->m_services.clock.now();
+    self->armTick(list);
+    self->setState(ScheduledList::of(list));
+}
+
+QCoro::Task<> ScheduledController::refreshIfStale()
+{
+    if (state().loading)
+        co_return;
+    if (m_lastFetch && m_lastFetch->secsTo(m_services.clock.now()) < staleAfter.count())
+        co_return;
+    co_await refresh();
+}
+
+std::optional<std::chrono::seconds> ScheduledController::tickDelay(const QList<ScheduledMessage> &list,
+                                                                   const QDateTime &now)
+{
+    std::optional<QDateTime> earliest;
+    for (const ScheduledMessage &message : list) {
+        if (!(message.isPending() || message.isSending()) || !message.sendAt())
+            continue;
+        if (!earliest || *message.sendAt() < *earliest)
+            earliest = message.sendAt();
+    }
+    if (!earliest)
+        return std::nullopt;
+    const std::chrono::seconds delay = std::chrono::seconds(now.secsTo(*earliest)) + dueMargin;
+    return std::clamp(delay, shortestTick, longestTick);
+}
+
+std::optional<std::chrono::milliseconds> ScheduledController::armedDelay() const
+{
+    if (!m_tick->isActive())
+        return std::nullopt;
+    return m_tick->intervalAsDuration();
+}
+
+void ScheduledController::armTick(const QList<ScheduledMessage> &list)
+{
+    m_tick->stop();
+    if (const auto delay = tickDelay(list, m_services.clock.now()))
+        m_tick->start(*delay);
+}
+
+QCoro::Task<ScheduledMessage> ScheduledController::cancel(qint64 id)
+{
+    VexloApi *api = m_services.api();
+    return finishChange(api->cancelScheduled(id), false);
+}
+
+QCoro::Task<ScheduledMessage> ScheduledController::reschedule(qint64 id, QDateTime sendAt)
+{
+    VexloApi *api = m_services.api();
+    return finishChange(api->reschedule(id, SendTimes::isoWithOffset(sendAt)), false);
+}
+
+QCoro::Task<ScheduledMessage> ScheduledController::sendNow(qint64 id)
+{
+    VexloApi *api = m_services.api();
+    return finishChange(api->sendScheduledNow(id), true);
+}
+
+QCoro::Task<ScheduledMessage> ScheduledController::finishChange(QCoro::Task<ScheduledMessage> change,
+                                                                bool reloadSent)
+{
+    QPointer<ScheduledController> self(this);
+    const quint64 generation = m_services.generation();
+    std::exception_ptr failure;
+    ScheduledMessage answer;
+    try {
+        answer = co_await std::move(change);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The lists are reloaded whether the change went through or not, but not for another
+    // account than the one the change was made in.
+    if (self && !self->isDisposed() && self->m_services.generation() == generation) {
+        if (!failure && reloadSent && self->m_services.lists.reloadMailbox)
+            self->m_services.lists.reloadMailbox(QStringLiteral("sent"));
+        co_await self->syncAfterChange();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return answer;
+}
+
+QCoro::Task<> ScheduledController::syncAfterChange()
+{
+    invalidateDraftLists();
+    if (m_services.lists.reloadFolders)
+        m_services.lists.reloadFolders();
+    co_await refresh();
+}
+
+void ScheduledController::invalidateDraftLists()
+{
+    const MailListsReload &lists = m_services.lists;
+    if (!lists.reloadMailbox)
+        return;
+    lists.reloadMailbox(QStringLiteral("drafts"));
+    const QList<Folder> folders = lists.folders ? lists.folders() : QList<Folder>();
+    for (const Folder &folder : folders) {
+        if (folder.slug().value_or(QString()).toLower() == QLatin1String("drafts"))
+            lists.reloadMailbox(folder.id());
+    }
+}
+
+bool isScheduledFolder(const QString &id) { return id == QLatin1String("@scheduled"); }
+
+const Provider<ScheduledController> scheduledProvider{
+    [](ProviderContainer &container) {
+        QPointer<ProviderContainer> owner(&container);
+        return new ScheduledController(ScheduledController::Services{
+            [owner]() { return owner->read(apiProvider); },
+            *container.platform().clock,
+            [owner] { return owner ? owner->read(lProvider)->state() : L(); },
+            [owner] { return owner ? owner->sessionGeneration() : 0; },
+            MailListsReload::of(container),
+        });
+    },
+    ProviderScope::session};
+
+} // namespace vexlo

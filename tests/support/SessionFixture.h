@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/api/CorvaneApi.h"
+#include "core/auth/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/i18n/LNotifier.h"
+#include "core/state/ProviderContainer.h"
+#include "core/storage/SecureStore.h"
+#include "support/AuthFixture.h"
+#include "support/FakeService.h"
+#include "support/TestPlatform.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+namespace vexlo::test {
+
+// Makes the container's mail-service client and hosting-provider client talk to the fake
+// service; everything else the container builds as the application does. Call it before the
+// first read of either client.
+inline void routeToFake(ProviderContainer &container, FakeService &service)
+{
+    const QUrl origin = service.origin();
+    container.overrideWith<ApiClient>(apiClientProvider, [origin](ProviderContainer &owner) {
+        QPointer<ProviderContainer> guard(&owner);
+        return newApiClient(
+            *owner.read(secureStoreProvider),
+            [guard]() -> AuthController * { return guard ? guard->read(authControllerProvider) : nullptr; },
+            [guard] { return guard ? guard->read(lProvider)->state() : L(); }, ApiClient::Config{origin});
+    });
+    container.overrideWith<CorvaneApi>(corvaneApiProvider, [origin](ProviderContainer &owner) {
+        QPointer<ProviderContainer> guard(&owner);
+        return new CorvaneApi([guard] { return guard ? guard->read(lProvider)->state() : L(); },
+                              CorvaneApi::Config{origin});
+    });
+}
+
+// Puts a vault item in the fake keychain the way an earlier run left it.
+inline void seedVault(FakeKeychain &keychain, const QJsonObject &members)
+{
+    QJsonObject stamped = members;
+    stamped.insert(QStringLiteral("vexlo.build"), Env::version());
+    keychain.items.insert(QStringLiteral("vexlo.vault"), QJsonDocument(stamped).toJson(QJsonDocument::Compact));
+}
+
+// Reads the container's session controller and waits until it has restored the session.
+inline AuthController &restoredSession(ProviderContainer &container)
+{
+    AuthController *auth = container.read(authControllerProvider);
+    if (auth->state().stage() == AuthStage::checking) {
+        QSignalSpy restored(auth, &Notifier::stateChanged);
+        restored.wait(5000);
+    }
+    return *auth;
+}
+
+// The whole application state of one process, over the fake keychain and the fake service:
+// the session controller restores from the vault that `start` is given.
+struct SessionFixture {
+    SessionFixture() { routeToFake(container, service); }
+
+    AuthController &start(const QJsonObject &vault)
+    {
+        seedVault(platform.keychain, vault);
+        return restoredSession(container);
+    }
+
+    void onMail(const QByteArray &method, const QString &path, FakeReply reply)
+    {
+        service.on(method, QStringLiteral("/api/v1") + path, std::move(reply));
+    }
+    void onMail(const QByteArray &method, const QString &path, FakeService::Handler handler)
+    {
+        service.on(method, QStringLiteral("/api/v1") + path, std::move(handler));
+    }
+    int mailCount(const QByteArray &method, const QString &path) const
+    {
+        return service.count(method, QStringLiteral("/api/v1") + path);
+    }
+
+    TestPlatform platform;
+    FakeService service;
+    ProviderContainer container{platform.services()};
+};
+
+} // namespace vexlo::test
