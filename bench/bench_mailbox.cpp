@@ -114,7 +114,7 @@ struct Bench {
         services.account = [withCache]() -> std::optional<QString> {
             return withCache ? std::optional<QString>(account) : std::nullopt;
         };
-        services.store = [this] { return QtFuture::makeReadyFuture<MailStore *>(store); };
+        services.store = [this] { return QtFuture::makeReadyFuture(static_cast<MailStore *>(store)); };
         services.remoteImages = []() -> QCoro::Task<bool> { co_return false; };
         services.strings = [] { return L(LEn()); };
         services.generation = [this] { return container.sessionGeneration(); };

@@ -115,7 +115,7 @@ private:
 
     // Cache mirror, best effort (MailboxControllerCache.cpp).
     QCoro::Task<> persistPage(QList<QJsonObject> raw, std::optional<PageMeta> meta, bool first);
-    static QCoro::Task<> reconcile(MailServices services, MailStore *store, QString account, QString key);
+    static QCoro::Task<> reconcile(Guard g, MailServices services, MailStore *store, QString account, QString key);
     QCoro::Task<> prefetchBodies(MailStore *store, QString account, QString key);
     QCoro::Task<> runPoll();
     QString cacheKey() const;

@@ -62,14 +62,15 @@ QCoro::Task<> MailboxController::persistPage(QList<QJsonObject> raw, std::option
         if (!stale.isEmpty())
             co_await store->removeMessages(*account, family, stale.values());
     }
-    if (first)
-        co_await reconcile(services, store, *account, key);
+    if (first && g.alive())
+        co_await reconcile(g, services, store, *account, key);
     co_await store->prune(*account, key);
     if (g.alive())
         prefetchBodies(store, *account, key);
 }
 
-QCoro::Task<> MailboxController::reconcile(MailServices services, MailStore *store, QString account, QString key)
+QCoro::Task<> MailboxController::reconcile(Guard g, MailServices services, MailStore *store, QString account,
+                                           QString key)
 {
     QList<QJsonObject> answer;
     try {
@@ -81,7 +82,8 @@ QCoro::Task<> MailboxController::reconcile(MailServices services, MailStore *sto
         qCDebug(lcMail) << "reconcile: no uid list:" << error.what();
         co_return;
     }
-    if (answer.isEmpty())
+    // The server's list is of no use once the controller or its session is gone.
+    if (!g.alive() || answer.isEmpty())
         co_return;
 
     QHash<qint64, QJsonObject> listed;
@@ -124,6 +126,8 @@ QCoro::Task<> MailboxController::prefetchBodies(MailStore *store, QString accoun
     const MailServices services = m_services;
 
     const QList<QJsonObject> rows = co_await store->messages(account, key, prefetchRows);
+    if (!g.alive())
+        co_return;
     bool remoteImages = false;
     try {
         remoteImages = co_await services.remoteImages();
@@ -131,11 +135,13 @@ QCoro::Task<> MailboxController::prefetchBodies(MailStore *store, QString accoun
         qCDebug(lcMail) << "prefetch: remote-image setting unreadable:" << error.what();
         remoteImages = false;
     }
+    if (!g.alive())
+        co_return;
 
-    auto fetchOne = [](MailServices services, MailStore *store, QString account, QString key, qint64 uid,
+    auto fetchOne = [](Guard g, MailServices services, MailStore *store, QString account, QString key, qint64 uid,
                        bool remoteImages) -> QCoro::Task<> {
         const bool cached = co_await store->hasBody(account, key, uid);
-        if (cached)
+        if (cached || !g.alive())
             co_return;
         try {
             VexloApi *api = services.api();
@@ -154,7 +160,7 @@ QCoro::Task<> MailboxController::prefetchBodies(MailStore *store, QString accoun
         for (qsizetype i = first; i < std::min(rows.size(), first + prefetchParallel); ++i) {
             const std::optional<qint64> uid = MailRowFlags::uid(rows.at(i));
             if (uid)
-                chunk.push_back(fetchOne(services, store, account, key, *uid, remoteImages));
+                chunk.push_back(fetchOne(g, services, store, account, key, *uid, remoteImages));
         }
         for (QCoro::Task<> &task : chunk)
             co_await std::move(task);

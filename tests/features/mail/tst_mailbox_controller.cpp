@@ -14,6 +14,8 @@
 using namespace vexlo;
 using namespace std::chrono_literals;
 using vexlo::test::await;
+using vexlo::test::FakeReply;
+using vexlo::test::RecordedRequest;
 using vexlo::test::mailPage;
 using vexlo::test::mailRow;
 using vexlo::test::mailRows;
@@ -303,10 +305,16 @@ void MailboxControllerTest::pollRunsEvery30Seconds()
     QVERIFY(timer.isActive());
     QCOMPARE(timer.interval(), 30'000);
 
-    const qsizetype before = f.requests("/folders/INBOX/uids").size();
+    // The poll asks for the newest 60 uids (the reconcile of page 1 asks for 1000).
+    auto polls = [&] {
+        qsizetype count = 0;
+        for (const RecordedRequest &request : f.requests("/folders/INBOX/uids"))
+            count += request.query.queryItemValue("limit") == "60" ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(polls(), 0);
     QMetaObject::invokeMethod(const_cast<QTimer *>(&timer), "timeout");
-    QTRY_COMPARE(f.requests("/folders/INBOX/uids").size(), before + 1);
-    QCOMPARE(f.requests("/folders/INBOX/uids").last().query.queryItemValue("limit"), QStringLiteral("60"));
+    QTRY_COMPARE(polls(), 1);
 }
 
 void MailboxControllerTest::pollMergesReportedFlags_data()
@@ -445,15 +453,22 @@ void MailboxControllerTest::setUnreadAcceptedReachesTheCache()
 
     await(controller->setUnread(2, false));
     QVERIFY(!controller->state().items.first().isUnread());
-    const QJsonObject sent = f.requests("/messages/2").first().json().toObject();
-    QCOMPARE(sent, (QJsonObject{{"folder", "INBOX"}, {"is_unread", false}}));
+    auto patches = [&] {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : f.requests("/messages/2")) {
+            if (request.method == "PATCH")
+                found.append(request);
+        }
+        return found;
+    };
+    QCOMPARE(patches().first().json().toObject(), (QJsonObject{{"folder", "INBOX"}, {"is_unread", false}}));
     QTRY_VERIFY(!f.cachedRow(2).value("is_unread").toBool());
     QCOMPARE(f.foldersChanged, 1);
 
     // The same flag again, or a uid not listed: nothing is sent.
     await(controller->setUnread(2, false));
     await(controller->setUnread(77, true));
-    QCOMPARE(f.requests("/messages/2").size(), 1);
+    QCOMPARE(patches().size(), 1);
     QVERIFY(f.requests("/messages/77").isEmpty());
 }
 
@@ -506,10 +521,12 @@ void MailboxControllerTest::moveRefusedRestoresRowsTotalAndCache()
     std::optional<QList<MessageSummary>> moved;
     auto run = [](MailboxController *controller, bool archive,
                   std::optional<QList<MessageSummary>> *moved) -> QCoro::Task<> {
+        const QList<qint64> uids{4, 2, 99};
+        const QString target = QStringLiteral("Archive");
         if (archive)
-            co_await controller->bulk({4, 2, 99});
+            co_await controller->bulk(uids);
         else
-            *moved = co_await controller->moveMany({4, 2, 99}, "Archive");
+            *moved = co_await controller->moveMany(uids, target);
     };
     QCoro::Task<> change = run(controller.get(), archive, &moved);
     QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{5, 3, 1}));

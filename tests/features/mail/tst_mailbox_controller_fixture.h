@@ -80,7 +80,11 @@ inline QList<qint64> uidsOf(const QList<MessageSummary> &rows)
 struct MailboxFixture {
     MailboxFixture()
     {
-        store = await(MailStore::openFile(dir.filePath(MailStore::fileName), &platform.clock));
+        // One file per fixture in a folder kept to the end of the run: work a finished test
+        // left in flight still finds its file.
+        static QTemporaryDir root;
+        static int files = 0;
+        store = await(MailStore::openFile(root.filePath(QStringLiteral("cache-%1.db").arg(++files)), &platform.clock));
         if (!store)
             qFatal("cache file cannot be opened");
     }
@@ -93,7 +97,7 @@ struct MailboxFixture {
         services.store = [this]() -> QFuture<MailStore *> {
             if (heldStore)
                 return heldStore->future();
-            return QtFuture::makeReadyFuture<MailStore *>(store);
+            return QtFuture::makeReadyFuture(static_cast<MailStore *>(store));
         };
         services.remoteImages = [this]() -> QCoro::Task<bool> {
             const bool on = remoteImages;
@@ -167,7 +171,6 @@ struct MailboxFixture {
     TestPlatform platform;
     ProviderContainer container{platform.services()};
     ApiFixture api;
-    QTemporaryDir dir;
     MailStore *store = nullptr;
     std::unique_ptr<QPromise<MailStore *>> heldStore;
     std::optional<QString> account = QStringLiteral("me@vexlo.app");
