@@ -2,6 +2,7 @@
 
 #include "core/api/models/QmlValue.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/state/CopyWith.h"
 
 #include <QVariantMap>
 
@@ -9,17 +10,7 @@
 
 namespace vexlo {
 
-namespace {
-
-// A given value replaces the field; none keeps it.
-template <class Field, class T>
-void take(Field &field, const std::optional<T> &value)
-{
-    if (value)
-        field = *value;
-}
-
-} // namespace
+using copywith::take;
 
 AuthState AuthState::copyWith(const Change &change) const
 {

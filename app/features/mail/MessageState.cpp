@@ -2,6 +2,7 @@
 
 #include "core/api/models/QmlValue.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/state/CopyWith.h"
 
 namespace vexlo {
 
@@ -14,10 +15,8 @@ MessageState::MessageState(std::optional<MessageDetail> detail, bool loading,
 MessageState MessageState::copyWith(const Change &change) const
 {
     MessageState next = *this;
-    if (change.detail)
-        next.m_detail = change.detail;
-    if (change.loading)
-        next.m_loading = *change.loading;
+    copywith::take(next.m_detail, change.detail);
+    copywith::take(next.m_loading, change.loading);
     if (change.clearError)
         next.m_error.reset();
     else if (change.error)

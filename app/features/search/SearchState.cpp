@@ -2,21 +2,13 @@
 
 #include "core/api/models/QmlValue.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/state/CopyWith.h"
 
 #include <QVariantMap>
 
 namespace vexlo {
 
-namespace {
-
-template <class Field, class T>
-void take(Field &field, const std::optional<T> &value)
-{
-    if (value)
-        field = *value;
-}
-
-} // namespace
+using copywith::take;
 
 SearchState SearchState::copyWith(const Change &change) const
 {
