@@ -91,6 +91,7 @@ Flickable {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(88, implicitWidth)
                 implicitHeight: 34
                 label: App.l.text("msgShow")
                 onClicked: root.showImages()

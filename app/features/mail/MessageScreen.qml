@@ -77,6 +77,41 @@ Rectangle {
         }
     }
 
+    component ReplyButton: AbstractButton {
+        id: reply
+
+        property string mode
+        property string glyph
+        property string label
+
+        objectName: "compose_" + mode
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.fillHeight: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        onClicked: screenModel.compose(mode)
+
+        background: Rectangle { color: reply.hovered ? App.c.hover : "transparent" }
+        contentItem: Column {
+            spacing: 2
+            topPadding: 8
+
+            AppIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 22
+                height: 22
+                name: reply.glyph
+                color: App.c.textSecondary
+            }
+            AppText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: reply.label
+                textStyle: AppTypography.meta(App.c)
+            }
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -189,48 +224,14 @@ Rectangle {
                 anchors.topMargin: 1
                 spacing: 0
 
-                Repeater {
-                    model: [
-                        { mode: "reply", icon: "reply", label: App.l.text("msgReply"), shown: true },
-                        { mode: "replyAll", icon: "reply_all", label: App.l.text("msgReplyAll"),
-                          shown: screen.v.replyAll === true },
-                        { mode: "forward", icon: "forward", label: App.l.text("msgForward"), shown: true }
-                    ]
-
-                    AbstractButton {
-                        id: replyButton
-
-                        required property var modelData
-
-                        objectName: "compose_" + modelData.mode
-                        visible: modelData.shown
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.fillHeight: true
-                        Accessible.role: Accessible.Button
-                        Accessible.name: modelData.label
-                        onClicked: screenModel.compose(modelData.mode)
-
-                        background: Rectangle { color: replyButton.hovered ? App.c.hover : "transparent" }
-                        contentItem: Column {
-                            spacing: 2
-                            topPadding: 8
-
-                            AppIcon {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                width: 22
-                                height: 22
-                                name: replyButton.modelData.icon
-                                color: App.c.textSecondary
-                            }
-                            AppText {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: replyButton.modelData.label
-                                textStyle: AppTypography.meta(App.c)
-                            }
-                        }
-                    }
+                ReplyButton { mode: "reply"; glyph: "reply"; label: App.l.text("msgReply") }
+                ReplyButton {
+                    mode: "replyAll"
+                    glyph: "reply_all"
+                    label: App.l.text("msgReplyAll")
+                    visible: screen.v.replyAll === true
                 }
+                ReplyButton { mode: "forward"; glyph: "forward"; label: App.l.text("msgForward") }
             }
         }
     }

@@ -124,6 +124,12 @@ void MessageScreenTest::showsHtmlMessageWithAttachment()
 
     QTest::qWait(50); // let the body's pictures settle before the picture is taken
     shoot(QStringLiteral("message-screen"));
+
+    // The recipient chip opens the recipients, the folder and the full date with the size.
+    m_scene->click(test::itemNamed(root, QStringLiteral("recipientChip")));
+    QTRY_VERIFY(test::itemNamed(root, QStringLiteral("recipientDetails"))->isVisible());
+    QCOMPARE(textOf(test::itemNamed(root, QStringLiteral("metaLine"))).endsWith(QStringLiteral(" · 2.5 MB")), true);
+    shoot(QStringLiteral("message-screen-recipients"));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 

@@ -184,7 +184,7 @@ void MessageViewTest::bodyArea()
     QCOMPARE(actions.showImages, false);
 
     // With nothing to show and no error, the error view says the message could not be opened.
-    const ApiError error = MessageView::shownError(state, L(Language::en));
+    const ApiError error = MessageView::shownError(state, LEn());
     QCOMPARE(error.kind(), ApiErrorKind::unknown);
     QCOMPARE(error.message(), QStringLiteral("Could not open the message."));
 }
@@ -260,7 +260,7 @@ void MessageViewTest::headerDate()
     QFETCH(QDateTime, now);
     QFETCH(QString, text);
     const std::optional<QDateTime> given = date.isValid() ? std::optional(date) : std::nullopt;
-    QCOMPARE(MessageView::headerDate(given, L(Language::en), now), text);
+    QCOMPARE(MessageView::headerDate(given, LEn(), now), text);
 }
 
 void MessageViewTest::fullDateAndMeta()
@@ -278,7 +278,7 @@ void MessageViewTest::fullDateAndMeta()
 
 void MessageViewTest::texts()
 {
-    const L en(Language::en);
+    const LEn en;
     QCOMPARE(MessageView::subjectText(detailOf({{QStringLiteral("subject"), QStringLiteral("  ")}}), en),
              QStringLiteral("(no subject)"));
     QCOMPARE(MessageView::subjectText(detailOf({{QStringLiteral("subject"), QStringLiteral(" Hi ")}}), en),

@@ -102,7 +102,7 @@ void SearchViewTest::countLine()
     if (hasMeta)
         change.meta = meta(total, truncated);
     const SearchState state = SearchState().copyWith(change);
-    const L en(Language::en);
+    const LEn en;
     QCOMPARE(SearchView::countText(state, en), text);
     QCOMPARE(SearchView::cutOffText(state, en), note);
 }
@@ -110,8 +110,8 @@ void SearchViewTest::countLine()
 void SearchViewTest::nothingFound()
 {
     const SearchState state = SearchState().copyWith({.q = QStringLiteral("  invoice "), .ran = true});
-    QCOMPARE(SearchView::nothingFoundText(state, L(Language::en)), QStringLiteral("Nothing found for “invoice”."));
-    QCOMPARE(SearchView::nothingFoundText(state, L(Language::ru)),
+    QCOMPARE(SearchView::nothingFoundText(state, LEn()), QStringLiteral("Nothing found for “invoice”."));
+    QCOMPARE(SearchView::nothingFoundText(state, LRu()),
              QStringLiteral("По запросу «invoice» ничего не найдено."));
 }
 
