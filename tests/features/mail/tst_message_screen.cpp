@@ -1,4 +1,6 @@
+#include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
+#include "features/mail/MessageScreenModel.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -22,9 +24,15 @@ private slots:
     void showsHtmlMessageWithAttachment();
     void failedOpenShowsErrorWithRetry();
     void newSessionShowsNothing();
+    void archiveWithoutListMovesDirectly();
+    void refusedDirectMoveStaysOpen();
+    void moveTheListDoesNotCarryOutStaysOpen();
+    void linksAndCompose();
 
 private:
     QQuickItem *loadMessage();
+    // A model over the fake service with the message shown.
+    std::unique_ptr<MessageScreenModel> shownModel(const QString &listRef = QString());
     void shoot(const QString &name);
 
     std::unique_ptr<test::QuickScene> m_scene;
@@ -160,6 +168,92 @@ void MessageScreenTest::newSessionShowsNothing()
     m_scene->container().setSessionKey(m_scene->container().sessionKey() + 1);
     QTRY_VERIFY(!test::itemNamed(root, QStringLiteral("subject")));
     QVERIFY(!test::itemNamed(root, QStringLiteral("topActions"))->isVisible());
+}
+
+std::unique_ptr<MessageScreenModel> MessageScreenTest::shownModel(const QString &listRef)
+{
+    m_service->on("GET", QStringLiteral("/api/v1/messages/481"), test::FakeReply::data(htmlMessage()));
+    auto model = std::make_unique<MessageScreenModel>();
+    model->setApp(&m_scene->facade());
+    model->setUid(481);
+    model->setFolder(QStringLiteral("INBOX"));
+    model->setListRef(listRef);
+    model->componentComplete();
+    MessageScreenModel *watched = model.get();
+    if (!QTest::qWaitFor([watched] { return watched->view().value("body") == QStringLiteral("message"); }, 5000))
+        qWarning("the message was not shown");
+    return model;
+}
+
+void MessageScreenTest::archiveWithoutListMovesDirectly()
+{
+    m_service->on("POST", QStringLiteral("/api/v1/messages/move"), test::FakeReply::data(QJsonObject()));
+    std::unique_ptr<MessageScreenModel> model = shownModel();
+    QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
+    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+
+    model->archive();
+    QTRY_COMPARE(closed.size(), 1);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().first().toString(), QStringLiteral("Moved to Archive"));
+    const test::RecordedRequest move = m_service->last();
+    QCOMPARE(move.path, QStringLiteral("/api/v1/messages/move"));
+    QVERIFY(move.body.contains("archive"));
+}
+
+void MessageScreenTest::refusedDirectMoveStaysOpen()
+{
+    m_service->on("POST", QStringLiteral("/api/v1/messages/move"),
+                  test::FakeReply::json(422, QJsonObject{{QStringLiteral("message"), QStringLiteral("Folder is full")}}));
+    std::unique_ptr<MessageScreenModel> model = shownModel();
+    QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
+    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+
+    model->trash();
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().first().toString(), QStringLiteral("Folder is full"));
+    QCOMPARE(closed.size(), 0);
+}
+
+void MessageScreenTest::moveTheListDoesNotCarryOutStaysOpen()
+{
+    // The list of INBOX does not hold the message (its page is empty): nothing is moved.
+    const QJsonObject meta{{QStringLiteral("page"), 1}, {QStringLiteral("per_page"), 40},
+                           {QStringLiteral("total"), 0}, {QStringLiteral("last_page"), 1}};
+    m_service->on("GET", QStringLiteral("/api/v1/messages"), test::FakeReply::data(QJsonArray(), meta));
+    std::unique_ptr<MessageScreenModel> model = shownModel(QStringLiteral("INBOX"));
+    QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
+    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+
+    QCoro::waitFor(model->move(FolderKind::spam, QStringLiteral("Marked as spam")));
+    QCOMPARE(closed.size(), 0);
+    QCOMPARE(notices.size(), 0);
+    for (const test::RecordedRequest &request : m_service->requests())
+        QVERIFY2(request.path != QStringLiteral("/api/v1/messages/move"), "the screen moved the message itself");
+}
+
+void MessageScreenTest::linksAndCompose()
+{
+    std::unique_ptr<MessageScreenModel> model = shownModel();
+    QSignalSpy compose(model.get(), &MessageScreenModel::composeRequested);
+
+    QVERIFY(!model->openLink(QStringLiteral("ftp://firma.az/file")));
+    QVERIFY(!model->openLink(QStringLiteral("javascript:alert(1)")));
+    QCOMPARE(compose.size(), 0);
+
+    QVERIFY(model->openLink(QStringLiteral("mailto:%20kamran%40firma.az?subject=x")));
+    QCOMPARE(compose.size(), 1);
+    QVariantMap args = compose.last().first().toMap();
+    QCOMPARE(args.value("mode").toString(), QStringLiteral("fresh"));
+    QCOMPARE(args.value("to").toString(), QStringLiteral("kamran@firma.az"));
+
+    QVERIFY(model->openLink(QStringLiteral("mailto:")));
+    QVERIFY(!compose.last().first().toMap().contains("to"));
+
+    model->compose(QStringLiteral("replyAll"));
+    args = compose.last().first().toMap();
+    QCOMPARE(args.value("mode").toString(), QStringLiteral("replyAll"));
+    QCOMPARE(args.value("source").value<MessageDetail>().uid(), 481);
 }
 
 QTEST_MAIN(MessageScreenTest)
