@@ -61,6 +61,7 @@ private slots:
     void accessibleName();
     void unreadCountsUseEachToken();
     void recomputedOnAccountChange();
+    void earlierAnswersAreDropped();
     void avatarsNeedTwoAccounts();
     void switching();
     void removing_data();
@@ -178,6 +179,29 @@ void AccountSwitcherTest::recomputedOnAccountChange()
     f.run(f.auth->removeAccount(bob.email()));
     QTRY_COMPARE(unread.state(), (QVariantMap{{"ann@acme.az", 1}}));
     QCOMPARE(f.mailRequests("/folders").size(), 3);
+}
+
+void AccountSwitcherTest::earlierAnswersAreDropped()
+{
+    AuthFixture f;
+    f.start(mailboxes({ann, bob}, ann.email()));
+    // Ann's first answer (7) is slow; the one asked after Bob left (1) comes later still.
+    int annAsked = 0;
+    f.service.on("GET", QStringLiteral("/api/v1/folders"), [&annAsked](const RecordedRequest &request) {
+        if (request.header("Authorization") != "Bearer token-ann")
+            return inboxWith(5);
+        FakeReply reply = inboxWith(++annAsked == 1 ? 7 : 1);
+        reply.delay = std::chrono::milliseconds(annAsked == 1 ? 300 : 600);
+        return reply;
+    });
+    AccountMapNotifier unread(*f.auth, *f.api, inboxUnreadOf);
+    QSignalSpy published(&unread, &Notifier::stateChanged);
+    f.run(f.auth->removeAccount(bob.email()));
+    QCOMPARE(unread.computations(), 2);
+    QTRY_COMPARE(unread.state(), (QVariantMap{{"ann@acme.az", 1}}));
+    // The first computation's map (Ann 7, Bob 5) was never published.
+    QCOMPARE(published.size(), 1);
+    QCOMPARE(annAsked, 2);
 }
 
 void AccountSwitcherTest::avatarsNeedTwoAccounts()
