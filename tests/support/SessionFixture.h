@@ -21,14 +21,14 @@ namespace vexlo::test {
 inline void routeToFake(ProviderContainer &container, FakeService &service)
 {
     const QUrl origin = service.origin();
-    container.overrideWith<ApiClient>(apiClientProvider, [origin](ProviderContainer &owner) {
+    container.overrideWith(apiClientProvider, [origin](ProviderContainer &owner) {
         QPointer<ProviderContainer> guard(&owner);
         return newApiClient(
             *owner.read(secureStoreProvider),
             [guard]() -> AuthController * { return guard ? guard->read(authControllerProvider) : nullptr; },
             [guard] { return guard ? guard->read(lProvider)->state() : L(); }, ApiClient::Config{origin});
     });
-    container.overrideWith<CorvaneApi>(corvaneApiProvider, [origin](ProviderContainer &owner) {
+    container.overrideWith(corvaneApiProvider, [origin](ProviderContainer &owner) {
         QPointer<ProviderContainer> guard(&owner);
         return new CorvaneApi([guard] { return guard ? guard->read(lProvider)->state() : L(); },
                               CorvaneApi::Config{origin});

@@ -46,7 +46,8 @@ public:
     // Builds the provider's notifier with `factory` from now on instead of its own (for tests:
     // a client that talks to a fake service). Set it before the first read.
     template <class T>
-    void overrideWith(const Provider<T> &provider, std::function<T *(ProviderContainer &)> factory)
+    void overrideWith(const Provider<T> &provider,
+                      std::type_identity_t<std::function<T *(ProviderContainer &)>> factory)
     {
         m_overrides[&provider] = [factory = std::move(factory)](ProviderContainer &container) -> QObject * {
             return factory(container);

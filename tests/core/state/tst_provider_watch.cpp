@@ -83,7 +83,7 @@ void ProviderWatchTest::overrideReplacesTheFactory()
 {
     test::TestPlatform platform;
     ProviderContainer container(platform.services());
-    container.overrideWith<Counter>(counterProvider, [](ProviderContainer &) { return new Counter(-1); });
+    container.overrideWith(counterProvider, [](ProviderContainer &) { return new Counter(-1); });
     QCOMPARE(container.read(counterProvider)->state(), -1);
     container.setSessionKey(1);
     QCOMPARE(container.read(counterProvider)->state(), -1);
