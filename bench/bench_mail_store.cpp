@@ -1,6 +1,7 @@
 // Times the mail cache on a temporary file: storing a page of rows, reading the first screen
 // of a large folder, and pruning. Each figure is the median of several repetitions, measured
 // from the call on the main thread until its result is back on the event loop.
+#include "BenchRows.h"
 #include "BenchTiming.h"
 #include "core/cache/MailStore.h"
 
@@ -22,35 +23,11 @@ namespace {
 const QString account = QStringLiteral("bench@vexlo.app");
 const QString folder = QStringLiteral("INBOX");
 
-// A row shaped like the mail service's: addresses, flags, a snippet.
-QJsonObject row(qint64 uid)
-{
-    const QDateTime date = QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC).addSecs(uid * 97);
-    return QJsonObject{
-        {"uid", uid},
-        {"folder_id", folder},
-        {"folder", folder},
-        {"subject", QStringLiteral("Quarterly report, part %1").arg(uid)},
-        {"snippet", QStringLiteral("Hello team, attached is the latest version of the report with the figures "
-                                   "we discussed on Monday. Please send your notes by Friday.")},
-        {"from", QJsonObject{{"name", "Aylin Məmmədova"}, {"email", "aylin@example.az"}}},
-        {"to", QJsonArray{QJsonObject{{"name", "Team"}, {"email", "team@example.az"}}}},
-        {"date", date.toString(Qt::ISODate)},
-        {"size", 48213},
-        {"is_unread", uid % 3 == 0},
-        {"is_starred", false},
-        {"has_attachments", true},
-        {"attachment_count", 1},
-        {"thread_count", 1},
-        {"attachments", QJsonArray{}},
-    };
-}
-
 QList<QJsonObject> rows(qint64 first, int count)
 {
     QList<QJsonObject> list;
     for (qint64 uid = first; uid < first + count; ++uid)
-        list.append(row(uid));
+        list.append(bench::mailRow(uid, folder, uid % 3 == 0));
     return list;
 }
 

@@ -4,6 +4,7 @@
 // is the fake mail service on 127.0.0.1, so every figure with a request includes one local HTTP
 // round trip. Each figure is the median of several repetitions, measured on the event loop
 // until the list model shows the result.
+#include "BenchRows.h"
 #include "BenchTiming.h"
 #include "core/api/VexloApi.h"
 #include "core/cache/MailStore.h"
@@ -41,28 +42,7 @@ const QString account = QStringLiteral("bench@vexlo.app");
 const QString folder = QStringLiteral("INBOX");
 constexpr int bigList = 10000;
 
-QJsonObject row(qint64 uid, bool unread = false)
-{
-    const QDateTime date = QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC).addSecs(uid * 97);
-    return QJsonObject{
-        {"uid", uid},
-        {"folder_id", folder},
-        {"folder", folder},
-        {"subject", QStringLiteral("Quarterly report, part %1").arg(uid)},
-        {"snippet", QStringLiteral("Hello team, attached is the latest version of the report with the figures "
-                                   "we discussed on Monday. Please send your notes by Friday.")},
-        {"from", QJsonObject{{"name", "Aylin Məmmədova"}, {"email", "aylin@example.az"}}},
-        {"to", QJsonArray{QJsonObject{{"name", "Team"}, {"email", "team@example.az"}}}},
-        {"date", date.toString(Qt::ISODate)},
-        {"size", 48213},
-        {"is_unread", unread},
-        {"is_starred", false},
-        {"has_attachments", true},
-        {"attachment_count", 1},
-        {"thread_count", 1},
-        {"attachments", QJsonArray{}},
-    };
-}
+QJsonObject row(qint64 uid) { return bench::mailRow(uid, folder, false); }
 
 // Rows from `newest` down, newest first.
 QJsonArray rowsDown(qint64 newest, int count)
@@ -149,22 +129,36 @@ int main(int argc, char *argv[])
         cached.append(value.toObject());
     QCoro::waitFor(bench.store->putMessages(account, folder, cached));
 
-    // 1. Opening a folder whose cache holds 10,000 rows: the server does not answer in time, the
-    //    first rows (the newest 120) come from the cache into the model.
+    // 1. Opening a folder whose cache holds 10,000 rows: the first rows (the newest 120) come
+    //    from the cache into the model while the server's first page is still on its way.
     {
         constexpr int repetitions = 15;
         bench.service.on("GET", "/api/v1/messages", [](const RecordedRequest &) {
-            FakeReply never;
-            never.hang = true;
-            return never;
+            FakeReply later = page(rowsDown(bigList, 40), 1, 250);
+            later.delay = 300ms;
+            return later;
         });
-        const auto figures = time(repetitions, [&] {
-            MailboxController controller(folder, bench.services(true));
-            MailListModel model;
-            model.setController(&controller);
-            spinUntil([&] { return model.count() > 0; });
-            controller.dispose();
-        });
+        std::unique_ptr<MailboxController> controller;
+        std::unique_ptr<MailListModel> model;
+        // Untimed: the previous repetition's page arrives before the next one starts.
+        auto finish = [&] {
+            if (!controller)
+                return;
+            spinUntil([&] { return !controller->state().loading && !controller->state().fromCache; });
+            controller->dispose();
+            model.reset();
+            controller.reset();
+        };
+        const auto figures = time(
+            repetitions,
+            [&] {
+                controller = std::make_unique<MailboxController>(folder, bench.services(true));
+                model = std::make_unique<MailListModel>();
+                model->setController(controller.get());
+                spinUntil([&] { return model->count() > 0; });
+            },
+            finish);
+        finish();
         print(QStringLiteral("open folder of 10,000 cached rows: first rows shown"), repetitions, figures);
     }
 
@@ -218,29 +212,27 @@ int main(int argc, char *argv[])
     }
 
     // 4. The model alone: a list of 10,000 rows applied again with 40 more, and with 6 flags
-    //    changed, as a page or a poll hands it over (no request).
+    //    changed, as a page or a poll hands it over (no request; the lists are built untimed).
     {
         constexpr int repetitions = 30;
-        QList<MessageSummary> rows = controller.state().items;
+        QList<MessageSummary> next = controller.state().items; // what the model shows
         MailListModel alone;
-        alone.apply(rows, {});
+        alone.apply(next, {});
         int round = 0;
-        const auto merged = time(repetitions, [&] {
-            QList<MessageSummary> longer = rows;
-            for (int i = 0; i < 40; ++i)
-                longer.append(MessageSummary::parse(row(50000 - round * 40 - i)));
-            ++round;
-            alone.apply(longer, {});
-            rows = longer;
-        });
+        const auto merged = time(
+            repetitions, [&] { alone.apply(next, {}); },
+            [&] {
+                for (int i = 0; i < 40; ++i)
+                    next.append(MessageSummary::parse(row(50000 - round * 40 - i)));
+                ++round;
+            });
         print(QStringLiteral("model only: 40 rows appended to 10,000"), repetitions, merged);
-        const auto flipped = time(repetitions, [&] {
-            QList<MessageSummary> next = rows;
-            for (int i = 0; i < 60; i += 10)
-                next[i] = next.at(i).copyWith(!next.at(i).isUnread());
-            alone.apply(next, {});
-            rows = next;
-        });
+        const auto flipped = time(
+            repetitions, [&] { alone.apply(next, {}); },
+            [&] {
+                for (int i = 0; i < 60; i += 10)
+                    next[i] = next.at(i).copyWith(!next.at(i).isUnread());
+            });
         print(QStringLiteral("model only: 6 flags changed in 10,000 rows"), repetitions, flipped);
     }
     controller.dispose();

@@ -3,21 +3,13 @@
 #include "core/api/VexloApi.h"
 #include "core/cache/MailStore.h"
 #include "features/mail/MailLog.h"
+#include "features/mail/ParseAll.h"
 
 #include <QPointer>
 
 namespace vexlo {
 
 namespace {
-
-QList<Folder> parsed(const QList<QJsonObject> &objects)
-{
-    QList<Folder> folders;
-    folders.reserve(objects.size());
-    for (const QJsonObject &object : objects)
-        folders.append(Folder::parse(object));
-    return folders;
-}
 
 QCoro::Task<> storeFolders(QFuture<MailStore *> opening, QString account, QList<QJsonObject> raw)
 {
@@ -63,7 +55,7 @@ QCoro::Task<> FoldersNotifier::load()
         const QList<QJsonObject> raw = co_await api->foldersRaw();
         if (!current())
             co_return;
-        next.folders = parsed(raw);
+        next.folders = parseAll<Folder>(raw);
         if (account)
             storeFolders(services.store(), *account, raw);
     } catch (const ApiError &error) {
@@ -88,7 +80,7 @@ QCoro::Task<> FoldersNotifier::load()
             co_return;
         if (!cached.isEmpty()) {
             try {
-                next.folders = parsed(cached);
+                next.folders = parseAll<Folder>(cached);
                 next.error.reset();
             } catch (const std::exception &error) {
                 qCWarning(lcMail) << "cached folder list:" << error.what();

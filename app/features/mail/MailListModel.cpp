@@ -4,6 +4,7 @@
 #include "features/mail/MailboxController.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vexlo {
 
@@ -46,41 +47,52 @@ bool sameAttachments(const QList<Attachment> &a, const QList<Attachment> &b)
     return true;
 }
 
+bool sameText(const QString &a, const QString &b)
+{
+    // Copies of one parsed row share their texts: no need to read them.
+    return a.constData() == b.constData() || a == b;
+}
+
 // Whether a row shows the same in both versions (cheap values first).
 bool sameRow(const MessageSummary &a, const MessageSummary &b)
 {
-    return a.isUnread() == b.isUnread() && a.isStarred() == b.isStarred() && a.isAnswered() == b.isAnswered()
-        && a.isDraft() == b.isDraft() && a.hasAttachments() == b.hasAttachments()
-        && a.attachmentCount() == b.attachmentCount() && a.threadCount() == b.threadCount()
-        && a.size() == b.size() && a.date() == b.date() && a.folderId() == b.folderId()
-        && a.folder() == b.folder() && a.subject() == b.subject() && a.snippet() == b.snippet()
-        && sameAddress(a.from(), b.from()) && sameAddresses(a.to(), b.to())
-        && sameAttachments(a.attachments(), b.attachments());
+    if (a.isUnread() != b.isUnread() || a.isStarred() != b.isStarred() || a.isAnswered() != b.isAnswered()
+        || a.isDraft() != b.isDraft() || a.hasAttachments() != b.hasAttachments()
+        || a.attachmentCount() != b.attachmentCount() || a.threadCount() != b.threadCount() || a.size() != b.size()
+        || a.date() != b.date())
+        return false;
+    if (!sameText(a.subject(), b.subject()) || !sameText(a.snippet(), b.snippet())
+        || !sameText(a.folderId(), b.folderId()) || !sameText(a.folder(), b.folder()))
+        return false;
+    const bool sameLists = a.to().constData() == b.to().constData()
+        && a.attachments().constData() == b.attachments().constData();
+    return sameAddress(a.from(), b.from())
+        && (sameLists || (sameAddresses(a.to(), b.to()) && sameAttachments(a.attachments(), b.attachments())));
 }
 
 // For rows that stay, their places in the new list in their present order: marks the longest
 // run that keeps its order (these stay put), so that only the others move. Linear when nothing
 // changed order, which is the common case.
-QList<bool> keptInPlace(const QList<int> &targets)
+std::vector<bool> keptInPlace(const QList<int> &targets)
 {
-    const qsizetype n = targets.size();
+    const size_t n = size_t(targets.size());
     if (std::is_sorted(targets.cbegin(), targets.cend()))
-        return QList<bool>(n, true);
-    QList<qsizetype> tails;
-    QList<qsizetype> previous(n, -1);
-    for (qsizetype i = 0; i < n; ++i) {
+        return std::vector<bool>(n, true);
+    std::vector<qsizetype> tails;
+    std::vector<qsizetype> previous(n, -1);
+    for (qsizetype i = 0; i < qsizetype(n); ++i) {
         const auto it = std::lower_bound(tails.begin(), tails.end(), targets.at(i),
                                          [&targets](qsizetype tail, int value) { return targets.at(tail) < value; });
         if (it != tails.begin())
-            previous[i] = *(it - 1);
+            previous[size_t(i)] = *(it - 1);
         if (it == tails.end())
-            tails.append(i);
+            tails.push_back(i);
         else
             *it = i;
     }
-    QList<bool> kept(n, false);
-    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous.at(i))
-        kept[i] = true;
+    std::vector<bool> kept(n, false);
+    for (qsizetype i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[size_t(i)])
+        kept[size_t(i)] = true;
     return kept;
 }
 
@@ -265,11 +277,11 @@ void MailListModel::apply(const QList<MessageSummary> &rows, const QList<qint64>
     targets.reserve(m_rows.size());
     for (const MessageSummary &row : std::as_const(m_rows))
         targets.append(position.value(row.uid()));
-    const QList<bool> kept = keptInPlace(targets);
+    const std::vector<bool> kept = keptInPlace(targets);
     QHash<qint64, bool> staying;
     staying.reserve(m_rows.size());
     for (qsizetype i = 0; i < m_rows.size(); ++i)
-        staying.insert(m_rows.at(i).uid(), kept.at(i));
+        staying.insert(m_rows.at(i).uid(), kept[size_t(i)]);
 
     // Rows before `i` are final; changes are announced once the structure is in place.
     QList<int> changed;

@@ -3,6 +3,7 @@
 #include "core/api/VexloApi.h"
 #include "core/cache/MailStore.h"
 #include "features/mail/MailLog.h"
+#include "features/mail/ParseAll.h"
 
 #include <QSet>
 #include <QTimer>
@@ -11,13 +12,27 @@ namespace vexlo {
 
 namespace {
 
-QList<MessageSummary> parseRows(const QList<QJsonObject> &raw)
-{
+// One page of the list as asked for: the raw rows for the cache, the parsed rows for the
+// list, or the failure.
+struct FetchedPage {
+    Paged<QJsonObject> raw;
     QList<MessageSummary> rows;
-    rows.reserve(raw.size());
-    for (const QJsonObject &object : raw)
-        rows.append(MessageSummary::parse(object));
-    return rows;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<FetchedPage> fetchPage(MailServices services, QString folder, int page, int perPage, MailFilter filter)
+{
+    FetchedPage fetched;
+    try {
+        VexloApi *api = services.api();
+        if (!api)
+            throw ApiError::unexpected(services.strings());
+        fetched.raw = co_await api->messagesRaw(folder, page, perPage, mailFilterQuery(filter));
+        fetched.rows = parseAll<MessageSummary>(fetched.raw.items);
+    } catch (...) {
+        fetched.failure = std::current_exception();
+    }
+    co_return fetched;
 }
 
 // Runs a task nobody waits for; a failure it lets out is logged, never lost in the loop.
@@ -83,7 +98,7 @@ QCoro::Task<QList<MessageSummary>> MailboxController::readCache()
         co_return QList<MessageSummary>();
     const QList<QJsonObject> raw = co_await store->messages(*account, folder, cachedRowsShown);
     try {
-        co_return parseRows(raw);
+        co_return parseAll<MessageSummary>(raw);
     } catch (const std::exception &error) {
         qCWarning(lcMail) << "cached rows unreadable:" << error.what();
         co_return QList<MessageSummary>();
@@ -122,33 +137,21 @@ QCoro::Task<> MailboxController::firstPage(MailFilter filter, bool isLoad)
     const Guard g = guard();
     const quint64 serial = ++m_pageSerial;
     const MailServices services = m_services;
-    const QString folder = m_folderId;
 
-    Paged<QJsonObject> page;
-    QList<MessageSummary> rows;
-    std::exception_ptr failure;
-    try {
-        VexloApi *api = services.api();
-        if (!api)
-            throw ApiError::unexpected(services.strings());
-        page = co_await api->messagesRaw(folder, 1, firstPageSize, mailFilterQuery(filter));
-        rows = parseRows(page.items);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const FetchedPage fetched = co_await fetchPage(services, m_folderId, 1, firstPageSize, filter);
     // An answer of an earlier session, or one overtaken by a newer page 1 or another filter.
     if (!g.alive() || !takesPage(serial, filter))
         co_return;
-    if (failure) {
-        failed(failure, isLoad, false);
+    if (fetched.failure) {
+        failed(fetched.failure, isLoad, false);
         co_return;
     }
 
     m_appliedSerial = serial;
     ++m_changeEpoch;
     MailboxState next = state();
-    next.items = rows;
-    next.meta = page.meta;
+    next.items = withoutLeaving(fetched.rows);
+    next.meta = fetched.raw.meta;
     next.loading = false;
     next.fromCache = false;
     next.error.reset();
@@ -156,7 +159,7 @@ QCoro::Task<> MailboxController::firstPage(MailFilter filter, bool isLoad)
     if (!isLoad)
         services.foldersChanged();
     if (filter == MailFilter::all)
-        co_await persistPage(page.items, page.meta, true);
+        co_await persistPage(fetched.raw.items, fetched.raw.meta, true);
 }
 
 QCoro::Task<> MailboxController::loadMore()
@@ -168,28 +171,16 @@ QCoro::Task<> MailboxController::loadMore()
     const quint64 serial = ++m_moreSerial;
     const MailFilter filter = now.filter;
     const qint64 after = now.meta->page();
-    const MailServices services = m_services;
-    const QString folder = m_folderId;
     MailboxState loading = now;
     loading.loadingMore = true;
     setState(loading);
 
-    Paged<QJsonObject> page;
-    QList<MessageSummary> rows;
-    std::exception_ptr failure;
-    try {
-        VexloApi *api = services.api();
-        if (!api)
-            throw ApiError::unexpected(services.strings());
-        page = co_await api->messagesRaw(folder, int(after + 1), int(now.meta->perPage()), mailFilterQuery(filter));
-        rows = parseRows(page.items);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const FetchedPage fetched =
+        co_await fetchPage(m_services, m_folderId, int(after + 1), int(now.meta->perPage()), filter);
     if (!g.alive() || serial != m_moreSerial)
         co_return;
-    if (failure) {
-        failed(failure, false, true);
+    if (fetched.failure) {
+        failed(fetched.failure, false, true);
         co_return;
     }
 
@@ -204,14 +195,15 @@ QCoro::Task<> MailboxController::loadMore()
     listed.reserve(next.items.size());
     for (const MessageSummary &row : std::as_const(next.items))
         listed.insert(row.uid());
-    for (const MessageSummary &row : std::as_const(rows)) {
-        if (!listed.contains(row.uid()))
+    next.items.reserve(next.items.size() + fetched.rows.size());
+    for (const MessageSummary &row : fetched.rows) {
+        if (!listed.contains(row.uid()) && !m_leaving.contains(row.uid()))
             next.items.append(row);
     }
-    next.meta = page.meta;
+    next.meta = fetched.raw.meta;
     setState(next);
     if (filter == MailFilter::all)
-        co_await persistPage(page.items, page.meta, false);
+        co_await persistPage(fetched.raw.items, fetched.raw.meta, false);
 }
 
 void MailboxController::failed(const std::exception_ptr &failure, bool isLoad, bool isMore)

@@ -122,6 +122,8 @@ private:
 
     // Local changes (MailboxControllerChanges.cpp).
     std::optional<MessageSummary> find(qint64 uid) const;
+    // The rows without those being moved out.
+    QList<MessageSummary> withoutLeaving(const QList<MessageSummary> &rows) const;
     void patchUnread(qint64 uid, bool unread);
     // Drops the rows, lowers the total and the selection; the rows that were listed.
     QList<MessageSummary> removeRows(const QList<qint64> &uids, qint64 *lowered);
@@ -140,7 +142,8 @@ private:
     quint64 m_appliedSerial = 0; // the last page-1 answer shown
     quint64 m_moreSerial = 0;    // the last further page requested
     quint64 m_changeEpoch = 0;   // grows when rows are replaced or changed locally
-    QHash<qint64, int> m_pending; // uids with a change the server has not answered
+    QHash<qint64, int> m_pending; // uids with a flag change the server has not answered
+    QHash<qint64, int> m_leaving; // uids being moved out, until the server answers
     bool m_polling = false;
     bool m_prefetching = false;
 };

@@ -225,7 +225,7 @@ QCoro::Task<> MailboxController::runPoll()
     for (qsizetype i = 0; i < items.size(); ++i) {
         const MessageSummary &row = items.at(i);
         const auto entry = listed.constFind(row.uid());
-        if (entry == listed.constEnd() || m_pending.contains(row.uid()))
+        if (entry == listed.constEnd() || m_pending.contains(row.uid()) || m_leaving.contains(row.uid()))
             continue;
         // A flag the answer leaves out tells nothing: only reported flags change a row.
         const std::optional<bool> unread = MailRowFlags::flag(*entry, MailRowFlags::unreadKey);

@@ -42,24 +42,28 @@ QCoro::Task<> removeCached(QFuture<MailStore *> opening, QString account, QStrin
 
 } // namespace
 
-// Marks uids as changed here until the server answers, so that a poll answer sent before the
-// change cannot undo it.
+// Marks uids as changed here until the server answers, so that a poll answer or a page sent
+// before the change cannot undo it.
 class MailboxController::PendingChange {
 public:
-    PendingChange(MailboxController *owner, QList<qint64> uids) : m_owner(owner), m_uids(std::move(uids))
+    using Table = QHash<qint64, int> MailboxController::*;
+
+    PendingChange(MailboxController *owner, QList<qint64> uids, Table table)
+        : m_owner(owner), m_uids(std::move(uids)), m_table(table)
     {
         for (qint64 uid : std::as_const(m_uids))
-            ++owner->m_pending[uid];
+            ++(owner->*m_table)[uid];
         ++owner->m_changeEpoch;
     }
     ~PendingChange()
     {
         if (!m_owner)
             return;
+        QHash<qint64, int> &table = m_owner.data()->*m_table;
         for (qint64 uid : std::as_const(m_uids)) {
-            auto it = m_owner->m_pending.find(uid);
-            if (it != m_owner->m_pending.end() && --it.value() <= 0)
-                m_owner->m_pending.erase(it);
+            auto it = table.find(uid);
+            if (it != table.end() && --it.value() <= 0)
+                table.erase(it);
         }
     }
     PendingChange(const PendingChange &) = delete;
@@ -68,7 +72,20 @@ public:
 private:
     QPointer<MailboxController> m_owner;
     QList<qint64> m_uids;
+    Table m_table;
 };
+
+QList<MessageSummary> MailboxController::withoutLeaving(const QList<MessageSummary> &rows) const
+{
+    if (m_leaving.isEmpty())
+        return rows;
+    QList<MessageSummary> staying;
+    for (const MessageSummary &row : rows) {
+        if (!m_leaving.contains(row.uid()))
+            staying.append(row);
+    }
+    return staying;
+}
 
 std::optional<MessageSummary> MailboxController::find(qint64 uid) const
 {
@@ -169,7 +186,7 @@ QCoro::Task<> MailboxController::setUnread(qint64 uid, bool unread)
         co_return;
     const Guard g = guard();
     const MailServices services = m_services;
-    const PendingChange pending(this, {uid});
+    const PendingChange pending(this, {uid}, &MailboxController::m_pending);
     patchUnread(uid, unread);
 
     try {
@@ -219,7 +236,8 @@ QCoro::Task<bool> MailboxController::moveOut(QList<qint64> uids, std::optional<Q
     const Guard g = guard();
     const MailServices services = m_services;
     const quint64 applied = m_appliedSerial;
-    const PendingChange pending(this, uids);
+    // A page asked for before the server moved them would bring them back meanwhile.
+    const PendingChange pending(this, uids, &MailboxController::m_leaving);
     qint64 lowered = 0;
     const QList<MessageSummary> removed = removeRows(uids, &lowered);
 

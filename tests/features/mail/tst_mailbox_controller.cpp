@@ -58,6 +58,7 @@ private slots:
     void moveRefusedRestoresRowsTotalAndCache();
     void moveAcceptedLeavesListAndCache();
     void moveOfUnlistedUidsSendsNothing();
+    void pageDuringAMoveDoesNotBringTheRowsBack();
     void moveToKindResolvesTheTargetBySlug();
 
     // Folder list, folder kinds and filters.
@@ -577,6 +578,23 @@ void MailboxControllerTest::moveOfUnlistedUidsSendsNothing()
     QVERIFY(f.requests("/messages/move").isEmpty());
     QVERIFY(f.requests("/messages/bulk").isEmpty());
     QCOMPARE(changes.size(), 0);
+}
+
+void MailboxControllerTest::pageDuringAMoveDoesNotBringTheRowsBack()
+{
+    MailboxFixture f;
+    f.onPage(mailPage(mailRows({3, 2, 1})));
+    auto controller = f.opened();
+    FakeReply slowMove = FakeReply::data(QJsonObject{});
+    slowMove.delay = 200ms;
+    f.api.on("POST", "/messages/move", slowMove);
+
+    QCoro::Task<std::optional<QList<MessageSummary>>> moving = controller->moveMany({2}, "Trash");
+    // The server has not moved it yet: its page still lists the message.
+    await(controller->refresh());
+    QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{3, 1}));
+    QVERIFY(await(std::move(moving)));
+    QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{3, 1}));
 }
 
 void MailboxControllerTest::moveToKindResolvesTheTargetBySlug()
