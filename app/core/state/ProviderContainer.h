@@ -49,6 +49,7 @@ public:
     void overrideWith(const Provider<T> &provider,
                       std::type_identity_t<std::function<T *(ProviderContainer &)>> factory)
     {
+        Q_ASSERT(!contains(provider));
         m_overrides[&provider] = [factory = std::move(factory)](ProviderContainer &container) -> QObject * {
             return factory(container);
         };
@@ -66,17 +67,6 @@ public:
         adopt(created);
         entries.map.emplace(key, Owned(created));
         return created;
-    }
-
-    // Builds the provider's notifier with `factory` instead of its own from now on (tests
-    // point the API client at a local service this way). Set before the first read.
-    template <class T>
-    void overrideWith(const Provider<T> &provider, typename Provider<T>::Factory factory)
-    {
-        Q_ASSERT(!contains(provider));
-        m_overrides[&provider] = [factory = std::move(factory)](ProviderContainer &container) -> QObject * {
-            return factory(container);
-        };
     }
 
     // Whether the provider (or family entry) currently has a live notifier.
