@@ -1,0 +1,121 @@
+#pragma once
+
+#include "AppFacade.h"
+#include "features/mail/FolderKinds.h"
+#include "features/mail/MessageController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+namespace vexlo {
+
+class MailboxController;
+
+// The logic of the message screen: the controller of the opened message, what the screen
+// shows of its state (`view`, see MessageView), and the screen's actions.
+//
+// On creation it marks the row of `listRef` read in that list (not in a manager's view). The
+// opened message belongs to the session it was opened in: when the session changes the model
+// lets go of the controller, shows nothing (`gone`) and asks to be closed, so that a message
+// of another mailbox with the same uid is never shown in its place.
+//
+// What lies outside the screen is asked for with signals: `closeRequested` (the reader pane's
+// close, or leaving the route), `notice` (a snack bar), `composeRequested` (the compose screen,
+// with the mode "reply", "replyAll", "forward" or "fresh", the source detail, the user's own
+// address and a prefilled recipient), `personRequested` (the person sheet of an address).
+class MessageScreenModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY inputsChanged)
+    Q_PROPERTY(qint64 uid READ uid WRITE setUid NOTIFY inputsChanged)
+    Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY inputsChanged)
+    // The folder id of the list the message was opened through; empty for none.
+    Q_PROPERTY(QString listRef READ listRef WRITE setListRef NOTIFY inputsChanged)
+    Q_PROPERTY(vexlo::MessageController *controller READ controller NOTIFY viewChanged)
+    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    Q_PROPERTY(bool gone READ gone NOTIFY viewChanged)
+public:
+    explicit MessageScreenModel(QObject *parent = nullptr);
+
+    AppFacade *app() const { return m_app; }
+    void setApp(AppFacade *app);
+    qint64 uid() const { return m_uid; }
+    void setUid(qint64 uid);
+    const QString &folder() const { return m_folder; }
+    void setFolder(const QString &folder);
+    const QString &listRef() const { return m_listRef; }
+    void setListRef(const QString &listRef);
+
+    MessageController *controller() const { return m_controller; }
+    bool gone() const { return m_gone; }
+    // Everything the screen shows, as plain values.
+    QVariantMap view() const;
+
+    // Opens the message (done by QML once every property is set).
+    void start();
+
+    // The actions of the screen.
+    Q_INVOKABLE void toggleStar();
+    Q_INVOKABLE void archive();
+    Q_INVOKABLE void trash();
+    Q_INVOKABLE void spam();
+    // Marks the message unread, then asks to be closed once the server answered.
+    Q_INVOKABLE void markUnread();
+    Q_INVOKABLE void showImages();
+    Q_INVOKABLE void retry();
+    // `index` into the view's attachments.
+    Q_INVOKABLE void openAttachment(int index);
+    // "reply", "replyAll" or "forward".
+    Q_INVOKABLE void compose(const QString &mode);
+    // A link of the body: opened by the system, or a new message for a mailto link. False
+    // when the link is not one a body may open.
+    Q_INVOKABLE bool openLink(const QString &url);
+    Q_INVOKABLE void openPerson(const QString &email);
+
+    // Moves the message to the folder of that kind: through the list of `listRef` when there
+    // is one (which takes the row out and puts it back when the server refuses), else directly.
+    // Asks to be closed and tells `confirmation` once the message was moved.
+    QCoro::Task<> move(FolderKind kind, QString confirmation);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void inputsChanged();
+    void viewChanged();
+    void closeRequested();
+    void notice(const QString &text);
+    void composeRequested(const QVariantMap &args);
+    void personRequested(const QString &email);
+
+private:
+    struct Guard {
+        QPointer<MessageScreenModel> self;
+        quint64 generation = 0;
+        bool alive() const;
+    };
+    Guard guard();
+    ProviderContainer *container() const;
+    void sessionChanged();
+    QString ownAddress() const;
+    QVariantMap detailView(const MessageState &state, const L &l) const;
+    QCoro::Task<> markUnreadThenClose();
+
+    QPointer<AppFacade> m_app;
+    qint64 m_uid = 0;
+    QString m_folder;
+    QString m_listRef;
+    bool m_complete = false;
+    bool m_started = false;
+    bool m_gone = false;
+    quint64 m_generation = 0;
+    QPointer<MessageController> m_controller;
+};
+
+} // namespace vexlo

@@ -1,0 +1,137 @@
+#include "features/search/SearchScreenModel.h"
+
+#include "core/state/ProviderContainer.h"
+#include "features/mail/AttachmentOpener.h"
+#include "features/mail/OpeningAttachments.h"
+#include "features/search/SearchView.h"
+
+namespace vexlo {
+
+namespace {
+
+QString areaName(SearchView::Area area)
+{
+    switch (area) {
+    case SearchView::Area::skeleton:
+        return QStringLiteral("skeleton");
+    case SearchView::Area::error:
+        return QStringLiteral("error");
+    case SearchView::Area::empty:
+        return QStringLiteral("empty");
+    case SearchView::Area::results:
+        return QStringLiteral("results");
+    case SearchView::Area::idle:
+        break;
+    }
+    return QStringLiteral("idle");
+}
+
+} // namespace
+
+SearchScreenModel::SearchScreenModel(QObject *parent) : QObject(parent) {}
+
+void SearchScreenModel::setApp(AppFacade *app)
+{
+    if (m_app == app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    if (m_app) {
+        connect(m_app, &AppFacade::lChanged, this, &SearchScreenModel::viewChanged);
+        connect(m_app->container().read(openingAttachmentsProvider), &Notifier::stateChanged, this,
+                &SearchScreenModel::openingChanged);
+        // A new session builds a new search: follow it.
+        disconnect(m_sessionLink);
+        m_sessionLink = connect(&m_app->container(), &ProviderContainer::sessionKeyChanged, this,
+                                &SearchScreenModel::rewire);
+    }
+    rewire();
+}
+
+void SearchScreenModel::setController(SearchController *controller)
+{
+    if (m_controller == controller)
+        return;
+    m_controller = controller;
+    rewire();
+}
+
+SearchController *SearchScreenModel::search() const
+{
+    if (m_controller)
+        return m_controller;
+    return m_app ? m_app->container().read(searchProvider) : nullptr;
+}
+
+void SearchScreenModel::rewire()
+{
+    SearchController *now = search();
+    if (now != m_wired) {
+        disconnect(m_stateLink);
+        m_wired = now;
+        if (now)
+            m_stateLink = connect(now, &Notifier::stateChanged, this, [this] {
+                showResults();
+                emit viewChanged();
+            });
+    }
+    showResults();
+    emit searchChanged();
+    emit viewChanged();
+}
+
+void SearchScreenModel::showResults() { m_results.apply(current().items()); }
+
+SearchState SearchScreenModel::current() const
+{
+    SearchController *controller = search();
+    return controller ? controller->state() : SearchState();
+}
+
+L SearchScreenModel::strings() const { return m_app ? m_app->l() : L(); }
+
+QString SearchScreenModel::area() const { return areaName(SearchView::areaOf(current())); }
+
+bool SearchScreenModel::scopesShown() const { return SearchView::scopesShown(current()); }
+
+QString SearchScreenModel::countText() const { return SearchView::countText(current(), strings()); }
+
+QString SearchScreenModel::cutOffText() const { return SearchView::cutOffText(current(), strings()); }
+
+QString SearchScreenModel::nothingFoundText() const { return SearchView::nothingFoundText(current(), strings()); }
+
+QVariantList SearchScreenModel::scopes() const
+{
+    const L l = strings();
+    const auto scope = [](SearchScope value, const QString &label) {
+        return QVariantMap{{QStringLiteral("scope"), QVariant::fromValue(value)}, {QStringLiteral("label"), label}};
+    };
+    return {scope(SearchScope::all, l.mailFilterAll()), scope(SearchScope::unread, l.mailFilterUnread()),
+            scope(SearchScope::starred, l.mailFilterStarred()),
+            scope(SearchScope::attachments, l.mailFilterAttachments())};
+}
+
+QStringList SearchScreenModel::openingKeys() const
+{
+    return m_app ? m_app->container().read(openingAttachmentsProvider)->keys() : QStringList();
+}
+
+void SearchScreenModel::scrolled(double contentHeight, double viewHeight, double position)
+{
+    SearchController *controller = search();
+    if (controller && SearchView::nearEnd(contentHeight, viewHeight, position))
+        controller->more();
+}
+
+bool SearchScreenModel::outgoing(const QString &folder) const { return SearchView::outgoing(folder); }
+
+void SearchScreenModel::openAttachment(const QVariant &message, const QVariant &attachment)
+{
+    if (!m_app || !message.canConvert<MessageSummary>() || !attachment.canConvert<Attachment>())
+        return;
+    const MessageSummary item = message.value<MessageSummary>();
+    openMailAttachment(m_app->container(), attachment.value<Attachment>(), item.folderId(), item.uid());
+}
+
+} // namespace vexlo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "AppFacade.h"
+#include "features/search/SearchController.h"
+#include "features/search/SearchResultsModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace vexlo {
+
+// The logic of the search screen over a search controller: the given one (a search of its
+// own, as the person sheet keeps), else the session's `searchProvider`.
+//   SearchScreenModel { id: model; app: App }   ...   model.area === "results"
+class SearchScreenModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY searchChanged)
+    Q_PROPERTY(vexlo::SearchController *controller READ controller WRITE setController NOTIFY searchChanged)
+    // The controller in use.
+    Q_PROPERTY(vexlo::SearchController *search READ search NOTIFY searchChanged)
+    Q_PROPERTY(QString area READ area NOTIFY viewChanged)
+    Q_PROPERTY(bool scopesShown READ scopesShown NOTIFY viewChanged)
+    Q_PROPERTY(QString countText READ countText NOTIFY viewChanged)
+    Q_PROPERTY(QString cutOffText READ cutOffText NOTIFY viewChanged)
+    Q_PROPERTY(QString nothingFoundText READ nothingFoundText NOTIFY viewChanged)
+    // The results, role "message".
+    Q_PROPERTY(QAbstractItemModel *results READ results CONSTANT)
+    // The scope chips in order: {scope, label}.
+    Q_PROPERTY(QVariantList scopes READ scopes NOTIFY viewChanged)
+    // The keys of the attachments being opened, for the rows' chips.
+    Q_PROPERTY(QStringList openingKeys READ openingKeys NOTIFY openingChanged)
+public:
+    explicit SearchScreenModel(QObject *parent = nullptr);
+
+    AppFacade *app() const { return m_app; }
+    void setApp(AppFacade *app);
+    SearchController *controller() const { return m_controller; }
+    void setController(SearchController *controller);
+    SearchController *search() const;
+
+    QString area() const;
+    bool scopesShown() const;
+    QString countText() const;
+    QString cutOffText() const;
+    QString nothingFoundText() const;
+    QVariantList scopes() const;
+    QAbstractItemModel *results() { return &m_results; }
+    QStringList openingKeys() const;
+
+    // The list moved: asks for the next page when the end is near.
+    Q_INVOKABLE void scrolled(double contentHeight, double viewHeight, double position);
+    Q_INVOKABLE bool outgoing(const QString &folder) const;
+    // An attachment chip of a result (a MessageSummary) was tapped.
+    Q_INVOKABLE void openAttachment(const QVariant &message, const QVariant &attachment);
+
+signals:
+    void searchChanged();
+    void viewChanged();
+    void openingChanged();
+
+private:
+    void rewire();
+    SearchState current() const;
+    L strings() const;
+
+    void showResults();
+
+    SearchResultsModel m_results;
+    QPointer<AppFacade> m_app;
+    QPointer<SearchController> m_controller;
+    QPointer<SearchController> m_wired;
+    QMetaObject::Connection m_stateLink;
+    QMetaObject::Connection m_sessionLink;
+};
+
+} // namespace vexlo

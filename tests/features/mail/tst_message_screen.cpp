@@ -1,0 +1,260 @@
+#include "AppFacade.h"
+#include "core/state/ProviderContainer.h"
+#include "features/mail/MessageScreenModel.h"
+#include "support/FakeService.h"
+#include "support/QuickItems.h"
+#include "support/QuickScene.h"
+#include "support/ServiceOverrides.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+using namespace vexlo;
+
+// The message screen loaded offscreen over a message controller that talks to the fake mail
+// service.
+class MessageScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::WarningLog::install(); }
+    void init();
+    void cleanup();
+    void showsHtmlMessageWithAttachment();
+    void failedOpenShowsErrorWithRetry();
+    void newSessionShowsNothing();
+    void archiveWithoutListMovesDirectly();
+    void refusedDirectMoveStaysOpen();
+    void moveTheListDoesNotCarryOutStaysOpen();
+    void linksAndCompose();
+
+private:
+    QQuickItem *loadMessage();
+    // A model over the fake service with the message shown.
+    std::unique_ptr<MessageScreenModel> shownModel(const QString &listRef = QString());
+    void shoot(const QString &name);
+
+    std::unique_ptr<test::QuickScene> m_scene;
+    std::unique_ptr<test::FakeService> m_service;
+};
+
+namespace {
+
+QJsonObject htmlMessage()
+{
+    return QJsonObject{
+        {QStringLiteral("uid"), 481},
+        {QStringLiteral("folder_id"), QStringLiteral("INBOX")},
+        {QStringLiteral("subject"), QStringLiteral("Quarterly report")},
+        {QStringLiteral("from"), QJsonObject{{QStringLiteral("email"), QStringLiteral("leyla@firma.az")},
+                                             {QStringLiteral("name"), QStringLiteral("Leyla Aliyeva")}}},
+        {QStringLiteral("to"), QJsonArray{QJsonObject{{QStringLiteral("email"), QStringLiteral("me@firma.az")}},
+                                          QJsonObject{{QStringLiteral("email"), QStringLiteral("team@firma.az")}}}},
+        {QStringLiteral("date"), QStringLiteral("2024-03-08T09:41:00Z")},
+        {QStringLiteral("size"), 2'621'440},
+        {QStringLiteral("body_html"),
+         QStringLiteral("<p>Hello team,</p><p>the <b>report</b> is attached. "
+                        "<a href=\"https://firma.az/q1\">Open online</a></p>")},
+        {QStringLiteral("has_remote_images"), true},
+        {QStringLiteral("attachments"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("2")},
+                                {QStringLiteral("name"), QStringLiteral("report-q1.pdf")},
+                                {QStringLiteral("mime"), QStringLiteral("application/pdf")},
+                                {QStringLiteral("size"), 1'048'575}},
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("3")},
+                                {QStringLiteral("name"), QStringLiteral("logo.png")},
+                                {QStringLiteral("content_id"), QStringLiteral("logo")}}}},
+        {QStringLiteral("thread"),
+         QJsonArray{QJsonObject{{QStringLiteral("uid"), 470},
+                                {QStringLiteral("folder_id"), QStringLiteral("INBOX")},
+                                {QStringLiteral("snippet"), QStringLiteral("Draft numbers for Q1")},
+                                {QStringLiteral("from"), QJsonObject{{QStringLiteral("email"), QStringLiteral("me@firma.az")}}}},
+                    QJsonObject{{QStringLiteral("uid"), 481}, {QStringLiteral("folder_id"), QStringLiteral("INBOX")}}}},
+    };
+}
+
+QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
+
+} // namespace
+
+void MessageScreenTest::init()
+{
+    m_service = std::make_unique<test::FakeService>();
+    m_scene = std::make_unique<test::QuickScene>(QSize(720, 900));
+    test::useService(m_scene->container(), m_service->origin());
+    QVERIFY(m_scene->isExposed());
+    test::WarningLog::clear();
+}
+
+void MessageScreenTest::cleanup()
+{
+    m_scene.reset();
+    m_service.reset();
+}
+
+QQuickItem *MessageScreenTest::loadMessage()
+{
+    return m_scene->load(R"(
+        MessageScreen { anchors.fill: parent; uid: 481; folder: "INBOX" }
+    )");
+}
+
+void MessageScreenTest::shoot(const QString &name)
+{
+    const QImage shot = m_scene->view().grabWindow();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(QStringLiteral("/tmp/") + name + QStringLiteral(".png")));
+}
+
+void MessageScreenTest::showsHtmlMessageWithAttachment()
+{
+    m_service->on("GET", QStringLiteral("/api/v1/messages/481"), test::FakeReply::data(htmlMessage()));
+    QQuickItem *root = loadMessage();
+    QVERIFY(root);
+
+    QTRY_COMPARE(textOf(test::itemNamed(root, QStringLiteral("subject"))), QStringLiteral("Quarterly report"));
+    QCOMPARE(textOf(test::itemNamed(root, QStringLiteral("sender"))), QStringLiteral("Leyla Aliyeva"));
+    QVERIFY(test::itemNamed(root, QStringLiteral("bodyView")));
+    QVERIFY(test::itemNamed(root, QStringLiteral("recipientChip"))->isVisible());
+    QVERIFY(test::itemNamed(root, QStringLiteral("imagesNotice"))->isVisible());
+    QVERIFY(test::itemNamed(root, QStringLiteral("topActions"))->isVisible());
+    QVERIFY(test::itemNamed(root, QStringLiteral("compose_replyAll"))->isVisible());
+    // The back control shows on a pushed route.
+    QVERIFY(test::itemNamed(root, QStringLiteral("backButton"))->isVisible());
+
+    // The inline picture is not listed; the other attachment shows its size by the byte rule.
+    const QList<QQuickItem *> rows = test::itemsNamed(root, QStringLiteral("attachmentRow"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(textOf(test::itemNamed(rows.first(), QStringLiteral("attachmentSize"))), QStringLiteral("1024 KB"));
+    // The thread holds two entries: one row, for the other message.
+    QCOMPARE(test::itemsNamed(root, QStringLiteral("threadRow")).size(), 1);
+
+    QTest::qWait(50); // let the body's pictures settle before the picture is taken
+    shoot(QStringLiteral("message-screen"));
+
+    // The recipient chip opens the recipients, the folder and the full date with the size.
+    m_scene->click(test::itemNamed(root, QStringLiteral("recipientChip")));
+    QTRY_VERIFY(test::itemNamed(root, QStringLiteral("recipientDetails"))->isVisible());
+    QCOMPARE(textOf(test::itemNamed(root, QStringLiteral("metaLine"))).endsWith(QStringLiteral(" · 2.5 MB")), true);
+    shoot(QStringLiteral("message-screen-recipients"));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+void MessageScreenTest::failedOpenShowsErrorWithRetry()
+{
+    m_service->on("GET", QStringLiteral("/api/v1/messages/481"),
+                  test::FakeReply::json(500, QJsonObject{{QStringLiteral("message"), QStringLiteral("Mailbox is busy")}}));
+    QQuickItem *root = loadMessage();
+    QVERIFY(root);
+    QTRY_VERIFY(test::itemNamed(root, QStringLiteral("messageError")));
+    QVERIFY(!test::itemNamed(root, QStringLiteral("topActions"))->isVisible());
+    QVERIFY(!test::itemNamed(root, QStringLiteral("bottomBar"))->isVisible());
+
+    m_service->on("GET", QStringLiteral("/api/v1/messages/481"), test::FakeReply::data(htmlMessage()));
+    m_scene->click(test::itemNamed(root, QStringLiteral("retryButton")));
+    QTRY_COMPARE(textOf(test::itemNamed(root, QStringLiteral("subject"))), QStringLiteral("Quarterly report"));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+void MessageScreenTest::newSessionShowsNothing()
+{
+    m_service->on("GET", QStringLiteral("/api/v1/messages/481"), test::FakeReply::data(htmlMessage()));
+    QQuickItem *root = loadMessage();
+    QVERIFY(root);
+    QTRY_VERIFY(test::itemNamed(root, QStringLiteral("subject")));
+
+    // Another mailbox becomes active: the same uid there is another message.
+    m_scene->container().setSessionKey(m_scene->container().sessionKey() + 1);
+    QTRY_VERIFY(!test::itemNamed(root, QStringLiteral("subject")));
+    QVERIFY(!test::itemNamed(root, QStringLiteral("topActions"))->isVisible());
+}
+
+std::unique_ptr<MessageScreenModel> MessageScreenTest::shownModel(const QString &listRef)
+{
+    m_service->on("GET", QStringLiteral("/api/v1/messages/481"), test::FakeReply::data(htmlMessage()));
+    auto model = std::make_unique<MessageScreenModel>();
+    model->setApp(&m_scene->facade());
+    model->setUid(481);
+    model->setFolder(QStringLiteral("INBOX"));
+    model->setListRef(listRef);
+    model->componentComplete();
+    MessageScreenModel *watched = model.get();
+    if (!QTest::qWaitFor([watched] { return watched->view().value("body") == QStringLiteral("message"); }, 5000))
+        qWarning("the message was not shown");
+    return model;
+}
+
+void MessageScreenTest::archiveWithoutListMovesDirectly()
+{
+    m_service->on("POST", QStringLiteral("/api/v1/messages/move"), test::FakeReply::data(QJsonObject()));
+    std::unique_ptr<MessageScreenModel> model = shownModel();
+    QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
+    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+
+    model->archive();
+    QTRY_COMPARE(closed.size(), 1);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().first().toString(), QStringLiteral("Moved to Archive"));
+    const test::RecordedRequest move = m_service->last();
+    QCOMPARE(move.path, QStringLiteral("/api/v1/messages/move"));
+    QVERIFY(move.body.contains("archive"));
+}
+
+void MessageScreenTest::refusedDirectMoveStaysOpen()
+{
+    m_service->on("POST", QStringLiteral("/api/v1/messages/move"),
+                  test::FakeReply::json(422, QJsonObject{{QStringLiteral("message"), QStringLiteral("Folder is full")}}));
+    std::unique_ptr<MessageScreenModel> model = shownModel();
+    QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
+    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+
+    model->trash();
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().first().toString(), QStringLiteral("Folder is full"));
+    QCOMPARE(closed.size(), 0);
+}
+
+void MessageScreenTest::moveTheListDoesNotCarryOutStaysOpen()
+{
+    // The list of INBOX does not hold the message (its page is empty): nothing is moved.
+    const QJsonObject meta{{QStringLiteral("page"), 1}, {QStringLiteral("per_page"), 40},
+                           {QStringLiteral("total"), 0}, {QStringLiteral("last_page"), 1}};
+    m_service->on("GET", QStringLiteral("/api/v1/messages"), test::FakeReply::data(QJsonArray(), meta));
+    std::unique_ptr<MessageScreenModel> model = shownModel(QStringLiteral("INBOX"));
+    QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
+    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+
+    QCoro::waitFor(model->move(FolderKind::spam, QStringLiteral("Marked as spam")));
+    QCOMPARE(closed.size(), 0);
+    QCOMPARE(notices.size(), 0);
+    for (const test::RecordedRequest &request : m_service->requests())
+        QVERIFY2(request.path != QStringLiteral("/api/v1/messages/move"), "the screen moved the message itself");
+}
+
+void MessageScreenTest::linksAndCompose()
+{
+    std::unique_ptr<MessageScreenModel> model = shownModel();
+    QSignalSpy compose(model.get(), &MessageScreenModel::composeRequested);
+
+    QVERIFY(!model->openLink(QStringLiteral("ftp://firma.az/file")));
+    QVERIFY(!model->openLink(QStringLiteral("javascript:alert(1)")));
+    QCOMPARE(compose.size(), 0);
+
+    QVERIFY(model->openLink(QStringLiteral("mailto:%20kamran%40firma.az?subject=x")));
+    QCOMPARE(compose.size(), 1);
+    QVariantMap args = compose.last().first().toMap();
+    QCOMPARE(args.value("mode").toString(), QStringLiteral("fresh"));
+    QCOMPARE(args.value("to").toString(), QStringLiteral("kamran@firma.az"));
+
+    QVERIFY(model->openLink(QStringLiteral("mailto:")));
+    QVERIFY(!compose.last().first().toMap().contains("to"));
+
+    model->compose(QStringLiteral("replyAll"));
+    args = compose.last().first().toMap();
+    QCOMPARE(args.value("mode").toString(), QStringLiteral("replyAll"));
+    QCOMPARE(args.value("source").value<MessageDetail>().uid(), 481);
+}
+
+QTEST_MAIN(MessageScreenTest)
+#include "tst_message_screen.moc"

@@ -1,0 +1,104 @@
+#include "support/FakeService.h"
+#include "support/QuickItems.h"
+#include "support/QuickScene.h"
+#include "support/ServiceOverrides.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+using namespace vexlo;
+
+// The search screen loaded offscreen over the session's search, which talks to the fake mail
+// service.
+class SearchScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::WarningLog::install(); }
+    void init();
+    void cleanup();
+    void initialQueryShowsResults();
+    void idleUntilTwoLetters();
+
+private:
+    std::unique_ptr<test::QuickScene> m_scene;
+    std::unique_ptr<test::FakeService> m_service;
+};
+
+namespace {
+
+QJsonObject result(qint64 uid, const QString &folder, const QString &subject)
+{
+    return QJsonObject{{QStringLiteral("uid"), uid},
+                       {QStringLiteral("folder_id"), folder},
+                       {QStringLiteral("subject"), subject},
+                       {QStringLiteral("snippet"), QStringLiteral("Numbers for the first quarter")},
+                       {QStringLiteral("from"), QJsonObject{{QStringLiteral("email"), QStringLiteral("leyla@firma.az")},
+                                                            {QStringLiteral("name"), QStringLiteral("Leyla Aliyeva")}}},
+                       {QStringLiteral("to"), QJsonArray{QJsonObject{{QStringLiteral("email"), QStringLiteral("kamran@firma.az")}}}},
+                       {QStringLiteral("date"), QStringLiteral("2024-03-08T09:41:00Z")}};
+}
+
+QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
+
+} // namespace
+
+void SearchScreenTest::init()
+{
+    m_service = std::make_unique<test::FakeService>();
+    m_scene = std::make_unique<test::QuickScene>(QSize(480, 720));
+    test::useService(m_scene->container(), m_service->origin());
+    QVERIFY(m_scene->isExposed());
+    test::WarningLog::clear();
+}
+
+void SearchScreenTest::cleanup()
+{
+    m_scene.reset();
+    m_service.reset();
+}
+
+void SearchScreenTest::initialQueryShowsResults()
+{
+    const QJsonObject meta{{QStringLiteral("page"), 1}, {QStringLiteral("per_page"), 30},
+                           {QStringLiteral("total"), 2}, {QStringLiteral("last_page"), 1}};
+    m_service->on("GET", QStringLiteral("/api/v1/search"),
+                  test::FakeReply::data(QJsonArray{result(481, QStringLiteral("INBOX"), QStringLiteral("Quarterly report")),
+                                                   result(12, QStringLiteral("sent"), QStringLiteral("Re: report"))},
+                                        meta));
+    QQuickItem *root = m_scene->load(R"(
+        SearchScreen { anchors.fill: parent; initialQuery: "report" }
+    )");
+    QVERIFY(root);
+    QCOMPARE(textOf(test::itemNamed(root, QStringLiteral("searchField"))), QStringLiteral("report"));
+    QTRY_COMPARE(textOf(test::itemNamed(root, QStringLiteral("searchCount"))), QStringLiteral("2 results"));
+    QVERIFY(test::itemNamed(root, QStringLiteral("scopeChips"))->isVisible());
+    QTRY_COMPARE(test::itemsNamed(root, QStringLiteral("mailRowButton")).size(), 2);
+    // The initial query is searched at once, without waiting for more typing.
+    QCOMPARE(m_service->requests().size(), 1);
+    QCOMPARE(m_service->last().query.queryItemValue(QStringLiteral("q")), QStringLiteral("report"));
+
+    QSignalSpy opened(root, SIGNAL(open(QVariant)));
+    m_scene->click(test::itemsNamed(root, QStringLiteral("mailRowButton")).first());
+    QTRY_COMPARE(opened.size(), 1);
+
+    const QImage shot = m_scene->view().grabWindow();
+    QVERIFY(shot.save(QStringLiteral("/tmp/search-screen.png")));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+void SearchScreenTest::idleUntilTwoLetters()
+{
+    QQuickItem *root = m_scene->load(R"(
+        SearchScreen { anchors.fill: parent }
+    )");
+    QVERIFY(root);
+    QVERIFY(test::itemNamed(root, QStringLiteral("searchIdle")));
+    QVERIFY(!test::itemNamed(root, QStringLiteral("scopeChips"))->isVisible());
+    QVERIFY(m_service->requests().isEmpty());
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+QTEST_MAIN(SearchScreenTest)
+#include "tst_search_screen.moc"
