@@ -4,6 +4,7 @@
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
+#include "support/ServiceOverrides.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -26,6 +27,11 @@ void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
 {
     QuickScene scene(QSize(800, 600));
     QVERIFY(scene.isExposed());
+    FakeService service;
+    useService(scene.container(), service.origin());
+    // The shell checks once whether the mailbox also manages its company: it does not.
+    service.on("GET", QStringLiteral("/api/v1/auth/me"),
+               FakeReply::data(QJsonObject{{QStringLiteral("email"), QStringLiteral("ann@acme.az")}}));
     QJsonObject vault = mailboxes({ann, bob}, QStringLiteral("ann@acme.az"));
     vault.insert(QStringLiteral("vexlo.build"), Env::version());
     scene.platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
@@ -36,13 +42,13 @@ void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
     QTRY_COMPARE(root->property("key").toString(), "inbox");
     auto *shown = root->property("current").value<QQuickItem *>();
     QVERIFY(shown);
-    QTRY_COMPARE(itemNamed(root, "activeEmail")->property("text").toString(), "ann@acme.az");
+    QTRY_COMPARE(itemNamed(root, "inboxShell")->property("activeEmail").toString(), "ann@acme.az");
     QTRY_COMPARE(shown->opacity(), 1.0);
     QTRY_COMPARE(root->childItems().size(), 1);
 
     AuthController *auth = scene.container().read(authControllerProvider);
     await(auth->switchTo(QStringLiteral("bob@acme.az")));
-    QTRY_COMPARE(itemNamed(root, "activeEmail")->property("text").toString(), "bob@acme.az");
+    QTRY_COMPARE(itemNamed(root, "inboxShell")->property("activeEmail").toString(), "bob@acme.az");
     QCOMPARE(root->property("current").value<QQuickItem *>(), shown);
     QCOMPARE(shown->opacity(), 1.0);
     QCOMPARE(root->childItems().size(), 1);

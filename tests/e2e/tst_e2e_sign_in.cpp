@@ -152,8 +152,9 @@ void EndToEndSignInTest::signInWithSecondStepShowsTheMailbox()
     type(code, QStringLiteral("123456"));
 
     // The mail shell shows the signed-in mailbox.
-    QVERIFY2(waitForItem(QStringLiteral("activeEmail")), "the mail shell did not show");
-    QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("activeEmail")), address, 20000);
+    QQuickItem *shell = waitForItem(QStringLiteral("inboxShell"));
+    QVERIFY2(shell, "the mail shell did not show");
+    QTRY_COMPARE_WITH_TIMEOUT(shell->property("activeEmail").toString(), address, 20000);
 
     // TODO: once the mail list and message screens are on main, open the inbox's newest
     // message here and check its subject, its inline image and its attachment chips.

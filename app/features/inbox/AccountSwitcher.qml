@@ -62,7 +62,7 @@ Item {
                         size: dot.modelData.size
                         name: dot.modelData.label
                         seed: dot.modelData.email
-                        photo: dot.modelData.picture.byteLength > 0 ? dot.modelData.picture : null
+                        photo: dot.modelData.hasPicture ? dot.modelData.picture : null
                         opacity: dot.modelData.active ? 1 : 0.72
                     }
 

@@ -94,6 +94,7 @@ QVariantList AccountSwitcherModel::accounts() const
             {QStringLiteral("pill"), AccountOrder::pillText(unread)},
             {QStringLiteral("accessibleName"), AccountOrder::accessibleName(account, isActive, unread, l)},
             {QStringLiteral("picture"), pictureOf(account.email())},
+            {QStringLiteral("hasPicture"), !pictureOf(account.email()).isEmpty()},
         });
     }
     return circles;

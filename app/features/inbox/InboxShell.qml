@@ -1,37 +1,549 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vexlo
 
-// The mail shell's frame while its screens are being built: the signed-in address and a way
-// to sign out.
+// The main window of a signed-in mailbox: from a width of 1000 a side rail with the folders,
+// the message list and the reader; below it one screen at a time with a bottom bar. While a
+// manager reads a staff mailbox the manager-view bar stands above either.
 Rectangle {
     id: shell
 
+    objectName: "inboxShell"
+
+    readonly property var session: App.auth.state
+    // The mailbox on display.
+    readonly property string activeEmail: session.activeEmail === undefined ? "" : session.activeEmail
+    readonly property bool wide: width >= 1000
+    readonly property string folderTitle: folderNames.folderTitle(shellState.currentFolder)
+
     color: App.c.background
 
-    SignOutAction {
-        id: signOut
+    InboxShellController {
+        id: shellState
 
-        auth: App.auth
+        wide: shell.wide
+        onSearchFocusRequested: if (wideSearch) wideSearch.forceActiveFocus()
+        onDrawerCloseRequested: narrowDrawer.close()
+    }
+
+    property Item wideSearch: null
+
+    FolderDrawerModel {
+        id: folderNames
+
+        app: App
+        folders: shellState.folders
+    }
+
+    Component.onCompleted: shellState.start(App)
+
+    // Opens a message of any list of the shell: in the reader pane, or as a page of its own.
+    function open(message) {
+        if (shellState.open(message))
+            return;
+        pages.push(messagePage, { uid: message.uid, folder: message.folderId,
+                                  listRef: shellState.listRefFor(message.folderId) });
     }
 
     ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 360)
-        spacing: 16
+        anchors.fill: parent
+        spacing: 0
 
-        AppText {
-            objectName: "activeEmail"
-            Layout.alignment: Qt.AlignHCenter
-            text: App.auth.state.activeEmail === undefined ? "" : App.auth.state.activeEmail
-            textStyle: AppTypography.navTitle(App.c)
-        }
-
-        SecondaryButton {
+        ManagerViewBar {
             Layout.fillWidth: true
-            label: App.l.text("loginSignOut")
-            icon: "logout"
-            onClicked: signOut.run()
+            visible: shell.session.isManagerView
+            address: shell.activeEmail
         }
+
+        StackView {
+            id: pages
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            initialItem: layouts
+        }
+    }
+
+    // Both layouts stay alive so that each keeps its own place when the window crosses 1000.
+    Component {
+        id: layouts
+
+        Item {
+            Loader {
+                anchors.fill: parent
+                active: shell.wide
+                visible: active
+                sourceComponent: wideLayout
+            }
+            Loader {
+                anchors.fill: parent
+                active: !shell.wide
+                visible: active
+                sourceComponent: narrowLayout
+            }
+        }
+    }
+
+    Component {
+        id: messagePage
+
+        MessageScreen {
+            onNotice: (text) => snack.show(text)
+        }
+    }
+
+    Component {
+        id: searchPage
+
+        Page {
+            background: Rectangle { color: App.c.background }
+            header: ToolBar {
+                Material.background: App.c.background
+                Material.elevation: 0
+                RowLayout {
+                    anchors.fill: parent
+                    ToolButton {
+                        icon.source: "qrc:/Vexlo/assets/icons/arrow_back.svg"
+                        icon.color: App.c.text
+                        onClicked: pages.pop()
+                    }
+                    AppText {
+                        Layout.fillWidth: true
+                        text: App.l.text("inboxSearch")
+                        textStyle: AppTypography.navTitle(App.c)
+                    }
+                }
+            }
+            SearchScreen {
+                anchors.fill: parent
+                onOpen: (message) => pages.push(messagePage, {
+                    uid: message.uid, folder: message.folderId,
+                    listRef: message.folderId === shellState.currentFolder ? shellState.currentFolder : "" })
+            }
+        }
+    }
+
+    // A destination whose screen comes with its own area later.
+    component PlaceholderPage: Rectangle {
+        property string title
+        property string icon
+        color: App.c.background
+        EmptyState {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 360)
+            title: parent.title
+            icon: parent.icon
+        }
+    }
+
+    component VLine: Rectangle { width: 0.5; color: App.c.divider }
+
+    // The chat icon with its unread dot.
+    component ChatIcon: Item {
+        property bool selected: false
+        implicitWidth: 20
+        implicitHeight: 20
+        AppIcon {
+            anchors.fill: parent
+            name: parent.selected ? "forum_filled" : "forum"
+            color: parent.selected ? App.c.accent : App.c.textSecondary
+        }
+        Rectangle {
+            visible: shellState.chatUnread > 0
+            width: 9
+            height: 9
+            radius: 4.5
+            x: parent.width - 7
+            y: -1
+            color: App.c.accent
+            border.width: 1.5
+            border.color: App.c.surface
+        }
+    }
+
+    component ColumnHeader: RowLayout {
+        property string title
+        default property alias actions: trailing.data
+        spacing: 8
+        AppText {
+            Layout.fillWidth: true
+            text: parent.title
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
+            textStyle: AppTypography.sectionTitle(App.c)
+        }
+        Row {
+            id: trailing
+            spacing: 4
+        }
+    }
+
+    Component {
+        id: wideLayout
+
+        Row {
+            Rectangle {
+                width: 264
+                height: parent.height
+                color: App.c.fill
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 0
+
+                    FolderDrawer {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        embedded: true
+                        currentFolder: shellState.currentFolder
+                        filter: shellState.filterName
+                        folders: shellState.folders
+                        scheduledCount: shellState.scheduledCount
+                        scheduledFailed: shellState.scheduledFailed
+                        onFolderPicked: (id) => shellState.pickFolder(id)
+                        onFilterPicked: (filter) => shellState.pickFilterNamed(filter)
+                        onRetryRequested: shellState.retryFolders()
+                        onFolderCleared: (id, slug) => shellState.folderCleared(id, slug)
+                        onScheduledRefreshWanted: shellState.refreshScheduledIfStale()
+                    }
+                    AppDivider { Layout.fillWidth: true }
+                    RailRow {
+                        Layout.fillWidth: true
+                        visible: shell.session.company !== undefined && !shell.session.isManagerView
+                        icon: "bar_chart"
+                        label: App.l.text("shellManagerPanel")
+                        onTapped: pages.push(managerPage)
+                    }
+                    RailRow {
+                        Layout.fillWidth: true
+                        iconItem: Component { ChatIcon { selected: shellState.tab === 3 } }
+                        label: App.l.text("shellChat")
+                        selected: shellState.tab === 3
+                        onTapped: shellState.goTab(3)
+                    }
+                    RailRow {
+                        Layout.fillWidth: true
+                        icon: "check_circle"
+                        label: App.l.text("shellTasks")
+                        selected: shellState.tab === 4
+                        onTapped: shellState.goTab(4)
+                    }
+                    RailRow {
+                        Layout.fillWidth: true
+                        icon: "search"
+                        label: App.l.text("inboxSearch")
+                        selected: shellState.tab === 1
+                        onTapped: shellState.goTab(1)
+                    }
+                    RailRow {
+                        Layout.fillWidth: true
+                        icon: "settings"
+                        label: App.l.text("inboxMore")
+                        selected: shellState.tab === 2
+                        onTapped: shellState.goTab(2)
+                    }
+                    MadeByNote {
+                        Layout.fillWidth: true
+                        appVersion: App.appVersion
+                    }
+                }
+            }
+            VLine { height: parent.height }
+            Loader {
+                width: parent.width - 264.5
+                height: parent.height
+                sourceComponent: shellState.tab <= 1 ? mailPanes
+                                 : shellState.tab === 2 ? morePane
+                                 : shellState.tab === 3 ? chatPane : tasksPane
+            }
+        }
+    }
+
+    Component {
+        id: mailPanes
+
+        Row {
+            ColumnLayout {
+                width: 392
+                height: parent.height
+                spacing: 0
+
+                ColumnHeader {
+                    Layout.fillWidth: true
+                    Layout.margins: 16
+                    Layout.bottomMargin: 8
+                    title: shellState.tab === 1 ? App.l.text("inboxSearch") : shell.folderTitle
+
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: shellState.tab === 0 && shellState.total > 0
+                        text: shellState.total
+                        textStyle: AppTypography.meta(App.c)
+                    }
+                    ToolButton {
+                        objectName: "refreshButton"
+                        visible: shellState.tab === 0
+                        icon.source: "qrc:/Vexlo/assets/icons/refresh.svg"
+                        icon.color: App.c.textSecondary
+                        ToolTip.visible: hovered
+                        ToolTip.text: App.l.text("inboxRefresh")
+                        onClicked: shellState.refresh()
+                    }
+                    Button {
+                        visible: shellState.tab === 0
+                        highlighted: true
+                        flat: false
+                        font.capitalization: Font.MixedCase
+                        icon.source: "qrc:/Vexlo/assets/icons/edit.svg"
+                        text: App.l.text("inboxNewMessage")
+                        onClicked: pages.push(composePage)
+                    }
+                }
+                SearchField {
+                    id: searchField
+
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 8
+                    hint: App.l.text("inboxSearchHint")
+                    Component.onCompleted: shell.wideSearch = searchField
+                    onChanged: (text) => shellState.searchTextChanged(text)
+                    onSubmitted: shellState.searchSubmitted()
+                    onCleared: {
+                        text = "";
+                        shellState.searchCleared();
+                    }
+                }
+                AppDivider { Layout.fillWidth: true }
+                StackLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    currentIndex: shellState.tab === 1 ? 1 : 0
+
+                    MailListScreen {
+                        folderId: shellState.scheduledFolder ? "inbox" : shellState.currentFolder
+                        onOpen: (message) => shell.open(message)
+                    }
+                    SearchScreen {
+                        embedded: true
+                        onOpen: (message) => shell.open(message)
+                    }
+                }
+            }
+            VLine { height: parent.height }
+            Item {
+                width: parent.width - 392.5
+                height: parent.height
+
+                Column {
+                    anchors.centerIn: parent
+                    visible: shellState.selected === undefined
+                    spacing: 12
+                    AppIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "inbox"
+                        width: 32
+                        height: 32
+                        color: App.c.textTertiary
+                    }
+                    AppText {
+                        text: App.l.text("inboxEmptyReader")
+                        textStyle: AppTypography.rowSubtitle(App.c)
+                    }
+                }
+                Loader {
+                    id: reader
+
+                    anchors.fill: parent
+                    active: shellState.selected !== undefined
+                    // A fresh screen for every message.
+                    property string key: active ? shellState.selected.folderId + "/" + shellState.selected.uid : ""
+                    onKeyChanged: if (active) { active = false; active = true; }
+                    sourceComponent: MessageScreen {
+                        uid: shellState.selected.uid
+                        folder: shellState.selected.folderId
+                        listRef: shellState.listRefFor(shellState.selected.folderId)
+                        closeAction: () => shellState.clearSelection()
+                        onNotice: (text) => snack.show(text)
+                    }
+                }
+            }
+        }
+    }
+
+    Component { id: morePane; PlaceholderPage { title: App.l.text("inboxMore"); icon: "settings" } }
+    Component { id: chatPane; PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" } }
+    Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
+    Component { id: managerPage; PlaceholderPage { title: App.l.text("shellManagerPanel"); icon: "bar_chart" } }
+    Component { id: composePage; PlaceholderPage { title: App.l.text("inboxNewMessage"); icon: "edit" } }
+
+    Drawer {
+        id: narrowDrawer
+
+        width: Math.min(304, shell.width - 56)
+        height: shell.height
+        interactive: !shell.wide
+
+        FolderDrawer {
+            anchors.fill: parent
+            embedded: false
+            currentFolder: shellState.currentFolder
+            filter: shellState.filterName
+            folders: shellState.folders
+            scheduledCount: shellState.scheduledCount
+            scheduledFailed: shellState.scheduledFailed
+            onFolderPicked: (id) => shellState.pickFolder(id)
+            onFilterPicked: (filter) => shellState.pickFilterNamed(filter)
+            onRetryRequested: shellState.retryFolders()
+            onFolderCleared: (id, slug) => shellState.folderCleared(id, slug)
+            onCloseRequested: narrowDrawer.close()
+        }
+    }
+
+    Component {
+        id: narrowLayout
+
+        ColumnLayout {
+            spacing: 0
+
+            ToolBar {
+                Layout.fillWidth: true
+                Material.background: App.c.background
+                Material.elevation: 0
+
+                RowLayout {
+                    anchors.fill: parent
+                    ToolButton {
+                        visible: shellState.phoneTab === 0
+                        icon.source: "qrc:/Vexlo/assets/icons/menu.svg"
+                        icon.color: App.c.text
+                        ToolTip.visible: hovered
+                        ToolTip.text: App.l.text("inboxFolders")
+                        onClicked: narrowDrawer.open()
+                    }
+                    AppText {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: shellState.phoneTab === 0 ? 0 : 16
+                        elide: Text.ElideRight
+                        text: [shell.folderTitle, App.l.text("shellChat"), App.l.text("inboxContacts"),
+                               App.l.text("shellTasks"), App.l.text("shellProfile")][shellState.phoneTab]
+                        textStyle: AppTypography.navTitle(App.c)
+                    }
+                    ToolButton {
+                        visible: shellState.phoneTab === 0 && !shellState.scheduledFolder
+                        icon.source: "qrc:/Vexlo/assets/icons/filter_list.svg"
+                        icon.color: App.c.text
+                        ToolTip.visible: hovered
+                        ToolTip.text: App.l.text("inboxFilter")
+                        onClicked: narrowList.showMailFilterSheet()
+                    }
+                    ToolButton {
+                        visible: shellState.phoneTab === 0
+                        icon.source: "qrc:/Vexlo/assets/icons/search.svg"
+                        icon.color: App.c.text
+                        ToolTip.visible: hovered
+                        ToolTip.text: App.l.text("inboxSearch")
+                        onClicked: pages.push(searchPage)
+                    }
+                }
+            }
+
+            StackLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: shellState.phoneTab
+
+                Item {
+                    MailListScreen {
+                        id: narrowList
+
+                        anchors.fill: parent
+                        folderId: shellState.scheduledFolder ? "inbox" : shellState.currentFolder
+                        onOpen: (message) => shell.open(message)
+                    }
+                    ComposeFab {
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 16
+                        tooltip: App.l.text("inboxNewMessage")
+                        onClicked: pages.push(composePage)
+                    }
+                }
+                PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" }
+                PlaceholderPage { title: App.l.text("inboxContacts"); icon: "group" }
+                PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" }
+                PlaceholderPage { title: App.l.text("shellProfile"); icon: "person" }
+            }
+
+            Rectangle { Layout.fillWidth: true; height: 0.5; color: App.c.divider }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                NavBarItem {
+                    Layout.fillWidth: true
+                    icon: "inbox"
+                    selectedIcon: "inbox_filled"
+                    label: App.l.text("inboxMail")
+                    selected: shellState.phoneTab === 0
+                    onTapped: shellState.phoneTab = 0
+                }
+                NavBarItem {
+                    Layout.fillWidth: true
+                    icon: "forum"
+                    selectedIcon: "forum_filled"
+                    label: App.l.text("shellChat")
+                    selected: shellState.phoneTab === 1
+                    onTapped: shellState.phoneTab = 1
+                }
+                NavBarItem {
+                    Layout.fillWidth: true
+                    icon: "group"
+                    label: App.l.text("inboxContacts")
+                    selected: shellState.phoneTab === 2
+                    onTapped: shellState.phoneTab = 2
+                }
+                NavBarItem {
+                    Layout.fillWidth: true
+                    icon: "check_circle"
+                    label: App.l.text("shellTasks")
+                    selected: shellState.phoneTab === 3
+                    onTapped: shellState.phoneTab = 3
+                }
+                NavBarItem {
+                    Layout.fillWidth: true
+                    icon: "person"
+                    label: App.l.text("shellProfile")
+                    selected: shellState.phoneTab === 4
+                    onTapped: shellState.phoneTab = 4
+                }
+            }
+        }
+    }
+
+    // Short confirmations of the screens (moves, refusals).
+    Popup {
+        id: snack
+
+        property string text
+        function show(message) {
+            text = message;
+            open();
+            snackTimer.restart();
+        }
+
+        x: (shell.width - width) / 2
+        y: shell.height - height - 24
+        padding: 12
+        background: Rectangle { radius: 8; color: App.appTheme.snackBarBackground }
+        contentItem: AppText {
+            text: snack.text
+            color: "white"
+        }
+        Timer { id: snackTimer; interval: 4000; onTriggered: snack.close() }
     }
 }
