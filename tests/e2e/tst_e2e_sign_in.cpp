@@ -31,7 +31,6 @@ private:
     QQuickItem *waitForItem(const QString &name);
     void click(QQuickItem *item);
     void type(QQuickItem *field, const QString &text);
-    QString textOf(const QString &name) const;
 
     QProcess m_server;
     std::unique_ptr<LinuxPlatform> m_platform;
@@ -116,12 +115,6 @@ void EndToEndSignInTest::type(QQuickItem *field, const QString &text)
         QTest::keyClick(m_window.get(), letter.toLatin1()); // the texts typed here are plain ASCII
 }
 
-QString EndToEndSignInTest::textOf(const QString &name) const
-{
-    QQuickItem *item = itemNamed(root(), name);
-    return item ? item->property("text").toString() : QString();
-}
-
 void EndToEndSignInTest::signInWithSecondStepShowsTheMailbox()
 {
     const QString address = QStringLiteral("tomas@demo.vexlo.test");
@@ -156,8 +149,15 @@ void EndToEndSignInTest::signInWithSecondStepShowsTheMailbox()
     QVERIFY2(shell, "the mail shell did not show");
     QTRY_COMPARE_WITH_TIMEOUT(shell->property("activeEmail").toString(), address, 20000);
 
-    // TODO: once the mail list and message screens are on main, open the inbox's newest
-    // message here and check its subject, its inline image and its attachment chips.
+    // The inbox lists the mailbox's messages; one opens in the reader pane with its subject
+    // and its body.
+    QQuickItem *row = waitForItem(QStringLiteral("mailRowButton"));
+    QVERIFY2(row, "the inbox shows no messages");
+    click(row);
+    QQuickItem *subject = waitForItem(QStringLiteral("subject"));
+    QVERIFY2(subject, "the message did not open");
+    QTRY_VERIFY_WITH_TIMEOUT(!subject->property("text").toString().isEmpty(), 20000);
+    QVERIFY2(waitForItem(QStringLiteral("bodyView")), "the message body did not show");
 }
 
 int main(int argc, char *argv[])
