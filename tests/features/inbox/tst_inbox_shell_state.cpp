@@ -1,0 +1,111 @@
+#include "features/inbox/InboxShellController.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vexlo;
+
+// The mail shell's own rules, before it is attached to a session: the current folder is then
+// the inbox.
+class TestInboxShellState : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wideFromExactly1000_data();
+    void wideFromExactly1000();
+    void listRefFollowsWhereTheMessageWasOpened_data();
+    void listRefFollowsWhereTheMessageWasOpened();
+    void moreClearsTheSelectionOthersKeepIt();
+    void searchShowsFromTwoCharacters_data();
+    void searchShowsFromTwoCharacters();
+};
+
+void TestInboxShellState::wideFromExactly1000_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("999.5") << 999.5 << false;
+    QTest::newRow("1000") << 1000.0 << true;
+    QTest::newRow("1440") << 1440.0 << true;
+    QTest::newRow("720") << 720.0 << false;
+}
+
+void TestInboxShellState::wideFromExactly1000()
+{
+    QFETCH(qreal, width);
+    QFETCH(bool, wide);
+    QCOMPARE(InboxShellController::isWideWidth(width), wide);
+}
+
+void TestInboxShellState::listRefFollowsWhereTheMessageWasOpened_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("messageFolder");
+    QTest::addColumn<QVariant>("listRef");
+    const QVariant none;
+    const QVariant inbox(QStringLiteral("inbox"));
+    QTest::newRow("wide list, same folder") << true << 0 << "inbox" << inbox;
+    QTest::newRow("wide list, other folder") << true << 0 << "sent" << inbox;
+    QTest::newRow("wide search, other folder") << true << 1 << "sent" << none;
+    QTest::newRow("wide search, current folder") << true << 1 << "inbox" << inbox;
+    QTest::newRow("narrow mail tab, other folder") << false << 0 << "sent" << inbox;
+}
+
+void TestInboxShellState::listRefFollowsWhereTheMessageWasOpened()
+{
+    QFETCH(bool, wide);
+    QFETCH(int, tab);
+    QFETCH(QString, messageFolder);
+    QFETCH(QVariant, listRef);
+    InboxShellController shell;
+    shell.setWide(wide);
+    if (wide)
+        shell.goTab(tab);
+    else
+        shell.setPhoneTab(tab);
+    QCOMPARE(shell.listRefFor(messageFolder), listRef);
+}
+
+void TestInboxShellState::moreClearsTheSelectionOthersKeepIt()
+{
+    InboxShellController shell;
+    shell.setWide(true);
+    const MessageSummary message = MessageSummary::parse(
+        QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("folder"), QStringLiteral("inbox")}});
+    QVERIFY(shell.open(QVariant::fromValue(message)));
+    QVERIFY(shell.selected());
+    for (int tab : {InboxShellController::tabChat, InboxShellController::tabTasks, InboxShellController::tabSearch})
+        shell.goTab(tab);
+    QVERIFY(shell.selected());
+    shell.goTab(InboxShellController::tabMore);
+    QVERIFY(!shell.selected());
+
+    // The narrow layout opens a page of its own instead.
+    shell.setWide(false);
+    QVERIFY(!shell.open(QVariant::fromValue(message)));
+    QVERIFY(!shell.selected());
+}
+
+void TestInboxShellState::searchShowsFromTwoCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("one character") << "a" << 0;
+    QTest::newRow("two characters") << "ab" << 1;
+    QTest::newRow("spaces around one") << "  a  " << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestInboxShellState::searchShowsFromTwoCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, tab);
+    InboxShellController shell;
+    shell.setWide(true);
+    shell.searchTextChanged(text);
+    QCOMPARE(shell.tab(), tab);
+}
+
+QTEST_MAIN(TestInboxShellState)
+#include "tst_inbox_shell_state.moc"
