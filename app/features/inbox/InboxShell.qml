@@ -15,7 +15,7 @@ Rectangle {
     readonly property var session: App.auth.state
     // The mailbox on display.
     readonly property string activeEmail: session.activeEmail === undefined ? "" : session.activeEmail
-    readonly property bool wide: width >= 1000
+    readonly property bool wide: shellState.isWideWidth(width)
     readonly property string folderTitle: folderNames.folderTitle(shellState.currentFolder)
 
     color: App.c.background

@@ -36,7 +36,7 @@ void runDetached(std::function<QCoro::Task<>()> step)
         try {
             co_await run();
         } catch (const std::exception &error) {
-            qCWarning(lcAuth) << "mail shell: refresh failed:" << error.what();
+            qCWarning(lcAuth) << "mail shell: a step it started failed:" << error.what();
         }
     }(std::move(step));
 }
@@ -44,15 +44,10 @@ void runDetached(std::function<QCoro::Task<>()> step)
 // Runs a session step without waiting for it; a failure is the step's own to report.
 void launch(QPointer<AuthController> auth, std::function<QCoro::Task<>(AuthController &)> step)
 {
-    [](QPointer<AuthController> target, std::function<QCoro::Task<>(AuthController &)> run) -> QCoro::Task<> {
-        if (!target)
-            co_return;
-        try {
-            co_await run(*target);
-        } catch (const std::exception &error) {
-            qCWarning(lcAuth) << "mail shell: session step failed:" << error.what();
-        }
-    }(std::move(auth), std::move(step));
+    runDetached([auth, step]() -> QCoro::Task<> {
+        if (auth)
+            co_await step(*auth);
+    });
 }
 
 } // namespace
