@@ -11,6 +11,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace vexlo::test {
 
@@ -32,7 +33,12 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
 
 QuickScene::QuickScene(QSize size)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Once per process: the style cannot change after the first Controls import.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     m_platform = std::make_unique<TestPlatform>();
     m_platform->appearance.scheme = SystemAppearance::Scheme::light;
     m_platform->preferences.values.insert(QStringLiteral("vexlo.locale"), QStringLiteral("en"));
@@ -83,6 +89,9 @@ QQuickItem *QuickScene::load(const QByteArray &body)
 
 void QuickScene::click(QQuickItem *item)
 {
+    // Layouts place their children on the next polish; a click computed before it lands on
+    // the old geometry.
+    QQuickTest::qWaitForPolish(m_view.get());
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item));
 }
 

@@ -3,14 +3,15 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Vexlo
 
-// A destination of the bottom navigation bar: its icon (`selectedIcon` while selected) over
-// a one-line label.
+// A destination of the bottom navigation bar: its icon (`selectedIcon` while selected, or
+// `iconItem`, a component shown instead) over a one-line label.
 //   NavBarItem { icon: "inbox"; selectedIcon: "inbox"; label: ...; selected: ...; onTapped: ... }
 Item {
     id: root
 
     property string icon
     property string selectedIcon: icon
+    property Component iconItem: null
     property string label
     property bool selected: false
     readonly property color inkColor: selected ? App.c.accent : App.c.textTertiary
@@ -43,12 +44,11 @@ Item {
                 width: parent.width
                 spacing: 4
 
-                AppIcon {
+                Loader {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 26
                     height: 26
-                    name: root.selected ? root.selectedIcon : root.icon
-                    color: root.inkColor
+                    sourceComponent: root.iconItem !== null ? root.iconItem : plainIcon
                 }
 
                 AppText {
@@ -64,5 +64,14 @@ Item {
         }
 
         onClicked: root.tapped()
+    }
+
+    Component {
+        id: plainIcon
+
+        AppIcon {
+            name: root.selected ? root.selectedIcon : root.icon
+            color: root.inkColor
+        }
     }
 }

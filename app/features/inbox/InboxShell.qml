@@ -24,6 +24,7 @@ Rectangle {
         id: shellState
 
         wide: shell.wide
+        onNotice: (text) => snack.show(text)
         onSearchFocusRequested: if (wideSearch) wideSearch.forceActiveFocus()
         onDrawerCloseRequested: narrowDrawer.close()
     }
@@ -43,8 +44,21 @@ Rectangle {
     function open(message) {
         if (shellState.open(message))
             return;
-        pages.push(messagePage, { uid: message.uid, folder: message.folderId,
-                                  listRef: shellState.listRefFor(message.folderId) });
+        pushMessage(message.uid, message.folderId, shellState.listRefFor(message.folderId) ?? "");
+    }
+
+    function pushMessage(uid, folder, listRef) {
+        pages.push(messagePage, { uid: uid, folder: folder, listRef: listRef });
+    }
+
+    // The compose screen and the person sheet come with their own areas; until then they are
+    // simple pages.
+    function compose(args) {
+        pages.push(composePage);
+    }
+
+    function showPerson(email) {
+        pages.push(personPage, { title: email });
     }
 
     ColumnLayout {
@@ -91,6 +105,9 @@ Rectangle {
 
         MessageScreen {
             onNotice: (text) => snack.show(text)
+            onComposeRequested: (args) => shell.compose(args)
+            onPersonRequested: (email) => shell.showPerson(email)
+            onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
         }
     }
 
@@ -118,9 +135,8 @@ Rectangle {
             }
             SearchScreen {
                 anchors.fill: parent
-                onOpen: (message) => pages.push(messagePage, {
-                    uid: message.uid, folder: message.folderId,
-                    listRef: message.folderId === shellState.currentFolder ? shellState.currentFolder : "" })
+                onOpen: (message) => shell.pushMessage(message.uid, message.folderId,
+                    message.folderId === shellState.currentFolder ? shellState.currentFolder : "")
             }
         }
     }
@@ -143,14 +159,16 @@ Rectangle {
     // The chat icon with its unread dot.
     component ChatIcon: Item {
         property bool selected: false
+        property color ink: selected ? App.c.accent : App.c.textSecondary
         implicitWidth: 20
         implicitHeight: 20
         AppIcon {
             anchors.fill: parent
             name: parent.selected ? "forum_filled" : "forum"
-            color: parent.selected ? App.c.accent : App.c.textSecondary
+            color: parent.ink
         }
         Rectangle {
+            objectName: "chatDot"
             visible: shellState.chatUnread > 0
             width: 9
             height: 9
@@ -300,7 +318,7 @@ Rectangle {
                         font.capitalization: Font.MixedCase
                         icon.source: "qrc:/Vexlo/assets/icons/edit.svg"
                         text: App.l.text("inboxNewMessage")
-                        onClicked: pages.push(composePage)
+                        onClicked: shell.compose({ mode: "fresh" })
                     }
                 }
                 SearchField {
@@ -359,17 +377,38 @@ Rectangle {
                 Loader {
                     id: reader
 
+                    objectName: "reader"
                     anchors.fill: parent
-                    active: shellState.selected !== undefined
-                    // A fresh screen for every message.
-                    property string key: active ? shellState.selected.folderId + "/" + shellState.selected.uid : ""
-                    onKeyChanged: if (active) { active = false; active = true; }
+                    active: false
+                    // A fresh screen for every message; the screen's own values are set before
+                    // it is made, so none of them is ever read off a cleared selection.
+                    readonly property string key: shellState.selected === undefined ? ""
+                        : shellState.selected.folderId + "/" + shellState.selected.uid
+                    property int uid
+                    property string folder
+                    property string listRef
+
+                    function show() {
+                        active = false;
+                        if (key === "")
+                            return;
+                        uid = shellState.selected.uid;
+                        folder = shellState.selected.folderId;
+                        listRef = shellState.listRefFor(folder) ?? "";
+                        active = true;
+                    }
+
+                    onKeyChanged: show()
+                    Component.onCompleted: show()
                     sourceComponent: MessageScreen {
-                        uid: shellState.selected.uid
-                        folder: shellState.selected.folderId
-                        listRef: shellState.listRefFor(shellState.selected.folderId)
+                        uid: reader.uid
+                        folder: reader.folder
+                        listRef: reader.listRef
                         closeAction: () => shellState.clearSelection()
                         onNotice: (text) => snack.show(text)
+                        onComposeRequested: (args) => shell.compose(args)
+                        onPersonRequested: (email) => shell.showPerson(email)
+                        onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
                     }
                 }
             }
@@ -381,6 +420,7 @@ Rectangle {
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
     Component { id: managerPage; PlaceholderPage { title: App.l.text("shellManagerPanel"); icon: "bar_chart" } }
     Component { id: composePage; PlaceholderPage { title: App.l.text("inboxNewMessage"); icon: "edit" } }
+    Component { id: personPage; PlaceholderPage { icon: "person" } }
 
     Drawer {
         id: narrowDrawer
@@ -471,7 +511,7 @@ Rectangle {
                         anchors.bottom: parent.bottom
                         anchors.margins: 16
                         tooltip: App.l.text("inboxNewMessage")
-                        onClicked: pages.push(composePage)
+                        onClicked: shell.compose({ mode: "fresh" })
                     }
                 }
                 PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" }
@@ -493,9 +533,10 @@ Rectangle {
                     onTapped: shellState.phoneTab = 0
                 }
                 NavBarItem {
+                    id: chatItem
+
                     Layout.fillWidth: true
-                    icon: "forum"
-                    selectedIcon: "forum_filled"
+                    iconItem: Component { ChatIcon { selected: chatItem.selected; ink: chatItem.inkColor } }
                     label: App.l.text("shellChat")
                     selected: shellState.phoneTab === 1
                     onTapped: shellState.phoneTab = 1
@@ -515,8 +556,31 @@ Rectangle {
                     onTapped: shellState.phoneTab = 3
                 }
                 NavBarItem {
+                    id: profileItem
+
                     Layout.fillWidth: true
-                    icon: "person"
+                    // The user's own picture in a ring that shows the selection.
+                    iconItem: Component {
+                        Item {
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 28
+                                height: 28
+                                radius: 14
+                                color: "transparent"
+                                border.width: 2
+                                border.color: profileItem.selected ? App.c.accent : "transparent"
+                            }
+                            Avatar {
+                                objectName: "profileAvatar"
+                                anchors.centerIn: parent
+                                size: 24
+                                name: shellState.profileName
+                                seed: shellState.profileSeed
+                                photo: shellState.profilePhoto === undefined ? null : shellState.profilePhoto
+                            }
+                        }
+                    }
                     label: App.l.text("shellProfile")
                     selected: shellState.phoneTab === 4
                     onTapped: shellState.phoneTab = 4

@@ -6,15 +6,19 @@
 #include "core/notify/NotificationTap.h"
 #include "core/notify/NotifyPrefs.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/ProviderWatch.h"
 #include "features/mail/CurrentFolderNotifier.h"
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailFilter.h"
 #include "features/mail/MailboxController.h"
 #include "features/mail/MailboxState.h"
+#include "features/mail/OpeningAttachments.h"
 #include "features/chat/ChatUnreadNotifier.h"
 #include "features/scheduled/ScheduledBadgeNotifier.h"
 #include "features/scheduled/ScheduledController.h"
 #include "features/search/SearchController.h"
+#include "features/settings/MeNotifier.h"
+#include "features/settings/MyAvatarNotifier.h"
 
 #include <QTimer>
 
@@ -90,7 +94,23 @@ void InboxShellController::start(ProviderContainer &container)
             &InboxShellController::currentFolderChanged);
     connect(&container, &ProviderContainer::sessionKeyChanged, this, &InboxShellController::onSessionChanged);
     connect(this, &InboxShellController::currentFolderChanged, this, &InboxShellController::followList);
-    followSharedState();
+    connect(container.read(authControllerProvider), &Notifier::stateChanged, this,
+            &InboxShellController::profileChanged);
+    connect(container.read(openingAttachmentsProvider), &OpeningAttachments::notice, this,
+            &InboxShellController::notice);
+
+    const auto emitter = [this](void (InboxShellController::*signal)()) { return [this, signal] { emit(this->*signal)(); }; };
+    m_folders = std::make_unique<ProviderWatch<FoldersNotifier>>(container, foldersProvider, this,
+                                                                 emitter(&InboxShellController::foldersChanged));
+    m_chatUnread = std::make_unique<ProviderWatch<ChatUnreadNotifier>>(
+        container, chatUnreadProvider, this, emitter(&InboxShellController::countsChanged));
+    m_scheduledBadge = std::make_unique<ProviderWatch<ScheduledBadgeNotifier>>(
+        container, scheduledBadgeProvider, this, emitter(&InboxShellController::countsChanged));
+    m_myAvatar = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this,
+                                                                   emitter(&InboxShellController::profileChanged));
+    // The stored name of the mailbox follows the server's profile.
+    m_me = std::make_unique<ProviderWatch<MeNotifier>>(container, meProvider, this, [this] { syncAccountName(); });
+    syncAccountName();
 
     // After the first frame, and only while the shell is still shown.
     QPointer<InboxShellController> self(this);
@@ -264,26 +284,18 @@ void InboxShellController::onSessionChanged()
 {
     // Another mailbox may hold a different message under the same uid.
     select(std::nullopt);
-    // The session's own notifiers were rebuilt.
-    followSharedState();
+    // The lists are the new session's.
     followList();
 }
 
-void InboxShellController::followSharedState()
+void InboxShellController::syncAccountName()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_sharedConnections))
-        disconnect(connection);
-    m_sharedConnections.clear();
-    if (!m_container)
+    MeNotifier *me = m_me ? m_me->current() : nullptr;
+    if (!me || !m_container || !me->state().value)
         return;
-    m_sharedConnections << connect(m_container->read(foldersProvider), &Notifier::stateChanged, this,
-                                   &InboxShellController::foldersChanged);
-    m_sharedConnections << connect(m_container->read(chatUnreadProvider), &Notifier::stateChanged, this,
-                                   &InboxShellController::countsChanged);
-    m_sharedConnections << connect(m_container->read(scheduledBadgeProvider), &Notifier::stateChanged,
-                                   this, &InboxShellController::countsChanged);
-    emit foldersChanged();
-    emit countsChanged();
+    const AccountInfo profile = *me->state().value;
+    launch(m_container->read(authControllerProvider),
+           [profile](AuthController &auth) { return auth.syncAccountName(profile); });
 }
 
 void InboxShellController::followList()
@@ -304,6 +316,25 @@ QVariantList InboxShellController::folders() const
 bool InboxShellController::foldersLoading() const
 {
     return m_container && m_container->read(foldersProvider)->state().loading;
+}
+
+QString InboxShellController::profileName() const
+{
+    const std::optional<AccountInfo> &account = m_container
+        ? m_container->read(authControllerProvider)->state().account() : std::nullopt;
+    return account ? account->label() : QStringLiteral("?");
+}
+
+QString InboxShellController::profileSeed() const
+{
+    const std::optional<AccountInfo> &account = m_container
+        ? m_container->read(authControllerProvider)->state().account() : std::nullopt;
+    return account ? account->email() : QStringLiteral("?");
+}
+
+QVariant InboxShellController::profilePhoto() const
+{
+    return m_container ? m_container->read(myAvatarProvider)->photo() : QVariant();
 }
 
 QString InboxShellController::filterName() const
@@ -363,7 +394,6 @@ void InboxShellController::retryFolders()
     if (!m_container)
         return;
     m_container->invalidate(foldersProvider);
-    followSharedState();
 }
 
 void InboxShellController::folderCleared(const QString &folderId, const QString &slug)
@@ -374,7 +404,6 @@ void InboxShellController::folderCleared(const QString &folderId, const QString 
     if (!slug.isEmpty())
         m_container->invalidate(mailboxProvider, slug);
     m_container->invalidate(foldersProvider);
-    followSharedState();
     followList();
 }
 

@@ -7,13 +7,21 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace vexlo {
 
 class AppFacade;
+class ChatUnreadNotifier;
+class FoldersNotifier;
 class MailWatcher;
+class MeNotifier;
+class MyAvatarNotifier;
 class ProviderContainer;
+class ScheduledBadgeNotifier;
+template <class T>
+class ProviderWatch;
 
 // The state of the mail shell: where each layout stands, the message in the reader pane,
 // the current folder, and the new-mail watcher the shell runs while it is shown. Lives as
@@ -39,6 +47,11 @@ class InboxShellController : public QObject {
     Q_PROPERTY(qint64 chatUnread READ chatUnread NOTIFY countsChanged)
     Q_PROPERTY(int scheduledCount READ scheduledCount NOTIFY countsChanged)
     Q_PROPERTY(bool scheduledFailed READ scheduledFailed NOTIFY countsChanged)
+    // The bottom bar's picture of the user: the active account's label and address ("?"
+    // without them) and the profile photo's bytes (undefined without one).
+    Q_PROPERTY(QString profileName READ profileName NOTIFY profileChanged)
+    Q_PROPERTY(QString profileSeed READ profileSeed NOTIFY profileChanged)
+    Q_PROPERTY(QVariant profilePhoto READ profilePhoto NOTIFY profileChanged)
 
 public:
     static constexpr int tabMail = 0, tabSearch = 1, tabMore = 2, tabChat = 3, tabTasks = 4;
@@ -68,6 +81,9 @@ public:
     qint64 chatUnread() const;
     int scheduledCount() const;
     bool scheduledFailed() const;
+    QString profileName() const;
+    QString profileSeed() const;
+    QVariant profilePhoto() const;
 
     // The layout a window of this width gets.
     Q_INVOKABLE static bool isWideWidth(qreal width) { return width >= wideFrom; }
@@ -107,6 +123,9 @@ signals:
     void foldersChanged();
     void listChanged();
     void countsChanged();
+    void profileChanged();
+    // A short message for the snack bar (an attachment that could not be opened).
+    void notice(const QString &text);
     // The wide layout's search field is to take the keyboard focus.
     void searchFocusRequested();
     // The narrow layout closes its drawer after a pick.
@@ -119,8 +138,8 @@ private:
     void setCurrentFolder(const QString &folderId);
     void onNotificationTap();
     void onSessionChanged();
-    void followSharedState();
     void followList();
+    void syncAccountName();
 
     QPointer<ProviderContainer> m_container;
     QPointer<MailWatcher> m_watcher;
@@ -130,7 +149,12 @@ private:
     std::optional<MessageSummary> m_selected;
     QString m_lastTap;
     QMetaObject::Connection m_listConnection;
-    QList<QMetaObject::Connection> m_sharedConnections;
+    // The session's notifiers, followed across invalidations and session changes.
+    std::unique_ptr<ProviderWatch<FoldersNotifier>> m_folders;
+    std::unique_ptr<ProviderWatch<ChatUnreadNotifier>> m_chatUnread;
+    std::unique_ptr<ProviderWatch<ScheduledBadgeNotifier>> m_scheduledBadge;
+    std::unique_ptr<ProviderWatch<MeNotifier>> m_me;
+    std::unique_ptr<ProviderWatch<MyAvatarNotifier>> m_myAvatar;
 };
 
 } // namespace vexlo

@@ -198,6 +198,12 @@ Item {
             height: ListView.view ? ListView.view.height : 0
             readonly property bool filtered: screen.listState !== null && screen.listState.filter !== 0
 
+            AzMapWatermark {
+                objectName: "watermark"
+                anchors.fill: parent
+                visible: !parent.filtered
+            }
+
             Column {
                 anchors.fill: parent
 

@@ -5,6 +5,7 @@
 #include "core/cache/MailStore.h"
 #include "core/cache/MailStoreNotifier.h"
 #include "core/state/ProviderContainer.h"
+#include "features/mail/FoldersNotifier.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -223,6 +224,9 @@ QCoro::Task<> MessageController::changeFlag(Flag flag, bool value, bool showRefu
     if (latest())
         (star ? self->m_pendingStar : self->m_pendingUnread).reset();
     self->mirror(QJsonObject{{star ? starredKey : unreadKey, value}});
+    // The folder list's unread counts changed.
+    if (!star)
+        self->m_container.invalidate(foldersProvider);
 }
 
 QCoro::Task<> MessageController::mirror(QJsonObject patch)

@@ -160,6 +160,8 @@ void MailListScreenTest::emptyInboxShowsTheEmptyTexts()
     QVERIFY(texts.contains("New mail will show up here."));
     QVERIFY(!itemNamed(m_root, "allMessagesButton"));
     QVERIFY(!visibleNamed("errorState"));
+    // The unfiltered empty list has the map behind its texts.
+    QVERIFY(visibleNamed("watermark"));
 }
 
 void MailListScreenTest::emptyFilteredListOffersAllMessages()
@@ -175,6 +177,7 @@ void MailListScreenTest::emptyFilteredListOffersAllMessages()
     const QStringList texts = shownTexts(itemNamed(m_root, "emptyState"));
     QVERIFY2(texts.contains("No Unread messages"), qPrintable(texts.join('|')));
     QVERIFY(!texts.contains("New mail will show up here."));
+    QVERIFY(!visibleNamed("watermark"));
 
     m_service->on("GET", "/api/v1/messages", page(QJsonArray{mailRow(3, now)}));
     QQuickItem *all = itemNamed(m_root, "allMessagesButton");
