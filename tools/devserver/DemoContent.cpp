@@ -172,6 +172,7 @@ QJsonArray DemoContent::chatThread(const DemoPerson &me, const DemoPerson &peer)
         QStringLiteral("Yes, this morning. They look great."),
         QStringLiteral("Can you send me the stock count later?"),
         QStringLiteral("Sure, after lunch."),
+        QStringLiteral("Thanks! Got it."),
     };
     QJsonArray thread;
     const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-4 * 3600);

@@ -110,13 +110,13 @@ QList<const DemoMessage *> DemoMailbox::search(const SearchFilter &filter) const
     return found;
 }
 
-int DemoMailbox::move(const QString &from, const QList<qint64> &uids, const QString &to)
+QList<qint64> DemoMailbox::move(const QString &from, const QList<qint64> &uids, const QString &to)
 {
-    int moved = 0;
+    QList<qint64> moved;
     for (DemoMessage &message : messages) {
         if (message.folder == from && uids.contains(message.uid)) {
             message.folder = to;
-            ++moved;
+            moved.append(message.uid);
         }
     }
     return moved;

@@ -47,8 +47,9 @@ public:
     QList<const DemoMessage *> inFolder(const QString &folderId, const QString &filter) const;
     DemoMessage *message(qint64 uid);
     QList<const DemoMessage *> search(const SearchFilter &filter) const;
-    // Moves the messages of `from` with these uids to `to`; the number moved.
-    int move(const QString &from, const QList<qint64> &uids, const QString &to);
+    // Moves the messages of `from` with these uids to `to`; the uids moved (a message keeps its
+    // uid, which is unique in the mailbox).
+    QList<qint64> move(const QString &from, const QList<qint64> &uids, const QString &to);
     // Removes every message of the folder; the number removed.
     int clear(const QString &folderId);
     qint64 nextUid() const;

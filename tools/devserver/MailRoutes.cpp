@@ -125,8 +125,13 @@ void addMessages(Router &router, DemoWorld &world, const Router::Guard &guard)
             return noFolder(call.bodyText(QStringLiteral("folder")));
         if (!to)
             return noFolder(target);
-        const int moved = box.move(from->id, *uids, to->id);
-        return answers::data(QJsonObject{{QStringLiteral("moved"), moved}, {QStringLiteral("target"), to->id}});
+        // Each moved message's uid in the target, so that a move can be undone.
+        QJsonObject uidsThere;
+        for (const qint64 uid : box.move(from->id, *uids, to->id))
+            uidsThere.insert(QString::number(uid), uid);
+        return answers::data(QJsonObject{{QStringLiteral("moved"), uidsThere.size()},
+                                         {QStringLiteral("target"), to->id},
+                                         {QStringLiteral("uids"), uidsThere}});
     };
     router.add("POST", base + QStringLiteral("/messages/move"), [moveMessages](ApiCall &call) {
         return moveMessages(call, call.bodyText(QStringLiteral("target")));

@@ -243,6 +243,8 @@ void DevServerTest::flagsAndMovesStick()
     const Answer moved = sendJson("POST", QStringLiteral("/api/v1/messages/move"),
                                   {{"folder", "INBOX"}, {"uids", QJsonArray{uid}}, {"target", "Projects/Harbour Launch"}}, token);
     QCOMPARE(moved.data()[QStringLiteral("moved")].toInt(), 1);
+    // The answer names the message's uid in the target, which Undo moves back by.
+    QCOMPARE(moved.data()[QStringLiteral("uids")].toObject().value(QString::number(uid)).toInteger(), uid);
     QCOMPARE(send("GET", path + QStringLiteral("?folder=INBOX"), {}, token).status, 404);
     detail = send("GET", path + QStringLiteral("?folder=Projects%2FHarbour%20Launch"), {}, token);
     QCOMPARE(detail.status, 200);
