@@ -15,6 +15,9 @@ Item {
     property bool embedded: true
     // The folder list (Folder values), its loading and its failure are set on `rows`.
     property alias folders: rowsModel.folders
+    property alias loading: rowsModel.loading
+    // The folder list's failure (an ApiError), or undefined.
+    property alias failure: rowsModel.failure
     property alias scheduledCount: rowsModel.scheduledCount
     property alias scheduledFailed: rowsModel.scheduledFailed
     readonly property FolderDrawerModel rows: rowsModel

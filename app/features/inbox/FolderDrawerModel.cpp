@@ -191,6 +191,18 @@ void FolderDrawerModel::setLoadFailure(std::exception_ptr failure)
     emit stateChanged();
 }
 
+void FolderDrawerModel::setFailure(const QVariant &failure)
+{
+    const auto *error = failure.metaType() == QMetaType::fromType<std::optional<ApiError>>()
+        ? static_cast<const std::optional<ApiError> *>(failure.constData()) : nullptr;
+    if (!error || !*error) {
+        clearError();
+        return;
+    }
+    m_error = *error;
+    emit stateChanged();
+}
+
 void FolderDrawerModel::clearError()
 {
     if (!m_error)

@@ -35,6 +35,8 @@ class FolderDrawerModel : public QAbstractListModel {
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY stateChanged)
     // The failure of the folder list as {kind, message}, or undefined.
     Q_PROPERTY(QVariant error READ qmlError NOTIFY stateChanged)
+    // The failure as a std::optional<ApiError> in a QVariant (anything else clears it).
+    Q_PROPERTY(QVariant failure READ failure WRITE setFailure NOTIFY stateChanged)
 public:
     enum Roles {
         KindRole = Qt::UserRole + 1,
@@ -80,6 +82,8 @@ public:
     // The folder list failed: an ApiError shows as it is, anything else as the load-failure text.
     void setLoadFailure(std::exception_ptr failure);
     void clearError();
+    QVariant failure() const { return m_error ? QVariant::fromValue(m_error) : QVariant(); }
+    void setFailure(const QVariant &failure);
 
     Q_INVOKABLE void toggleMyFolders() { setMyFoldersOpen(!myFoldersOpen()); }
     // The title of a folder id over the folders given (see FolderNames::folderTitle).

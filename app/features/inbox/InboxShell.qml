@@ -220,6 +220,8 @@ Rectangle {
                         currentFolder: shellState.currentFolder
                         filter: shellState.filterName
                         folders: shellState.folders
+                        loading: shellState.foldersLoading
+                        failure: shellState.foldersFailure
                         scheduledCount: shellState.scheduledCount
                         scheduledFailed: shellState.scheduledFailed
                         onFolderPicked: (id) => shellState.pickFolder(id)
@@ -435,6 +437,8 @@ Rectangle {
             currentFolder: shellState.currentFolder
             filter: shellState.filterName
             folders: shellState.folders
+            loading: shellState.foldersLoading
+            failure: shellState.foldersFailure
             scheduledCount: shellState.scheduledCount
             scheduledFailed: shellState.scheduledFailed
             onFolderPicked: (id) => shellState.pickFolder(id)

@@ -101,7 +101,8 @@ void InboxShellController::start(ProviderContainer &container)
 
     const auto emitter = [this](void (InboxShellController::*signal)()) { return [this, signal] { emit(this->*signal)(); }; };
     m_folders = std::make_unique<ProviderWatch<FoldersNotifier>>(container, foldersProvider, this,
-                                                                 emitter(&InboxShellController::foldersChanged));
+                                                                 [this] { followFolders(); });
+    followFolders();
     m_chatUnread = std::make_unique<ProviderWatch<ChatUnreadNotifier>>(
         container, chatUnreadProvider, this, emitter(&InboxShellController::countsChanged));
     m_scheduledBadge = std::make_unique<ProviderWatch<ScheduledBadgeNotifier>>(
@@ -244,11 +245,9 @@ void InboxShellController::pickFilter(int filter)
 
 QString InboxShellController::inboxRef() const
 {
-    if (m_container) {
-        for (const Folder &folder : m_container->read(foldersProvider)->state().folders) {
-            if (folder.slug().value_or(QString()).toLower() == u"inbox")
-                return folder.id();
-        }
+    for (const Folder &folder : m_folderList.folders) {
+        if (folder.slug().value_or(QString()).toLower() == u"inbox")
+            return folder.id();
     }
     return QStringLiteral("inbox");
 }
@@ -284,8 +283,19 @@ void InboxShellController::onSessionChanged()
 {
     // Another mailbox may hold a different message under the same uid.
     select(std::nullopt);
-    // The lists are the new session's.
+    // The lists are the new session's; another mailbox's folders are not shown meanwhile.
+    m_folderList = FoldersState{};
+    emit foldersChanged();
     followList();
+}
+
+void InboxShellController::followFolders()
+{
+    FoldersNotifier *folders = m_folders ? m_folders->current() : nullptr;
+    if (!folders || folders->state().loading)
+        return;
+    m_folderList = folders->state();
+    emit foldersChanged();
 }
 
 void InboxShellController::syncAccountName()
@@ -308,14 +318,13 @@ void InboxShellController::followList()
     emit listChanged();
 }
 
-QVariantList InboxShellController::folders() const
-{
-    return m_container ? m_container->read(foldersProvider)->state().qmlFolders() : QVariantList();
-}
+QVariantList InboxShellController::folders() const { return m_folderList.qmlFolders(); }
 
-bool InboxShellController::foldersLoading() const
+bool InboxShellController::foldersLoading() const { return m_folderList.loading; }
+
+QVariant InboxShellController::foldersFailure() const
 {
-    return m_container && m_container->read(foldersProvider)->state().loading;
+    return m_folderList.error ? QVariant::fromValue(m_folderList.error) : QVariant();
 }
 
 QString InboxShellController::profileName() const
@@ -393,6 +402,8 @@ void InboxShellController::retryFolders()
 {
     if (!m_container)
         return;
+    m_folderList = FoldersState{};
+    emit foldersChanged();
     m_container->invalidate(foldersProvider);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/models/MessageSummary.h"
+#include "features/mail/FoldersNotifier.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,6 @@ namespace vexlo {
 
 class AppFacade;
 class ChatUnreadNotifier;
-class FoldersNotifier;
 class MailWatcher;
 class MeNotifier;
 class MyAvatarNotifier;
@@ -40,8 +40,12 @@ class InboxShellController : public QObject {
     Q_PROPERTY(QString currentFolder READ currentFolder NOTIFY currentFolderChanged)
     Q_PROPERTY(bool scheduledFolder READ isScheduledFolder NOTIFY currentFolderChanged)
     // What the panes show of the shared state.
+    // The last folder list loaded in this session: a reload keeps it on screen until it ends.
     Q_PROPERTY(QVariantList folders READ folders NOTIFY foldersChanged)
+    // Until the first list of the session has come: loading, or its failure (an
+    // std::optional<ApiError> for the drawer).
     Q_PROPERTY(bool foldersLoading READ foldersLoading NOTIFY foldersChanged)
+    Q_PROPERTY(QVariant foldersFailure READ foldersFailure NOTIFY foldersChanged)
     Q_PROPERTY(QString filterName READ filterName NOTIFY listChanged)
     Q_PROPERTY(qint64 total READ total NOTIFY listChanged)
     Q_PROPERTY(qint64 chatUnread READ chatUnread NOTIFY countsChanged)
@@ -74,6 +78,7 @@ public:
 
     QVariantList folders() const;
     bool foldersLoading() const;
+    QVariant foldersFailure() const;
     // "all", "unread", "starred" or "attachments": the filter of the current folder's list.
     QString filterName() const;
     // The count the list header shows: open scheduled messages, or the list's total.
@@ -139,6 +144,7 @@ private:
     void onNotificationTap();
     void onSessionChanged();
     void followList();
+    void followFolders();
     void syncAccountName();
 
     QPointer<ProviderContainer> m_container;
@@ -149,6 +155,7 @@ private:
     std::optional<MessageSummary> m_selected;
     QString m_lastTap;
     QMetaObject::Connection m_listConnection;
+    FoldersState m_folderList;
     // The session's notifiers, followed across invalidations and session changes.
     std::unique_ptr<ProviderWatch<FoldersNotifier>> m_folders;
     std::unique_ptr<ProviderWatch<ChatUnreadNotifier>> m_chatUnread;

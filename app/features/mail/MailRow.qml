@@ -54,6 +54,7 @@ Item {
 
         background: Rectangle {
             color: root.selected ? App.c.accentSoft : "transparent"
+            clip: true // the ripple stays inside the row
 
             Ripple {
                 anchors.fill: parent

@@ -1,3 +1,4 @@
+#include "features/inbox/FolderDrawerModel.h"
 #include "features/inbox/InboxShellController.h"
 #include "features/mail/MessageController.h"
 #include "features/mail/OpeningAttachments.h"
@@ -9,6 +10,7 @@
 
 using namespace vexlo;
 using namespace vexlo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -33,8 +35,14 @@ qint64 unreadOf(const InboxShellController &shell, const QString &id)
 struct Shell {
     explicit Shell(const QJsonObject &vault = mailboxes({people::ann, people::bob}, "ann@acme.az"))
     {
-        f.onMail("GET", "/folders", [this](const RecordedRequest &) {
-            return FakeReply::data(QJsonArray{folder("INBOX", "inbox", inboxUnread), folder("Sent", "sent", 0)});
+        f.onMail("GET", "/folders", [this](const RecordedRequest &request) {
+            if (foldersStatus != 200)
+                return FakeReply::json(foldersStatus, QJsonObject{{"message", "Mailbox unavailable"}});
+            const bool bob = request.header("authorization") == "Bearer token-bob";
+            FakeReply reply = FakeReply::data(QJsonArray{folder(bob ? "Inbox" : "INBOX", "inbox", inboxUnread),
+                                                         folder("Sent", "sent", 0)});
+            reply.delay = foldersDelay;
+            return reply;
         });
         f.onMail("GET", "/messages/412",
                  FakeReply::data(QJsonObject{{"uid", 412}, {"folder_id", "INBOX"}, {"subject", "Plan"},
@@ -52,6 +60,8 @@ struct Shell {
 
     SessionFixture f;
     qint64 inboxUnread = 3;
+    int foldersStatus = 200;
+    std::chrono::milliseconds foldersDelay{0};
     QString serverName = QStringLiteral("Ann");
     InboxShellController shell;
 };
@@ -64,6 +74,8 @@ class InboxShellSessionTest : public QObject {
     Q_OBJECT
 private slots:
     void readMarkRefreshesTheFolderCounts();
+    void reloadKeepsTheFoldersOnScreen();
+    void failedFolderListReachesTheDrawer();
     void serverProfileRenamesTheStoredAccount();
     void bottomBarPictureWithoutAnAccount();
     void attachmentNoticesReachTheShell();
@@ -86,6 +98,47 @@ void InboxShellSessionTest::readMarkRefreshesTheFolderCounts()
     QTRY_VERIFY_WITH_TIMEOUT(announced.contains(2), 5000);
     QCOMPARE(s.f.mailCount("GET", "/folders"), 2);
     QVERIFY(message);
+}
+
+void InboxShellSessionTest::reloadKeepsTheFoldersOnScreen()
+{
+    Shell s;
+    QTRY_COMPARE_WITH_TIMEOUT(unreadOf(s.shell, "INBOX"), qint64(3), 5000);
+
+    // While the list is read again the drawer keeps its rows (no placeholder, no jump to the top).
+    s.inboxUnread = 1;
+    s.foldersDelay = 300ms;
+    s.f.container.invalidate(foldersProvider);
+    QTest::qWait(100);
+    QCOMPARE(unreadOf(s.shell, "INBOX"), qint64(3));
+    QVERIFY(!s.shell.foldersLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(unreadOf(s.shell, "INBOX"), qint64(1), 5000);
+    QCOMPARE(s.shell.inboxRef(), QStringLiteral("INBOX"));
+
+    // Another mailbox: the previous folders go at once, the new ones come.
+    s.foldersDelay = 0ms;
+    await(s.f.container.read(authControllerProvider)->switchTo(QStringLiteral("bob@acme.az")));
+    QVERIFY(unreadOf(s.shell, "INBOX") == -1);
+    QTRY_COMPARE_WITH_TIMEOUT(unreadOf(s.shell, "Inbox"), qint64(1), 5000);
+    QCOMPARE(s.shell.inboxRef(), QStringLiteral("Inbox"));
+}
+
+void InboxShellSessionTest::failedFolderListReachesTheDrawer()
+{
+    Shell s;
+    s.foldersStatus = 503;
+    s.f.container.invalidate(foldersProvider);
+    s.shell.retryFolders(); // as the drawer's retry does: the placeholder shows meanwhile
+    QVERIFY(s.shell.foldersLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!s.shell.foldersLoading(), 5000);
+
+    // With no list cached for the mailbox the failure is what the drawer shows.
+    FolderDrawerModel drawer;
+    drawer.setFailure(s.shell.foldersFailure());
+    QCOMPARE(drawer.error().value_or(ApiError(ApiErrorKind::unknown, {})).message(),
+             QStringLiteral("Mailbox unavailable"));
+    drawer.setFailure(QVariant());
+    QVERIFY(!drawer.error());
 }
 
 void InboxShellSessionTest::serverProfileRenamesTheStoredAccount()
