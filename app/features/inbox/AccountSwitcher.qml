@@ -200,9 +200,10 @@ Item {
         }
 
         objectName: "removeDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
+        anchors.centerIn: Overlay.overlay
         width: 360
+        Material.theme: App.appTheme.materialTheme
+        Material.background: App.c.surfaceRaised
         margins: 24
         modal: true
         title: App.l.text("switcherRemoveTitle")

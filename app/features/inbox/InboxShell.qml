@@ -430,6 +430,8 @@ Rectangle {
         width: Math.min(304, shell.width - 56)
         height: shell.height
         interactive: !shell.wide
+        Material.theme: App.appTheme.materialTheme
+        background: Rectangle { color: App.c.fill }
 
         FolderDrawer {
             anchors.fill: parent
