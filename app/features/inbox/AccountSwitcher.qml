@@ -204,6 +204,7 @@ Item {
         width: 360
         Material.theme: App.appTheme.materialTheme
         Material.background: App.c.surfaceRaised
+        Overlay.modal: Scrim {}
         margins: 24
         modal: true
         title: App.l.text("switcherRemoveTitle")

@@ -432,6 +432,7 @@ Rectangle {
         interactive: !shell.wide
         Material.theme: App.appTheme.materialTheme
         background: Rectangle { color: App.c.fill }
+        Overlay.modal: Scrim {}
 
         FolderDrawer {
             anchors.fill: parent
