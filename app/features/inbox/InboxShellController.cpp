@@ -5,6 +5,7 @@
 #include "core/notify/MailWatcher.h"
 #include "core/notify/NotificationTap.h"
 #include "core/notify/NotifyPrefs.h"
+#include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/state/ProviderWatch.h"
 #include "features/mail/CurrentFolderNotifier.h"
@@ -34,24 +35,13 @@ const QString scheduledFolderId = QStringLiteral("@scheduled");
 const QStringList filterNames{QStringLiteral("all"), QStringLiteral("unread"), QStringLiteral("starred"),
                               QStringLiteral("attachments")};
 
-void runDetached(std::function<QCoro::Task<>()> step)
-{
-    [](std::function<QCoro::Task<>()> run) -> QCoro::Task<> {
-        try {
-            co_await run();
-        } catch (const std::exception &error) {
-            qCWarning(lcAuth) << "mail shell: a step it started failed:" << error.what();
-        }
-    }(std::move(step));
-}
-
 // Runs a session step without waiting for it; a failure is the step's own to report.
 void launch(QPointer<AuthController> auth, std::function<QCoro::Task<>(AuthController &)> step)
 {
-    runDetached([auth, step]() -> QCoro::Task<> {
+    detached([auth, step]() -> QCoro::Task<> {
         if (auth)
             co_await step(*auth);
-    });
+    }, lcAuth, "mail shell: a session step failed:");
 }
 
 } // namespace
@@ -389,10 +379,10 @@ void InboxShellController::refresh()
         return;
     if (isScheduledFolder()) {
         QPointer<ScheduledController> list = m_container->read(scheduledProvider);
-        runDetached([list]() -> QCoro::Task<> {
+        detached([list]() -> QCoro::Task<> {
             if (list)
                 co_await list->refresh();
-        });
+        }, lcAuth, "mail shell: the scheduled refresh failed:");
         return;
     }
     m_container->read(mailboxProvider, currentFolder())->refreshNow();
@@ -423,10 +413,10 @@ void InboxShellController::refreshScheduledIfStale()
     if (!m_container)
         return;
     QPointer<ScheduledController> list = m_container->read(scheduledProvider);
-    runDetached([list]() -> QCoro::Task<> {
+    detached([list]() -> QCoro::Task<> {
         if (list)
             co_await list->refreshIfStale();
-    });
+    }, lcAuth, "mail shell: the scheduled refresh failed:");
 }
 
 void InboxShellController::searchSubmitted()

@@ -1,8 +1,6 @@
 #include "SignOutAction.h"
 
-#include <QCoro/QCoroTask>
-
-#include <exception>
+#include "core/state/Detached.h"
 
 namespace vexlo {
 
@@ -10,13 +8,11 @@ void SignOutAction::run()
 {
     if (!m_auth)
         return;
-    [](QPointer<AuthController> auth) -> QCoro::Task<> {
-        try {
+    QPointer<AuthController> auth = m_auth;
+    detached([auth]() -> QCoro::Task<> {
+        if (auth)
             co_await auth->logout();
-        } catch (const std::exception &error) {
-            qCWarning(lcAuth) << "sign-out failed:" << error.what();
-        }
-    }(m_auth);
+    }, lcAuth, "sign-out failed:");
 }
 
 } // namespace vexlo

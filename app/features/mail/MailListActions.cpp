@@ -1,6 +1,7 @@
 #include "features/mail/MailListActions.h"
 
 #include "AppFacade.h"
+#include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailFilter.h"
@@ -14,15 +15,6 @@ namespace vexlo {
 
 namespace {
 
-// Runs a task nobody waits for; a failure it lets out is logged.
-QCoro::Task<> detached(QCoro::Task<> task, const char *what)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        qCWarning(lcMail) << what << error.what();
-    }
-}
 
 QCoro::Task<> undoing(QCoro::Task<bool> task)
 {
@@ -206,7 +198,7 @@ void MailListActions::showSnack(const QString &text, std::optional<PendingUndo> 
 
 void MailListActions::swipe(qint64 uid, bool toArchive)
 {
-    detached(moveOne(uid, toArchive ? FolderKind::archive : FolderKind::trash), "swipe:");
+    detached(moveOne(uid, toArchive ? FolderKind::archive : FolderKind::trash), lcMail, "swipe:");
 }
 
 QCoro::Task<> MailListActions::moveOne(qint64 uid, FolderKind kind)
@@ -238,7 +230,7 @@ void MailListActions::undo()
     m_undo.reset();
     emit undoChanged();
     if (pending.controller)
-        detached(undoing(pending.controller->moveBack(pending.row, pending.from, pending.uidThere)), "undo:");
+        detached(undoing(pending.controller->moveBack(pending.row, pending.from, pending.uidThere)), lcMail, "undo:");
 }
 
 void MailListActions::toggleRead()
@@ -252,9 +244,9 @@ void MailListActions::toggleRead()
     m_controller->clearSelection();
 }
 
-void MailListActions::archiveSelected() { detached(archiveSelection(), "archive:"); }
-void MailListActions::spamSelected() { detached(moveSelected(FolderKind::spam), "spam:"); }
-void MailListActions::deleteSelected() { detached(moveSelected(FolderKind::trash), "delete:"); }
+void MailListActions::archiveSelected() { detached(archiveSelection(), lcMail, "archive:"); }
+void MailListActions::spamSelected() { detached(moveSelected(FolderKind::spam), lcMail, "spam:"); }
+void MailListActions::deleteSelected() { detached(moveSelected(FolderKind::trash), lcMail, "delete:"); }
 
 QCoro::Task<> MailListActions::archiveSelection()
 {
@@ -288,7 +280,7 @@ QCoro::Task<> MailListActions::moveSelected(FolderKind kind)
     showSnack(kind == FolderKind::spam ? l.mailSpamDone() : l.doneTrashedCount(uids.size()));
 }
 
-void MailListActions::refresh() { detached(refreshList(), "refresh:"); }
+void MailListActions::refresh() { detached(refreshList(), lcMail, "refresh:"); }
 
 QCoro::Task<> MailListActions::refreshList()
 {

@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/cache/MailStore.h"
+#include "core/state/Detached.h"
 #include "features/mail/MailLog.h"
 #include "features/mail/ParseAll.h"
 
@@ -35,15 +36,6 @@ QCoro::Task<FetchedPage> fetchPage(MailServices services, QString folder, int pa
     co_return fetched;
 }
 
-// Runs a task nobody waits for; a failure it lets out is logged, never lost in the loop.
-QCoro::Task<> detached(QCoro::Task<> task, const char *what)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        qCWarning(lcMail) << what << error.what();
-    }
-}
 
 } // namespace
 
@@ -248,26 +240,26 @@ void MailboxController::clearSelection()
     setState(next);
 }
 
-void MailboxController::reload() { detached(load(), "load:"); }
-void MailboxController::refreshNow() { detached(refresh(), "refresh:"); }
-void MailboxController::loadNextPage() { detached(loadMore(), "next page:"); }
+void MailboxController::reload() { detached(load(), lcMail, "load:"); }
+void MailboxController::refreshNow() { detached(refresh(), lcMail, "refresh:"); }
+void MailboxController::loadNextPage() { detached(loadMore(), lcMail, "next page:"); }
 
 void MailboxController::pickFilter(int filter)
 {
     if (filter < int(MailFilter::all) || filter > int(MailFilter::attachments))
         return;
-    detached(setFilter(MailFilter(filter)), "filter:");
+    detached(setFilter(MailFilter(filter)), lcMail, "filter:");
 }
 
-void MailboxController::markUnread(qint64 uid, bool unread) { detached(setUnread(uid, unread), "flag change:"); }
-void MailboxController::archive(const QList<qint64> &uids) { detached(bulk(uids), "archive:"); }
+void MailboxController::markUnread(qint64 uid, bool unread) { detached(setUnread(uid, unread), lcMail, "flag change:"); }
+void MailboxController::archive(const QList<qint64> &uids) { detached(bulk(uids), lcMail, "archive:"); }
 
 void MailboxController::moveTo(const QList<qint64> &uids, const QString &target)
 {
     auto run = [](QCoro::Task<std::optional<QList<MessageSummary>>> moving) -> QCoro::Task<> {
         co_await std::move(moving);
     };
-    detached(run(moveMany(uids, target)), "move:");
+    detached(run(moveMany(uids, target)), lcMail, "move:");
 }
 
 } // namespace vexlo
