@@ -89,16 +89,15 @@ void InboxShellController::start(ProviderContainer &container)
     connect(container.read(openingAttachmentsProvider), &OpeningAttachments::notice, this,
             &InboxShellController::notice);
 
-    const auto emitter = [this](void (InboxShellController::*signal)()) { return [this, signal] { emit(this->*signal)(); }; };
     m_folders = std::make_unique<ProviderWatch<FoldersNotifier>>(container, foldersProvider, this,
                                                                  [this] { followFolders(); });
     followFolders();
-    m_chatUnread = std::make_unique<ProviderWatch<ChatUnreadNotifier>>(
-        container, chatUnreadProvider, this, emitter(&InboxShellController::countsChanged));
+    m_chatUnread = std::make_unique<ProviderWatch<ChatUnreadNotifier>>(container, chatUnreadProvider, this,
+                                                                       [this] { emit countsChanged(); });
     m_scheduledBadge = std::make_unique<ProviderWatch<ScheduledBadgeNotifier>>(
-        container, scheduledBadgeProvider, this, emitter(&InboxShellController::countsChanged));
+        container, scheduledBadgeProvider, this, [this] { emit countsChanged(); });
     m_myAvatar = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this,
-                                                                   emitter(&InboxShellController::profileChanged));
+                                                                   [this] { emit profileChanged(); });
     // The stored name of the mailbox follows the server's profile.
     m_me = std::make_unique<ProviderWatch<MeNotifier>>(container, meProvider, this, [this] { syncAccountName(); });
     syncAccountName();
@@ -317,17 +316,22 @@ QVariant InboxShellController::foldersFailure() const
     return m_folderList.error ? QVariant::fromValue(m_folderList.error) : QVariant();
 }
 
+std::optional<AccountInfo> InboxShellController::activeAccount() const
+{
+    if (!m_container)
+        return std::nullopt;
+    return m_container->read(authControllerProvider)->state().account();
+}
+
 QString InboxShellController::profileName() const
 {
-    const std::optional<AccountInfo> &account = m_container
-        ? m_container->read(authControllerProvider)->state().account() : std::nullopt;
+    const std::optional<AccountInfo> account = activeAccount();
     return account ? account->label() : QStringLiteral("?");
 }
 
 QString InboxShellController::profileSeed() const
 {
-    const std::optional<AccountInfo> &account = m_container
-        ? m_container->read(authControllerProvider)->state().account() : std::nullopt;
+    const std::optional<AccountInfo> account = activeAccount();
     return account ? account->email() : QStringLiteral("?");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/models/AccountInfo.h"
 #include "core/api/models/MessageSummary.h"
 #include "features/mail/FoldersNotifier.h"
 
@@ -39,10 +40,10 @@ class InboxShellController : public QObject {
     Q_PROPERTY(QVariant selected READ qmlSelected NOTIFY selectedChanged)
     Q_PROPERTY(QString currentFolder READ currentFolder NOTIFY currentFolderChanged)
     Q_PROPERTY(bool scheduledFolder READ isScheduledFolder NOTIFY currentFolderChanged)
-    // What the panes show of the shared state.
-    // The last folder list loaded in this session: a reload keeps it on screen until it ends.
+    // What the panes show of the shared state. The folders are the last list loaded in this
+    // session: a reload keeps them on screen until it ends.
     Q_PROPERTY(QVariantList folders READ folders NOTIFY foldersChanged)
-    // Until the first list of the session has come: loading, or its failure (an
+    // Until the first list of the session has come: loading, or its failure (a
     // std::optional<ApiError> for the drawer).
     Q_PROPERTY(bool foldersLoading READ foldersLoading NOTIFY foldersChanged)
     Q_PROPERTY(QVariant foldersFailure READ foldersFailure NOTIFY foldersChanged)
@@ -143,6 +144,7 @@ private:
     void setCurrentFolder(const QString &folderId);
     void onNotificationTap();
     void onSessionChanged();
+    std::optional<AccountInfo> activeAccount() const;
     void followList();
     void followFolders();
     void syncAccountName();
