@@ -233,8 +233,16 @@ private slots:
 
         actions.toggleRead();
         QVERIFY(controller->state().selected.isEmpty());
-        QTRY_COMPARE(base.requests("/messages/5").size() + base.requests("/messages/4").size(),
-                     sentUnread ? 2 : 1); // a row already read is not sent again
+        // Only flag changes count: the body prefetch may read the same messages meanwhile.
+        const auto flagChanges = [&base] {
+            qsizetype count = 0;
+            for (const QString &path : {QStringLiteral("/messages/5"), QStringLiteral("/messages/4")}) {
+                for (const RecordedRequest &request : base.requests(path))
+                    count += request.method == "PATCH";
+            }
+            return count;
+        };
+        QTRY_COMPARE(flagChanges(), sentUnread ? 2 : 1); // a row already read is not sent again
         for (qint64 uid : {5, 4}) {
             QCOMPARE(controller->state().items.at(5 - uid).isUnread(), sentUnread);
         }
