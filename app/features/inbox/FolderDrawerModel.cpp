@@ -199,8 +199,7 @@ void FolderDrawerModel::setFailure(const QVariant &failure)
         clearError();
         return;
     }
-    m_error = *error;
-    emit stateChanged();
+    setLoadFailure(std::make_exception_ptr(**error));
 }
 
 void FolderDrawerModel::clearError()
