@@ -95,6 +95,19 @@ void QuickScene::click(QQuickItem *item)
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item));
 }
 
+QByteArray problemsLoading(const QByteArray &body, int settleMs)
+{
+    QuickScene scene;
+    if (!scene.isExposed())
+        return "the window did not come up";
+    WarningLog::clear();
+    std::unique_ptr<QQuickItem> item(scene.load(body));
+    if (!item)
+        return "did not load: " + WarningLog::text();
+    QTest::qWait(settleMs);
+    return WarningLog::text();
+}
+
 void WarningLog::install()
 {
     if (collecting)

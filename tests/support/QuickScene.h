@@ -45,6 +45,11 @@ private:
     bool m_exposed = false;
 };
 
+// Loads the QML snippet into a fresh scene and lets it settle for `settleMs`: what went wrong
+// (the warnings it printed, or why it did not come up), empty when it came up cleanly. Needs
+// WarningLog::install().
+QByteArray problemsLoading(const QByteArray &body, int settleMs = 0);
+
 // Warnings and critical messages since the last clear(), still passed on to be printed.
 class WarningLog {
 public:

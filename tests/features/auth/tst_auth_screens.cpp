@@ -32,14 +32,8 @@ void AuthScreensTest::loadsWithoutWarnings_data()
 void AuthScreensTest::loadsWithoutWarnings()
 {
     QFETCH(QByteArray, body);
-    test::QuickScene scene;
-    QVERIFY(scene.isExposed());
-    test::WarningLog::clear();
-    QQuickItem *item = scene.load(body);
-    QVERIFY(item);
-    QTest::qWait(0);
-    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
-    delete item;
+    const QByteArray problems = test::problemsLoading(body);
+    QVERIFY2(problems.isEmpty(), problems.constData());
 }
 
 void AuthScreensTest::paymentDialogClosesOnlyThroughItsActions()

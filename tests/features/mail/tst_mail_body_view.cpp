@@ -41,14 +41,8 @@ void MailBodyViewTest::loadsWithoutWarnings_data()
 void MailBodyViewTest::loadsWithoutWarnings()
 {
     QFETCH(QByteArray, body);
-    test::QuickScene scene;
-    QVERIFY(scene.isExposed());
-    test::WarningLog::clear();
-    QQuickItem *item = scene.load(body);
-    QVERIFY(item);
-    QTest::qWait(50);
-    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
-    delete item;
+    const QByteArray problems = test::problemsLoading(body, 50);
+    QVERIFY2(problems.isEmpty(), problems.constData());
 }
 
 void MailBodyViewTest::pageFollowsTheBody_data()
