@@ -359,6 +359,9 @@ void MailboxControllerTest::pollMergesReportedFlags()
     auto controller = f.opened();
     QTRY_VERIFY(!f.cachedUids().isEmpty());
     QTRY_VERIFY(f.requests("/folders/INBOX/uids").size() >= 1); // the reconcile of page 1
+    // The reconcile writes the first answer's flags into the cache; the body prefetch starts
+    // only after it has, so a body request marks its end.
+    QTRY_VERIFY(f.requests("/messages/5").size() + f.requests("/messages/4").size() >= 1);
     const int foldersChanged = f.foldersChanged;
 
     f.onUids("INBOX", {QJsonDocument::fromJson(entry).object(), QJsonObject{{"uid", 4}}});
