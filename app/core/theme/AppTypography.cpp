@@ -1,6 +1,8 @@
 #include "core/theme/AppTypography.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 
 namespace vexlo {
 
@@ -65,8 +67,17 @@ TextStyle AppTypography::button(const QColor &color) { return style(15.5, 600, -
 
 bool AppTypography::registerFonts()
 {
-    static const bool registered =
-        QFontDatabase::addApplicationFont(QStringLiteral(":/Vexlo/assets/fonts/DMMono-Medium.ttf")) != -1;
+    static const bool registered = [] {
+        const bool mono =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/Vexlo/assets/fonts/DMMono-Medium.ttf")) != -1;
+        // Emoji in subjects and chat come from the colour emoji font before the system falls
+        // back to a monochrome face that happens to hold a few of them. The shown family is
+        // named as it resolved: a generic alias first in the list spaces words oddly.
+        QFont font = QGuiApplication::font();
+        font.setFamilies({QFontInfo(font).family(), QString::fromLatin1(emojiFamily)});
+        QGuiApplication::setFont(font);
+        return mono;
+    }();
     return registered;
 }
 

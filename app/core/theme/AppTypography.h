@@ -22,7 +22,10 @@ public:
 
     // DM Mono's medium face, shipped with the application (assets/fonts, with its licence).
     static constexpr const char *monoFamily = "DM Mono Medium";
-    // Makes the shipped fonts known to the application; false when one could not be loaded.
+    // The colour emoji font the set-up installs; the fallback for emoji in every text.
+    static constexpr const char *emojiFamily = "Noto Color Emoji";
+    // Makes the shipped fonts known to the application and puts the colour emoji font behind
+    // the interface font; false when a shipped font could not be loaded.
     // Needs the GUI application object.
     static bool registerFonts();
 
