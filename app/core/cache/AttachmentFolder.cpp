@@ -1,5 +1,6 @@
 #include "core/cache/AttachmentFolder.h"
 
+#include "core/cache/PrivateFolder.h"
 #include "core/platform/PathRemoval.h"
 
 #include <QCryptographicHash>
@@ -18,7 +19,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAttachments, "vexlo.files")
 
-constexpr QFile::Permissions folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions fileMode = QFile::ReadOwner | QFile::WriteOwner;
 constexpr int maxNumber = 999;
 
@@ -102,14 +102,14 @@ bool AttachmentFolder::ensureFolder() const
     if (m_path.isEmpty())
         return false;
     const QString parent = QFileInfo(m_root).absolutePath();
-    if (!QDir().mkpath(parent))
+    if (!makePrivateFolder(parent))
         return false;
     for (const QString &folder : {m_root, m_path}) {
         const QFileInfo info(folder);
         if (info.isSymLink())
             return false; // never write through a link someone put in place
         if (!info.exists()) {
-            if (!QDir().mkdir(folder, folderMode))
+            if (!QDir().mkdir(folder, privateFolderMode))
                 return false;
             continue;
         }
@@ -119,7 +119,7 @@ bool AttachmentFolder::ensureFolder() const
         if (info.ownerId() != ::getuid())
             return false;
 #endif
-        if (!QFile::setPermissions(folder, folderMode))
+        if (!QFile::setPermissions(folder, privateFolderMode))
             return false;
     }
     return true;

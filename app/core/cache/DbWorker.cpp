@@ -1,8 +1,8 @@
 #include "core/cache/DbWorker.h"
 
 #include "core/cache/DbError.h"
+#include "core/cache/PrivateFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -35,7 +35,7 @@ DbWorker::~DbWorker()
 void DbWorker::open()
 {
     const QFileInfo info(m_file);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makePrivateFolder(info.absolutePath()))
         throw DbError("cannot create the database folder");
     if (!info.exists()) {
         // The cache holds mail: only the owner may read it. SQLite gives its journal the same mode.

@@ -22,7 +22,7 @@ public:
     DbWorker(QString file, QString connectionName);
     ~DbWorker() override;
 
-    // Opens the file, creating it (readable by the owner only) and its folder when missing.
+    // Opens the file, creating it and its folder (both for the owner only) when missing.
     void open();
 
     QSqlDatabase &database() { return m_db; }

@@ -174,6 +174,7 @@ QCoro::Task<QSet<qint64>> MailStore::uids(QString account, QString folder)
 QCoro::Task<> MailStore::patchMessage(QString account, QString folder, qint64 uid, QJsonObject patch)
 {
     auto done = m_db->post<bool>("patchMessage", false, [account, folder, uid, patch](DbWorker &db) {
+        DbTransaction transaction(db);
         QSqlQuery read = db.run(
             QStringLiteral("SELECT json FROM messages WHERE account = ? AND folder = ? AND uid = ?"),
             {account, folder, uid});
@@ -185,6 +186,7 @@ QCoro::Task<> MailStore::patchMessage(QString account, QString folder, qint64 ui
             row.insert(it.key(), it.value());
         db.run(QStringLiteral("UPDATE messages SET json = ? WHERE account = ? AND folder = ? AND uid = ?"),
                {MailCacheRow::encode(row), account, folder, uid});
+        transaction.commit();
         return true;
     });
     co_await done;
@@ -195,6 +197,7 @@ QCoro::Task<> MailStore::removeMessages(QString account, QString folder, QList<q
     if (uids.isEmpty())
         co_return;
     auto done = m_db->post<bool>("removeMessages", false, [account, folder, uids](DbWorker &db) {
+        DbTransaction transaction(db);
         for (qsizetype start = 0; start < uids.size(); start += removeChunk) {
             const QList<qint64> chunk = uids.mid(start, removeChunk);
             QVariantList values{account, folder};
@@ -206,6 +209,7 @@ QCoro::Task<> MailStore::removeMessages(QString account, QString folder, QList<q
             db.run(QStringLiteral("DELETE FROM bodies WHERE account = ? AND folder = ? AND uid IN (%1)").arg(in),
                    values);
         }
+        transaction.commit();
         return true;
     });
     co_await done;
@@ -251,6 +255,7 @@ QCoro::Task<bool> MailStore::hasBody(QString account, QString folder, qint64 uid
 QCoro::Task<> MailStore::prune(QString account, QString folder)
 {
     auto done = m_db->post<bool>("prune", false, [account, folder](DbWorker &db) {
+        DbTransaction transaction(db);
         db.run(QStringLiteral("DELETE FROM messages WHERE account = ? AND folder = ? AND uid IN ("
                               "SELECT uid FROM messages WHERE account = ? AND folder = ? "
                               "ORDER BY date_ms DESC, uid DESC LIMIT -1 OFFSET ?)"),
@@ -259,6 +264,7 @@ QCoro::Task<> MailStore::prune(QString account, QString folder)
                               "SELECT rowid FROM bodies WHERE account = ? "
                               "ORDER BY fetched_ms DESC LIMIT -1 OFFSET ?)"),
                {account, pruneKeepBodies});
+        transaction.commit();
         return true;
     });
     co_await done;
@@ -267,9 +273,11 @@ QCoro::Task<> MailStore::prune(QString account, QString folder)
 QCoro::Task<> MailStore::clearAccount(QString account)
 {
     auto done = m_db->post<bool>("clearAccount", false, [account](DbWorker &db) {
+        DbTransaction transaction(db);
         db.run(QStringLiteral("DELETE FROM folders WHERE account = ?"), {account});
         db.run(QStringLiteral("DELETE FROM messages WHERE account = ?"), {account});
         db.run(QStringLiteral("DELETE FROM bodies WHERE account = ?"), {account});
+        transaction.commit();
         return true;
     });
     co_await done;

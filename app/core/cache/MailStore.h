@@ -28,7 +28,8 @@ class Paths;
 //
 // The cache is never the only copy of anything: an operation that fails is logged under
 // "vexlo.db" and gives its empty result (reads) or changes nothing (writes). No operation
-// throws. The disk work runs on a thread of its own; results come back on the event loop.
+// throws. Each write is one transaction: a write that fails part-way leaves nothing of itself
+// behind. The disk work runs on a thread of its own; results come back on the event loop.
 class MailStore {
 public:
     static inline const QString fileName = QStringLiteral("vexlo_mail_cache.db");
@@ -59,9 +60,11 @@ public:
     // Inserts or replaces one row per object, in one transaction.
     QCoro::Task<> putMessages(QString account, QString folder, QList<QJsonObject> rows);
     QCoro::Task<QSet<qint64>> uids(QString account, QString folder);
-    // Sets each key of `patch` in the stored row object, when the row is stored.
+    // Sets each key of `patch` in the stored row object, when the row is stored (read and
+    // write in one transaction).
     QCoro::Task<> patchMessage(QString account, QString folder, qint64 uid, QJsonObject patch);
-    // Deletes those rows and their bodies, at most removeChunk uids per statement.
+    // Deletes those rows and their bodies, at most removeChunk uids per statement, all in one
+    // transaction.
     QCoro::Task<> removeMessages(QString account, QString folder, QList<qint64> uids);
 
     // Inserts or replaces the message's body, stamped with the current time.
@@ -70,9 +73,9 @@ public:
     QCoro::Task<bool> hasBody(QString account, QString folder, qint64 uid);
 
     // Keeps the folder's pruneKeepRows newest rows and the account's pruneKeepBodies most
-    // recently stored bodies; deletes the rest.
+    // recently stored bodies; deletes the rest, in one transaction.
     QCoro::Task<> prune(QString account, QString folder);
-    // Deletes every folder, row and body of the account.
+    // Deletes every folder, row and body of the account, in one transaction.
     QCoro::Task<> clearAccount(QString account);
 
     // Shows every statement the store executes from now on, on the database thread.

@@ -27,7 +27,8 @@ ApiClient::ApiClient(std::function<void()> onUnauthorized, TokenReader readToken
       m_readToken(std::move(readToken)),
       m_strings(std::move(strings)),
       m_config(std::move(config)),
-      m_userAgent(Env::userAgent().toUtf8())
+      m_userAgent(Env::userAgent().toUtf8()),
+      m_network(this)
 {
     if (!Env::isAcceptableOrigin(m_config.origin))
         throw std::invalid_argument("the mail service must be reached over https");

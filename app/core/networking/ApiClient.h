@@ -118,7 +118,7 @@ private:
     Config m_config;
     QUrl m_base;
     QByteArray m_userAgent;
-    QNetworkAccessManager m_network;
+    QNetworkAccessManager m_network; // the client's child: replies in flight are its grandchildren
     bool m_expiryReported = false;
 };
 

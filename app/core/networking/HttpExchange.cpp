@@ -13,6 +13,14 @@ namespace vexlo {
 
 namespace {
 
+// A failure of the connection itself (refused, reset, cancelled, TLS), as against an HTTP
+// status the server answered with. It may come after the status line: such an answer is
+// incomplete, never delivered.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
 // What happened to a reply besides its own error code.
 struct ReplyFlags {
     bool timedOut = false;
@@ -151,7 +159,7 @@ QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager &network, QNetworkReques
         co_return outcome;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !flags->timedOut) {
+    if (status.isValid() && !flags->timedOut && !isTransportError(reply->error())) {
         outcome.status = status.toInt();
         outcome.body = reply->readAll();
         outcome.headers = reply->rawHeaderPairs();

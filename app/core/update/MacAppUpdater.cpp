@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -19,6 +20,8 @@ Q_LOGGING_CATEGORY(lcAppUpdater, "vexlo.update")
 namespace {
 
 const QString bundleMarker = QStringLiteral("/Contents/MacOS/");
+
+QString infoPlistOf(const QString &bundle) { return bundle + QStringLiteral("/Contents/Info.plist"); }
 
 // Creates an empty file in the folder and deletes it again: whether the folder takes new
 // entries (the swap renames bundles inside it).
@@ -36,19 +39,19 @@ bool acceptsNewEntries(const QString &folder, qint64 pid)
 } // namespace
 
 MacAppUpdater::MacAppUpdater(ProcessRunner &processes, QString executablePath, qint64 pid,
-                             QString systemTemp, QString opener)
+                             QString workFolder, QString opener)
     : m_processes(&processes),
       m_executablePath(std::move(executablePath)),
       m_pid(pid),
-      m_systemTemp(systemTemp.isEmpty() ? QDir::tempPath() : std::move(systemTemp)),
+      m_workFolder(std::move(workFolder)),
       m_opener(std::move(opener))
 {
 }
 
-MacAppUpdater MacAppUpdater::forThisProcess(ProcessRunner &processes)
+MacAppUpdater MacAppUpdater::forThisProcess(ProcessRunner &processes, QString workFolder)
 {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    return MacAppUpdater(processes, executable, QCoreApplication::applicationPid());
+    return MacAppUpdater(processes, executable, QCoreApplication::applicationPid(), std::move(workFolder));
 }
 
 std::optional<QString> MacAppUpdater::bundleOf(const QString &executablePath)
@@ -62,15 +65,22 @@ std::optional<QString> MacAppUpdater::bundleOf(const QString &executablePath)
     return bundle;
 }
 
+std::optional<QString> MacAppUpdater::teamRequirement(const QString &team)
+{
+    static const QRegularExpression teamPattern(QStringLiteral("^[A-Z0-9]{10}$"));
+    if (!teamPattern.match(team).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("=anchor apple generic and certificate leaf[subject.OU] = \"%1\"").arg(team);
+}
+
 QString MacAppUpdater::scriptPath() const
 {
-    return m_systemTemp + QStringLiteral("/vexlo-yenile-") + QString::number(m_pid)
-           + QStringLiteral(".sh");
+    return m_workFolder + QStringLiteral("/vexlo-yenile-") + QString::number(m_pid) + QStringLiteral(".sh");
 }
 
 QString MacAppUpdater::logPath() const
 {
-    return m_systemTemp + QLatin1Char('/') + QString::fromLatin1(logName);
+    return m_workFolder + QLatin1Char('/') + QString::fromLatin1(logName);
 }
 
 QString MacAppUpdater::stagedPath(const QString &parent, qint64 build)
@@ -83,34 +93,41 @@ QString MacAppUpdater::oldPath(const QString &parent, qint64 pid)
     return parent + QStringLiteral("/.Vexlo-kohne-") + QString::number(pid) + QStringLiteral(".app");
 }
 
-QCoro::Task<bool> MacAppUpdater::prepare(QString imagePath, qint64 build) const
+QCoro::Task<SwapPreparation> MacAppUpdater::prepare(QString imagePath, qint64 build) const
 {
     const MacAppUpdater self = *this;
 
+    // Nothing to compare the image with: it cannot be trusted, not even for a manual install.
     const std::optional<QString> bundle = bundleOf(self.m_executablePath);
-    if (!bundle)
-        co_return false;
-    // Running from a mounted image, or from a copy the system moved aside: no place to swap.
-    if (bundle->startsWith(QLatin1String("/Volumes/"))
-        || bundle->contains(QLatin1String("/AppTranslocation/")))
-        co_return false;
-    const QString parent = bundle->left(bundle->lastIndexOf(QLatin1Char('/')));
-    if (parent.isEmpty() || !acceptsNewEntries(parent, self.m_pid))
-        co_return false;
-    const std::optional<QString> identifier = co_await self.readPlistValue(
-        *bundle + QStringLiteral("/Contents/Info.plist"), QStringLiteral("CFBundleIdentifier"));
-    if (!identifier)
-        co_return false;
+    if (!bundle) {
+        qCWarning(lcAppUpdater) << "not running from an application bundle; the image is not checked";
+        co_return SwapPreparation::rejected;
+    }
+    const std::optional<QString> identifier =
+        co_await self.readPlistValue(infoPlistOf(*bundle), QStringLiteral("CFBundleIdentifier"));
+    std::optional<QString> team;
+    if (identifier)
+        team = co_await self.readTeam(*bundle);
+    if (!identifier || !team) {
+        qCWarning(lcAppUpdater) << "the running bundle has no identifier or signing team";
+        co_return SwapPreparation::rejected;
+    }
 
-    QTemporaryDir mountFolder(self.m_systemTemp + QStringLiteral("/vexlo-dmg-XXXXXX"));
+    // Running from a mounted image, or from a copy the system moved aside: no place to swap.
+    const QString parent = bundle->left(bundle->lastIndexOf(QLatin1Char('/')));
+    const bool inPlace = !bundle->startsWith(QLatin1String("/Volumes/"))
+                         && !bundle->contains(QLatin1String("/AppTranslocation/")) && !parent.isEmpty()
+                         && acceptsNewEntries(parent, self.m_pid);
+
+    QTemporaryDir mountFolder(self.m_workFolder + QStringLiteral("/vexlo-dmg-XXXXXX"));
     if (!mountFolder.isValid())
         throw std::runtime_error("no mount point for the disk image");
     mountFolder.setAutoRemove(false);
     const QString mountPoint = mountFolder.path();
-    const QString staged = stagedPath(parent, build);
+    const QString staged = inPlace ? stagedPath(parent, build) : QString();
 
     bool mounted = false;
-    bool ready = false;
+    SwapPreparation outcome = SwapPreparation::rejected;
     std::exception_ptr failure;
     try {
         const QStringList arguments{QStringLiteral("attach"),     QStringLiteral("-nobrowse"),
@@ -121,7 +138,7 @@ QCoro::Task<bool> MacAppUpdater::prepare(QString imagePath, qint64 build) const
             co_await self.runStarted(QString::fromLatin1(imageTool), arguments);
         mounted = attach.succeeded();
         if (mounted)
-            ready = co_await self.stageFromImage(mountPoint, *identifier, build, staged);
+            outcome = co_await self.checkAndStage(mountPoint, *identifier, *team, build, staged);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -129,16 +146,18 @@ QCoro::Task<bool> MacAppUpdater::prepare(QString imagePath, qint64 build) const
         co_await self.detach(mountPoint);
     removePath(mountPoint);
     if (failure) {
-        removePath(staged);
+        if (!staged.isEmpty())
+            removePath(staged);
         std::rethrow_exception(failure);
     }
-    if (!ready)
-        co_return false;
-    co_return self.startSwap(*bundle, staged, oldPath(parent, self.m_pid));
+    if (outcome != SwapPreparation::started)
+        co_return outcome;
+    co_return self.startSwap(*bundle, staged, oldPath(parent, self.m_pid)) ? SwapPreparation::started
+                                                                            : SwapPreparation::manualInstall;
 }
 
-QCoro::Task<bool> MacAppUpdater::stageFromImage(QString mountPoint, QString identifier,
-                                                qint64 build, QString staged) const
+QCoro::Task<SwapPreparation> MacAppUpdater::checkAndStage(QString mountPoint, QString identifier,
+                                                          QString team, qint64 build, QString staged) const
 {
     const QDir image(mountPoint);
     if (!image.exists() || !image.isReadable())
@@ -150,34 +169,72 @@ QCoro::Task<bool> MacAppUpdater::stageFromImage(QString mountPoint, QString iden
         if (entry.filePath().endsWith(QLatin1String(".app")))
             apps.append(entry.filePath());
     }
-    if (apps.size() != 1)
-        co_return false;
+    if (apps.size() != 1) {
+        qCWarning(lcAppUpdater) << "the image holds" << apps.size() << "applications";
+        co_return SwapPreparation::rejected;
+    }
+    const QString app = apps.first();
 
-    const QString plist = apps.first() + QStringLiteral("/Contents/Info.plist");
+    const QString plist = infoPlistOf(app);
     const std::optional<QString> newIdentifier =
         co_await readPlistValue(plist, QStringLiteral("CFBundleIdentifier"));
     const std::optional<QString> newVersion =
         co_await readPlistValue(plist, QStringLiteral("CFBundleVersion"));
-    if (newIdentifier != identifier || newVersion != QString::number(build))
-        co_return false;
+    if (newIdentifier != identifier || newVersion != QString::number(build)) {
+        qCWarning(lcAppUpdater) << "the image holds another application or another build";
+        co_return SwapPreparation::rejected;
+    }
+    if (!co_await signatureHolds(app, team)) {
+        qCWarning(lcAppUpdater) << "the image's signature does not verify for the running team";
+        co_return SwapPreparation::rejected;
+    }
+    if (staged.isEmpty())
+        co_return SwapPreparation::manualInstall;
 
     removePath(staged); // a copy left by an earlier attempt
-    const QStringList copyArguments{apps.first(), staged};
+    const QStringList copyArguments{app, staged};
     const ProcessResult copy = co_await runStarted(QString::fromLatin1(copyTool), copyArguments);
     if (!copy.succeeded()) {
+        qCWarning(lcAppUpdater) << "the new bundle could not be copied beside the running one";
         removePath(staged);
-        co_return false;
+        co_return SwapPreparation::manualInstall;
     }
-    const QStringList verifyArguments{QStringLiteral("--verify"), QStringLiteral("--deep"),
-                                      QStringLiteral("--strict"), staged};
-    const ProcessResult signature =
-        co_await runStarted(QString::fromLatin1(signatureTool), verifyArguments);
-    if (!signature.succeeded()) {
-        qCInfo(lcAppUpdater) << "the new bundle's signature does not verify";
+    if (!co_await signatureHolds(staged, team)) {
+        qCWarning(lcAppUpdater) << "the copied bundle's signature does not verify";
         removePath(staged);
-        co_return false;
+        co_return SwapPreparation::rejected;
     }
-    co_return true;
+    co_return SwapPreparation::started;
+}
+
+QCoro::Task<std::optional<QString>> MacAppUpdater::readTeam(QString path) const
+{
+    const QStringList arguments{QStringLiteral("--display"), QStringLiteral("--verbose=2"), path};
+    const ProcessResult result = co_await runStarted(QString::fromLatin1(signatureTool), arguments);
+    if (!result.succeeded())
+        co_return std::nullopt;
+    // codesign describes the signature on its error output, one "Key=value" a line.
+    const QByteArray prefix("TeamIdentifier=");
+    for (const QByteArray &line : result.standardError.split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        const QString team = QString::fromUtf8(line.mid(prefix.size())).trimmed();
+        if (teamRequirement(team))
+            co_return team;
+        co_return std::nullopt; // "not set": ad-hoc or unsigned
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> MacAppUpdater::signatureHolds(QString path, QString team) const
+{
+    const std::optional<QString> requirement = teamRequirement(team);
+    if (!requirement)
+        co_return false;
+    const QStringList arguments{QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"),
+                                QStringLiteral("-R"), *requirement, path};
+    const ProcessResult result = co_await runStarted(QString::fromLatin1(signatureTool), arguments);
+    co_return result.succeeded();
 }
 
 QCoro::Task<std::optional<QString>> MacAppUpdater::readPlistValue(QString plist, QString key) const
@@ -221,15 +278,11 @@ bool MacAppUpdater::writeScript() const
     const QByteArray text = swapScript();
     if (text.isEmpty())
         return false;
-    // Replaces whatever is there; the file is created anew, so nothing planted at the path
-    // (a link, another owner's file) is written through.
-    const QString path = scriptPath();
-    if (!removePath(path))
+    // Made new, for the owner only: anything already at the path, a link included, is refused
+    // rather than written through.
+    QFile script(scriptPath());
+    if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool written = script.write(text) == text.size();
     script.close();
     return written && script.error() == QFileDevice::NoError;

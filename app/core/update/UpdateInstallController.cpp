@@ -3,6 +3,7 @@
 #include "core/storage/SecureStore.h"
 
 #include "core/config/Env.h"
+#include "core/platform/PathRemoval.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Platform.h"
 #include "core/platform/ProcessRunner.h"
@@ -11,7 +12,6 @@
 #include "core/update/MacAppUpdater.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -19,6 +19,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <QCoro/QCoroNetworkReply>
@@ -35,9 +36,10 @@ namespace {
 
 // The swap of this process's bundle. Takes everything by value: the task may outlive the
 // function object that started it.
-QCoro::Task<bool> prepareSwapOfThisProcess(ProcessRunner *processes, QString imagePath, qint64 build)
+QCoro::Task<SwapPreparation> prepareSwapOfThisProcess(ProcessRunner *processes, QString workFolder,
+                                                      QString imagePath, qint64 build)
 {
-    const MacAppUpdater updater = MacAppUpdater::forThisProcess(*processes);
+    const MacAppUpdater updater = MacAppUpdater::forThisProcess(*processes, std::move(workFolder));
     co_return co_await updater.prepare(std::move(imagePath), build);
 }
 
@@ -52,6 +54,20 @@ struct InstallFailure : std::runtime_error {
     explicit InstallFailure(const QString &text) : std::runtime_error(text.toStdString()) {}
 };
 
+// A folder of the temporary folder for this run alone: a new name nobody can foresee, made
+// for the owner only (0700). Making it fails rather than take over anything already there.
+QString makeRunFolder(const Paths *paths)
+{
+    const QString temporary = paths ? paths->temporary() : QString();
+    if (temporary.isEmpty() || !QDir().mkpath(temporary))
+        throw InstallFailure(QStringLiteral("no temporary folder"));
+    QTemporaryDir folder(QDir(temporary).filePath(UpdateInstallController::folderPrefix + QStringLiteral("XXXXXX")));
+    if (!folder.isValid())
+        throw InstallFailure(QStringLiteral("no private folder for the update: ") + folder.errorString());
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
 } // namespace
 
 const Provider<UpdateInstallController> updateInstallProvider{[](ProviderContainer &container) {
@@ -61,8 +77,8 @@ const Provider<UpdateInstallController> updateInstallProvider{[](ProviderContain
     services.urls = platform.urls;
     if (platform.swapsAppBundle && platform.processes) {
         ProcessRunner *processes = platform.processes;
-        services.prepareSwap = [processes](QString imagePath, qint64 build) {
-            return prepareSwapOfThisProcess(processes, std::move(imagePath), build);
+        services.prepareSwap = [processes](QString workFolder, QString imagePath, qint64 build) {
+            return prepareSwapOfThisProcess(processes, std::move(workFolder), std::move(imagePath), build);
         };
     }
     QPointer<SecureStore> store = container.read(secureStoreProvider);
@@ -85,14 +101,6 @@ void UpdateInstallController::publish(UpdateStage stage, double progress, std::o
         setState(std::move(next));
 }
 
-QString UpdateInstallController::downloadPath(const DesktopUpdate &update) const
-{
-    const QString folder = m_services.paths ? m_services.paths->temporary() : QString();
-    if (folder.isEmpty())
-        return {};
-    return QDir(folder).filePath(update.fileName());
-}
-
 QCoro::Task<> UpdateInstallController::run(DesktopUpdate update)
 {
     if (isDisposed() || state().isBusy())
@@ -101,34 +109,46 @@ QCoro::Task<> UpdateInstallController::run(DesktopUpdate update)
     const Services services = m_services;
     publish(UpdateStage::downloading, 0);
 
-    bool swapping = false;
+    QString folder;
+    SwapPreparation prepared = SwapPreparation::manualInstall;
     try {
-        const QString imagePath = co_await download(update);
+        folder = makeRunFolder(services.paths);
+        const QString imagePath = co_await download(update, folder);
         if (!self || self->isDisposed())
             co_return;
         self->publish(UpdateStage::installing);
 
         if (services.prepareSwap) {
             try {
-                swapping = co_await services.prepareSwap(imagePath, update.build);
+                prepared = co_await services.prepareSwap(folder, imagePath, update.build);
             } catch (const std::exception &error) {
-                qCWarning(lcUpdateInstall) << "in-place update not prepared:" << error.what();
+                qCWarning(lcUpdateInstall) << "the update could not be checked:" << error.what();
+                prepared = SwapPreparation::rejected;
             } catch (...) {
-                qCWarning(lcUpdateInstall) << "in-place update not prepared";
+                qCWarning(lcUpdateInstall) << "the update could not be checked";
+                prepared = SwapPreparation::rejected;
             }
             if (!self || self->isDisposed())
                 co_return;
         }
-        if (!swapping) {
+        // An image that failed a check is never shown to the user to install.
+        if (prepared == SwapPreparation::rejected)
+            throw InstallFailure(QStringLiteral("the update did not pass its checks"));
+        if (prepared == SwapPreparation::manualInstall) {
             self->publish(UpdateStage::launching);
             if (!services.urls || !services.urls->openFile(imagePath))
                 throw InstallFailure(QStringLiteral("the installer could not be opened"));
         }
     } catch (const std::exception &error) {
+        // A failed run leaves nothing behind, above all no image to open later.
+        if (!folder.isEmpty())
+            removePath(folder);
         if (self && !self->isDisposed())
             self->publish(UpdateStage::failed, 0, QString::fromStdString(error.what()));
         co_return;
     } catch (...) {
+        if (!folder.isEmpty())
+            removePath(folder);
         if (self && !self->isDisposed())
             self->publish(UpdateStage::failed, 0, QStringLiteral("update failed"));
         co_return;
@@ -137,7 +157,7 @@ QCoro::Task<> UpdateInstallController::run(DesktopUpdate update)
     co_await QCoro::sleepFor(services.exitDelay);
     if (!self || self->isDisposed())
         co_return;
-    if (swapping && services.handOff) {
+    if (prepared == SwapPreparation::started && services.handOff) {
         try {
             co_await services.handOff();
         } catch (...) {
@@ -150,12 +170,10 @@ QCoro::Task<> UpdateInstallController::run(DesktopUpdate update)
         QCoreApplication::exit(0);
 }
 
-QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update)
+QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update, QString folder)
 {
     const QPointer<UpdateInstallController> self(this);
-    const QString path = downloadPath(update);
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
-        throw InstallFailure(QStringLiteral("no temporary folder"));
+    const QString path = QDir(folder).filePath(update.fileName());
     const QUrl url(update.macUrl);
     if (!Env::isAcceptableOrigin(url))
         throw InstallFailure(QStringLiteral("refused download address"));
@@ -165,10 +183,12 @@ QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update)
     if (!file.open(QIODevice::WriteOnly))
         throw InstallFailure(file.errorString());
 
-    // A client of its own: no token, no time-outs.
+    // A client of its own: no token, no limit on the whole transfer, only on a pause in it.
     std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> network(
         new QNetworkAccessManager, [](QNetworkAccessManager *n) { n->deleteLater(); });
-    QNetworkReply *reply = network->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(m_services.stallLimit.count()));
+    QNetworkReply *reply = network->get(request);
     QObject receiver; // the connections below end with this task
     bool writeFailed = false;
     QObject::connect(reply, &QNetworkReply::readyRead, &receiver, [&] {
@@ -193,6 +213,9 @@ QCoro::Task<QString> UpdateInstallController::download(DesktopUpdate update)
 
     if (writeFailed)
         throw InstallFailure(file.errorString());
+    // Nothing else aborts the transfer: only the pause limit cancels it.
+    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+        throw InstallFailure(QStringLiteral("the download stalled"));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError)
         throw InstallFailure(reply->errorString());

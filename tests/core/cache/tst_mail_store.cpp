@@ -78,6 +78,11 @@ struct StatementLog {
             entries.append({sql, bound});
         };
     }
+    qsizetype size()
+    {
+        QMutexLocker lock(&mutex);
+        return entries.size();
+    }
     QList<Entry> deletions()
     {
         QMutexLocker lock(&mutex);
@@ -129,6 +134,10 @@ private slots:
     void clearAccountLeavesOtherAccounts();
     void hostileAccountAndFolderRoundTripHarmlessly();
     void emptyKeysAreStoredAsText();
+
+    void writeFailingPartWayLeavesNothing_data();
+    void writeFailingPartWayLeavesNothing();
+    void folderIsMadeForTheOwnerOnly();
 
     void failedOpeningIsKeptForTheProcess_data();
     void failedOpeningIsKeptForTheProcess();
@@ -566,6 +575,85 @@ void MailStoreTest::emptyKeysAreStoredAsText()
     QCOMPARE(await(m_store->uids(QStringLiteral(""), QStringLiteral(""))), QSet<qint64>{1});
     QVERIFY(await(m_store->hasBody(QStringLiteral(""), QStringLiteral(""), 1)));
     QCOMPARE(CacheFile(dbPath()).count("messages", "account = '' AND folder = ''"), 1);
+}
+
+void MailStoreTest::writeFailingPartWayLeavesNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("trigger"); // breaks a statement after the first has run
+    QTest::addColumn<int>("statements"); // executed up to and with the failing one
+
+    // FAIL keeps what the statement changed before it failed: only a transaction undoes it.
+    QTest::newRow("patch: the update fails after writing the row")
+        << "patchMessage" << "AFTER UPDATE ON messages BEGIN SELECT RAISE(FAIL, 'injected'); END" << 2;
+    QTest::newRow("remove: the bodies of the third chunk fail")
+        << "removeMessages"
+        << "BEFORE DELETE ON bodies WHEN old.uid > 1000 BEGIN SELECT RAISE(ABORT, 'injected'); END" << 6;
+    QTest::newRow("prune: the bodies fail after the rows went")
+        << "prune" << "BEFORE DELETE ON bodies BEGIN SELECT RAISE(ABORT, 'injected'); END" << 2;
+    QTest::newRow("clear: the bodies fail after the folders and rows went")
+        << "clearAccount" << "BEFORE DELETE ON bodies BEGIN SELECT RAISE(ABORT, 'injected'); END" << 3;
+}
+
+void MailStoreTest::writeFailingPartWayLeavesNothing()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, trigger);
+    QFETCH(int, statements);
+
+    // Enough of everything that each operation has rows to delete: 1,300 rows in the inbox
+    // (prune keeps 1,000) and 3,100 bodies (prune keeps 3,000).
+    await(m_store->putFolders(me, {folder("INBOX", "Inbox"), folder("Sent", "Sent")}));
+    await(m_store->putMessages(me, inbox, datedRows(1300)));
+    CacheFile file(dbPath());
+    QList<QVariantList> bodies;
+    for (int uid = 1; uid <= 1300; ++uid)
+        bodies.append({me, inbox, uid, uid, "{}"});
+    for (int uid = 1; uid <= 1800; ++uid)
+        bodies.append({me, "Sent", uid, 1300 + uid, "{}"});
+    file.execMany("INSERT INTO bodies (account, folder, uid, fetched_ms, json) VALUES (?, ?, ?, ?, ?)", bodies);
+    const auto contents = [&file] {
+        return QList<QStringList>{file.rows("folders", "account, position"),
+                                  file.rows("messages", "account, folder, uid"),
+                                  file.rows("bodies", "account, folder, uid")};
+    };
+    const QList<QStringList> before = contents();
+    file.exec("CREATE TRIGGER injected " + trigger);
+
+    StatementLog log;
+    await(m_store->setStatementObserver(log.observer()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("mail cache: " + operation + " failed: .*injected"));
+    if (operation == QLatin1String("patchMessage")) {
+        await(m_store->patchMessage(me, inbox, 7, QJsonObject{{"is_unread", false}, {"is_starred", true}}));
+    } else if (operation == QLatin1String("removeMessages")) {
+        QList<qint64> doomed;
+        for (int uid = 1; uid <= 1234; ++uid)
+            doomed.append(uid);
+        await(m_store->removeMessages(me, inbox, doomed));
+    } else if (operation == QLatin1String("prune")) {
+        await(m_store->prune(me, inbox));
+    } else {
+        await(m_store->clearAccount(me));
+    }
+
+    QCOMPARE(log.size(), statements);
+    const QList<QStringList> after = contents();
+    for (qsizetype table = 0; table < before.size(); ++table) {
+        QCOMPARE(after.at(table).size(), before.at(table).size());
+        QCOMPARE(after.at(table), before.at(table));
+    }
+    // The store goes on working once the obstacle is gone.
+    file.exec("DROP TRIGGER injected");
+    await(m_store->clearAccount(me));
+    QCOMPARE(file.count("messages") + file.count("bodies") + file.count("folders"), 0);
+}
+
+void MailStoreTest::folderIsMadeForTheOwnerOnly()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("support/app.vexlo.mail"));
+    QVERIFY(await(MailStore::openFile(QDir(folder).filePath(MailStore::fileName))));
+    const QFile::Permissions forUser = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QCOMPARE(QFileInfo(folder).permissions() & ~forUser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void MailStoreTest::failedOpeningIsKeptForTheProcess_data()

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +60,19 @@ public:
         for (const QVariantList &row : rows)
             run(sql, row);
         db.commit();
+    }
+    // Every row of a table, each as its columns joined by "|", in the order of `orderBy`.
+    QStringList rows(const QString &table, const QString &orderBy)
+    {
+        QSqlQuery query = run(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + orderBy);
+        QStringList found;
+        while (query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i)
+                columns.append(query.value(i).toString());
+            found.append(columns.join(u'|'));
+        }
+        return found;
     }
     QStringList schemaNames()
     {

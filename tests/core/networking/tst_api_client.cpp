@@ -4,9 +4,14 @@
 #include "support/ApiFailure.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
+#include "support/RawHttpServer.h"
+#include "tst_api_client_tls.h"
 
 #include <QJsonArray>
+#include <QNetworkReply>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace vexlo;
 using namespace vexlo::test;
@@ -37,6 +42,17 @@ struct Fixture {
     }
 };
 
+// The reply of the client's request that is still waiting for its answer.
+QNetworkReply *replyInFlight(const ApiClient &client)
+{
+    const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies) {
+        if (reply->isRunning())
+            return reply;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class ApiClientTest : public QObject {
@@ -65,6 +81,10 @@ private slots:
     void defaultTextsFollowTheLanguageShown();
     void timeoutGivesTimeoutKind();
     void unreachableServerGivesNetworkKind();
+    void certificateFailuresAreNeverIgnored_data();
+    void certificateFailuresAreNeverIgnored();
+    void interruptedAnswers_data();
+    void interruptedAnswers();
     void networkTexts_data();
     void networkTexts();
     void shownAtOnlyForValidation();
@@ -458,6 +478,99 @@ void ApiClientTest::unreachableServerGivesNetworkKind()
     QVERIFY2(error->message().startsWith(LEn().errNoConnection()), qPrintable(error->message()));
     QCOMPARE(error->status(), std::nullopt);
     QCOMPARE(f.expiries, 0);
+}
+
+void ApiClientTest::certificateFailuresAreNeverIgnored_data()
+{
+    QTest::addColumn<int>("server");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("certificate nobody vouches for")
+        << int(BadTlsServer::Kind::selfSigned) << "The server's security certificate could not be verified.";
+    QTest::newRow("no TLS where the handshake belongs")
+        << int(BadTlsServer::Kind::notTls) << "The server's security certificate could not be verified. (TLS)";
+}
+
+void ApiClientTest::certificateFailuresAreNeverIgnored()
+{
+    QFETCH(int, server);
+    QFETCH(QString, message);
+    QVERIFY(QSslSocket::supportsSsl());
+    BadTlsServer bad{BadTlsServer::Kind(server)};
+    ApiClient::Config config;
+    config.origin = bad.origin();
+    Fixture f(config);
+
+    const auto error = failureOf(f.client->get("/me"));
+    QVERIFY2(error, "the request succeeded over a connection that failed its TLS checks");
+    QCOMPARE(error->kind(), ApiErrorKind::network);
+    QCOMPARE(error->message(), message);
+    QCOMPARE(error->status(), std::nullopt);
+    QCOMPARE(error->code(), std::nullopt);
+    QCOMPARE(f.expiries, 0);
+    // Nothing, the token least of all, went out over that connection.
+    QCOMPARE(bad.received(), QByteArray());
+}
+
+void ApiClientTest::interruptedAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled before any answer") << "none" << true << int(ApiErrorKind::unknown) << "Request cancelled.";
+    QTest::newRow("cancelled in the middle of the body")
+        << "partial" << true << int(ApiErrorKind::unknown) << "Request cancelled.";
+    QTest::newRow("connection closed in the middle of the body")
+        << "cut" << false << int(ApiErrorKind::network) << QStringLiteral("No internet connection. (%1)").arg(ECONNRESET);
+}
+
+void ApiClientTest::interruptedAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, abort);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    // A success whose body never arrives whole: it must not pass for an answer.
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n";
+    RawHttpServer partial(head + "{\"data\":", RawHttpServer::Then::stayOpen);
+    RawHttpServer cut(head + "{\"data\":", RawHttpServer::Then::hangUp);
+    ApiClient::Config config;
+    if (answer == QLatin1String("partial"))
+        config.origin = QUrl(partial.url(QString()));
+    else if (answer == QLatin1String("cut"))
+        config.origin = QUrl(cut.url(QString()));
+    Fixture f(config);
+    FakeReply hang;
+    hang.hang = true;
+    f.service.on("GET", "/api/v1/messages", hang);
+
+    QCoro::Task<ApiResult<QJsonValue>> request = f.client->get("/messages");
+    if (abort) {
+        QNetworkReply *reply = nullptr;
+        QTRY_VERIFY((reply = replyInFlight(*f.client)) != nullptr);
+        if (answer == QLatin1String("none"))
+            QTRY_COMPARE(f.service.requests().size(), 1);
+        else
+            QTRY_VERIFY(reply->bytesAvailable() > 0);
+        reply->abort();
+    }
+    const auto error = failureOf(std::move(request));
+    QVERIFY2(error, "an interrupted answer passed for a success");
+    QCOMPARE(int(error->kind()), kind);
+    QCOMPARE(error->message(), message);
+    QCOMPARE(error->status(), std::nullopt);
+    QCOMPARE(f.expiries, 0);
+
+    // Cancelled is a text of the language shown, like every default text.
+    if (abort && answer == QLatin1String("none")) {
+        f.strings = LAz();
+        QCoro::Task<ApiResult<QJsonValue>> again = f.client->get("/messages");
+        QTRY_COMPARE(f.service.requests().size(), 2);
+        QNetworkReply *reply = replyInFlight(*f.client);
+        QVERIFY(reply);
+        reply->abort();
+        QCOMPARE(failureOf(std::move(again))->message(), QStringLiteral("Sorğu dayandırıldı."));
+    }
 }
 
 void ApiClientTest::networkTexts_data()

@@ -1,21 +1,24 @@
 #include "core/update/UpdateInstallController.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
+#include "support/RawHttpServer.h"
 #include "support/TestPlatform.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
 using namespace vexlo;
 using test::FakeReply;
+using test::RawHttpServer;
 
 namespace {
 
@@ -35,61 +38,36 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Answers every connection with the given bytes, exactly as written, and hangs up: for answers
-// the fake service cannot give (no size announced, a body cut short).
-class RawHttpServer {
-public:
-    explicit RawHttpServer(QByteArray response) : m_response(std::move(response))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_request += socket->readAll();
-                    if (!m_request.contains("\r\n\r\n"))
-                        return;
-                    socket->write(m_response);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_response;
-    QByteArray m_request;
-};
-
 // The controller with its outside world played by the fake service and recorders.
 struct InstallRig {
-    enum class Prepare { swap, manual, fails, none };
+    enum class Prepare { swap, manual, rejected, fails, none };
 
     test::FakeService service;
     test::FakePaths paths;
     test::FakeUrlOpener urls;
     Prepare prepare = Prepare::swap;
     bool handOffFails = false;
-    QStringList events; // "prepare <path> <build>", "handOff", "quit <code>"
+    QStringList events; // "prepare <image> <build>", "handOff", "quit <code>"
+    QString workFolder; // as given to the preparation
+    bool imageThereToCheck = false;
     QList<UpdateInstallState> states;
     std::unique_ptr<UpdateInstallController> controller;
 
-    InstallRig()
+    explicit InstallRig(std::chrono::milliseconds stallLimit = 60s)
     {
         UpdateInstallController::Services services;
         services.paths = &paths;
         services.urls = &urls;
-        services.prepareSwap = [this](QString image, qint64 build) -> QCoro::Task<bool> {
+        services.prepareSwap = [this](QString folder, QString image, qint64 build) -> QCoro::Task<SwapPreparation> {
             events.append(QStringLiteral("prepare %1 %2").arg(image).arg(build));
+            workFolder = folder;
+            imageThereToCheck = QFile::exists(image);
             if (prepare == Prepare::fails)
                 throw std::runtime_error("hdiutil could not be started");
-            const bool swap = prepare == Prepare::swap;
-            co_return swap;
+            const SwapPreparation outcome = prepare == Prepare::swap     ? SwapPreparation::started
+                                            : prepare == Prepare::manual ? SwapPreparation::manualInstall
+                                                                         : SwapPreparation::rejected;
+            co_return outcome;
         };
         services.handOff = [this]() -> QCoro::Task<> {
             events.append(QStringLiteral("handOff"));
@@ -99,6 +77,7 @@ struct InstallRig {
         };
         services.quit = [this](int code) { events.append(QStringLiteral("quit %1").arg(code)); };
         services.exitDelay = 50ms;
+        services.stallLimit = stallLimit;
         controller = std::make_unique<UpdateInstallController>(std::move(services));
         QObject::connect(controller.get(), &Notifier::stateChanged, controller.get(),
                          [this] { states.append(controller->state()); });
@@ -124,10 +103,29 @@ struct InstallRig {
         return offered;
     }
 
-    QString downloaded() const { return paths.temporary() + imagePath; }
+    // Everything in the temporary folder.
+    QStringList temporaryEntries() const
+    {
+        return QDir(paths.temporary()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    }
+    // The run's private folder: the one folder the controller made in the temporary folder.
+    QString runFolder() const
+    {
+        const QStringList made = QDir(paths.temporary())
+                                     .entryList({UpdateInstallController::folderPrefix + QLatin1Char('*')},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        return made.size() == 1 ? QDir(paths.temporary()).filePath(made.first()) : QString();
+    }
+    QString downloaded() const { return runFolder() + imagePath; }
     UpdateStage stage() const { return controller->state().stage; }
     bool quit() const { return events.contains(QStringLiteral("quit 0")); }
 };
+
+QFile::Permissions modeOf(const QString &path)
+{
+    const QFile::Permissions forUser = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    return QFileInfo(path).permissions() & ~forUser;
+}
 
 FakeReply image(int status = 200)
 {
@@ -146,6 +144,8 @@ private slots:
     void swapPathHandsOffThenQuits();
     void manualPathOpensTheImageWithoutHandOff_data();
     void manualPathOpensTheImageWithoutHandOff();
+    void imageThatFailsItsChecksIsDeletedNeverOpened_data();
+    void imageThatFailsItsChecksIsDeletedNeverOpened();
     void failedHandOffStillQuits();
     void imageThatCannotBeOpenedEndsInFailed();
     void downloadFailures_data();
@@ -157,10 +157,13 @@ private slots:
 void UpdateInstallTest::swapPathHandsOffThenQuits()
 {
     InstallRig rig;
-    QFile earlier(rig.downloaded());
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("an earlier download of the same name");
-    earlier.close();
+    // Whatever waits at the image's name in the shared temporary folder is not used.
+    const QString elsewhere = rig.paths.home() + QStringLiteral("/elsewhere");
+    QFile planted(elsewhere);
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("not to be overwritten");
+    planted.close();
+    QVERIFY(QFile::link(elsewhere, rig.paths.temporary() + imagePath));
     rig.service.on("GET", imagePath, image());
 
     rig.controller->run(rig.update());
@@ -170,8 +173,16 @@ void UpdateInstallTest::swapPathHandsOffThenQuits()
     QCOMPARE(rig.events, (QStringList{QStringLiteral("prepare %1 42").arg(rig.downloaded()),
                                       QStringLiteral("handOff"), QStringLiteral("quit 0")}));
     QCOMPARE(readFile(rig.downloaded()), imageBytes());
+    QCOMPARE(readFile(elsewhere), QByteArray("not to be overwritten"));
     QVERIFY(rig.urls.openedFiles.isEmpty());
     QVERIFY(!rig.service.last().hasHeader("authorization"));
+
+    // The image, and the swap's own files, live in a folder made for this run: only the owner
+    // may enter it.
+    QCOMPARE(rig.workFolder, rig.runFolder());
+    QVERIFY(QFileInfo(rig.workFolder).fileName().startsWith(QLatin1String("vexlo-update-")));
+    QVERIFY(!QFileInfo(rig.workFolder).isSymLink());
+    QCOMPARE(modeOf(rig.workFolder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // (downloading, 0), then fractions rising to 1, then (installing, 0): never launching.
     QVERIFY(rig.states.size() >= 3);
@@ -191,8 +202,7 @@ void UpdateInstallTest::swapPathHandsOffThenQuits()
 void UpdateInstallTest::manualPathOpensTheImageWithoutHandOff_data()
 {
     QTest::addColumn<int>("prepare");
-    QTest::newRow("bundle cannot be replaced in place") << int(InstallRig::Prepare::manual);
-    QTest::newRow("preparing the swap fails") << int(InstallRig::Prepare::fails);
+    QTest::newRow("checked image, bundle not replaceable in place") << int(InstallRig::Prepare::manual);
     QTest::newRow("host without in-place swaps") << int(InstallRig::Prepare::none);
 }
 
@@ -210,8 +220,39 @@ void UpdateInstallTest::manualPathOpensTheImageWithoutHandOff()
 
     QCOMPARE(rig.stage(), UpdateStage::launching);
     QCOMPARE(rig.urls.openedFiles, QStringList{rig.downloaded()});
+    QCOMPARE(readFile(rig.downloaded()), imageBytes()); // left for the user's install
     QVERIFY(!rig.events.contains(QStringLiteral("handOff")));
     QCOMPARE(rig.events.last(), QStringLiteral("quit 0"));
+}
+
+void UpdateInstallTest::imageThatFailsItsChecksIsDeletedNeverOpened_data()
+{
+    QTest::addColumn<int>("prepare");
+    QTest::newRow("a check fails") << int(InstallRig::Prepare::rejected);
+    QTest::newRow("the checks cannot run") << int(InstallRig::Prepare::fails);
+}
+
+void UpdateInstallTest::imageThatFailsItsChecksIsDeletedNeverOpened()
+{
+    QFETCH(int, prepare);
+    InstallRig rig;
+    rig.prepare = InstallRig::Prepare(prepare);
+    if (rig.prepare == InstallRig::Prepare::fails)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be checked"));
+    rig.service.on("GET", imagePath, image());
+
+    rig.controller->run(rig.update());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.stage(), UpdateStage::failed, 10000);
+
+    QVERIFY(rig.imageThereToCheck);
+    QVERIFY(rig.urls.openedFiles.isEmpty());
+    QCOMPARE(rig.events.size(), 1); // the preparation only: no hand-over, no exit
+    QVERIFY(!rig.controller->state().error.value_or(QString()).isEmpty());
+    QVERIFY(std::none_of(rig.states.cbegin(), rig.states.cend(),
+                         [](const UpdateInstallState &s) { return s.stage == UpdateStage::launching; }));
+    // The image went with the run's folder.
+    QVERIFY(!QFileInfo::exists(rig.workFolder));
+    QCOMPARE(rig.temporaryEntries(), QStringList());
 }
 
 void UpdateInstallTest::failedHandOffStillQuits()
@@ -236,6 +277,7 @@ void UpdateInstallTest::imageThatCannotBeOpenedEndsInFailed()
     QVERIFY(rig.controller->state().error.has_value());
     QCOMPARE(rig.controller->state().progress, 0.0);
     QVERIFY(!rig.quit());
+    QCOMPARE(rig.temporaryEntries(), QStringList());
 }
 
 void UpdateInstallTest::downloadFailures_data()
@@ -244,6 +286,7 @@ void UpdateInstallTest::downloadFailures_data()
     QTest::newRow("HTTP 404") << QStringLiteral("404");
     QTest::newRow("HTTP 500 with a body") << QStringLiteral("500");
     QTest::newRow("body cut short") << QStringLiteral("cut");
+    QTest::newRow("body stops coming") << QStringLiteral("stalled");
     QTest::newRow("nobody listening") << QStringLiteral("closed port");
     QTest::newRow("plain http to another host") << QStringLiteral("http host");
     QTest::newRow("no temporary folder") << QStringLiteral("no temp");
@@ -252,8 +295,10 @@ void UpdateInstallTest::downloadFailures_data()
 void UpdateInstallTest::downloadFailures()
 {
     QFETCH(QString, fault);
-    InstallRig rig;
+    // A short pause limit stands in for the minute the client waits for more data.
+    InstallRig rig(fault == QLatin1String("stalled") ? 300ms : 60s);
     RawHttpServer cut("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\npartial");
+    RawHttpServer stalled("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial", RawHttpServer::Then::stayOpen);
     DesktopUpdate update = rig.update();
     if (fault == QLatin1String("404")) {
         rig.service.on("GET", imagePath, FakeReply::json(404, QJsonObject{{"message", "gone"}}));
@@ -261,6 +306,8 @@ void UpdateInstallTest::downloadFailures()
         rig.service.on("GET", imagePath, image(500));
     } else if (fault == QLatin1String("cut")) {
         update = rig.update(cut.url(imagePath));
+    } else if (fault == QLatin1String("stalled")) {
+        update = rig.update(stalled.url(imagePath));
     } else if (fault == QLatin1String("closed port")) {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
@@ -277,10 +324,15 @@ void UpdateInstallTest::downloadFailures()
 
     rig.controller->run(update);
     QTRY_COMPARE_WITH_TIMEOUT(rig.stage(), UpdateStage::failed, 10000);
-    QVERIFY(!rig.controller->state().error.value_or(QString()).isEmpty());
-    QVERIFY(rig.events.isEmpty()); // nothing prepared, no hand-off, no exit
+    const QString error = rig.controller->state().error.value_or(QString());
+    QVERIFY(!error.isEmpty());
+    if (fault == QLatin1String("stalled")) {
+        QCOMPARE(error, QStringLiteral("the download stalled"));
+        QCOMPARE(stalled.answered(), 1);
+    }
+    QVERIFY(rig.events.isEmpty()); // nothing prepared, no hand-over, no exit
     QVERIFY(rig.urls.openedFiles.isEmpty());
-    QCOMPARE(QDir(rig.paths.temporary()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(rig.temporaryEntries(), QStringList());
 }
 
 void UpdateInstallTest::unknownSizeShowsMinusOne()
