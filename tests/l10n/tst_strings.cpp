@@ -110,10 +110,12 @@ void StringsTest::lookupByLocale_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("notFound");
-    QTest::newRow("az") << "az" << "az" << "Axtarılan tapılmadı.";
-    QTest::newRow("en") << "en" << "en" << "Not found.";
-    QTest::newRow("ru with country") << "ru_RU" << "ru" << "Не найдено.";
-    QTest::newRow("tr") << "tr_TR" << "tr" << "Aranan bulunamadı.";
+    // The four sign-out texts come from one row (the sign-out row of the settings and profile).
+    QTest::addColumn<QString>("signOut");
+    QTest::newRow("az") << "az" << "az" << "Axtarılan tapılmadı." << "Hesabdan çıx";
+    QTest::newRow("en") << "en" << "en" << "Not found." << "Sign out";
+    QTest::newRow("ru with country") << "ru_RU" << "ru" << "Не найдено." << "Выйти из аккаунта";
+    QTest::newRow("tr") << "tr_TR" << "tr" << "Aranan bulunamadı." << "Oturumu kapat";
 }
 
 void StringsTest::lookupByLocale()
@@ -121,9 +123,11 @@ void StringsTest::lookupByLocale()
     QFETCH(QString, locale);
     QFETCH(QString, code);
     QFETCH(QString, notFound);
+    QFETCH(QString, signOut);
     const L l = lookupL(QLocale(locale));
     QCOMPARE(l.localeName(), code);
     QCOMPARE(l.errNotFound(), notFound);
+    QCOMPARE(l.loginSignOut(), signOut);
 }
 
 void StringsTest::lookupOfUnsupportedLocaleNamesIt()

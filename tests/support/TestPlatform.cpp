@@ -101,6 +101,7 @@ QCoro::Task<void> FakeNotifications::initialize(TapHandler handler)
 
 QCoro::Task<std::optional<bool>> FakeNotifications::requestPermission()
 {
+    ++permissionRequests;
     if (failPermission)
         throw std::runtime_error("permission service failed");
     const std::optional<bool> answer = permission;

@@ -183,6 +183,7 @@ public:
 
     QList<SystemNotification> shown;
     int initializations = 0;
+    int permissionRequests = 0;
     std::optional<bool> permission = true;
     bool failShow = false;
     bool failPermission = false;

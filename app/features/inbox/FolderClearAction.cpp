@@ -4,6 +4,8 @@
 #include "core/auth/ApiProviders.h"
 #include "core/errors/ApiError.h"
 #include "core/state/ProviderContainer.h"
+#include "features/mail/FoldersNotifier.h"
+#include "features/mail/MailboxController.h"
 
 #include <QLoggingCategory>
 
@@ -58,10 +60,19 @@ void FolderClearAction::run(const QString &id, const QString &label, const QStri
     if (!target)
         return;
     setRunning(true);
-    [](QPointer<FolderClearAction> self, VexloApi *api, QString id, QString label,
-       QString slug) -> QCoro::Task<> {
+    QPointer<ProviderContainer> container = m_app ? &m_app->container() : nullptr;
+    const int session = container ? container->sessionKey() : 0;
+    [](QPointer<FolderClearAction> self, VexloApi *api, QPointer<ProviderContainer> container, int session,
+       QString id, QString label, QString slug) -> QCoro::Task<> {
         try {
             co_await api->clearFolder(id);
+            // The lists are out of date whether or not the drawer is still shown.
+            if (container && container->sessionKey() == session) {
+                container->invalidate(foldersProvider);
+                container->invalidate(mailboxProvider, id);
+                if (!slug.isEmpty())
+                    container->invalidate(mailboxProvider, slug);
+            }
             if (!self)
                 co_return;
             self->setRunning(false);
@@ -76,7 +87,7 @@ void FolderClearAction::run(const QString &id, const QString &label, const QStri
             if (self)
                 self->setRunning(false);
         }
-    }(QPointer<FolderClearAction>(this), target, id, label, slug);
+    }(QPointer<FolderClearAction>(this), target, container, session, id, label, slug);
 }
 
 } // namespace vexlo

@@ -13,8 +13,10 @@ namespace vexlo {
 
 class VexloApi;
 
-// Empties a folder on the server (its Spam or Trash) once the user confirmed it. Answers that
-// arrive after the action (and so its drawer) is gone are dropped.
+// Empties a folder on the server (its Spam or Trash) once the user confirmed it. On success the
+// folder list and the folder's lists (by id and by slug) of the application it is given are read
+// afresh, also when the action (and so its drawer) is gone by then; its own signals are dropped
+// once it is gone.
 class FolderClearAction : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,8 +37,7 @@ public:
 signals:
     void appChanged();
     void runningChanged();
-    // The folder is empty now: lists of `id` and of `slug` (when not empty) and the folder list
-    // are out of date. `text` is the emptied text for a snack bar.
+    // The folder is empty now; `text` is the emptied text for a snack bar.
     void cleared(const QString &id, const QString &slug, const QString &text);
     // The server refused: its message (or the default text of the failure).
     void failed(const QString &message);

@@ -26,12 +26,11 @@ Item {
     signal filterPicked(string filter)
     // The folder list failed and the user asked to load it again.
     signal retryRequested()
-    // A folder was emptied: its lists and the folder list are out of date.
-    signal folderCleared(string id, string slug)
     // The narrow layout's drawer should close (before adding or switching a mailbox).
     signal closeRequested()
     // Emitted once right after the drawer is created: the Scheduled row wants fresh counts
-    // (at most one request a minute is made for it).
+    // (at most one request a minute is made for it). The narrow layout makes a new drawer at
+    // each opening, so it asks at each opening and "My folders" starts collapsed each time.
     signal scheduledRefreshWanted()
 
     implicitWidth: 264
@@ -51,10 +50,7 @@ Item {
         id: clearAction
 
         app: App
-        onCleared: (id, slug, text) => {
-            root.folderCleared(id, slug)
-            snack.show(text)
-        }
+        onCleared: (id, slug, text) => snack.show(text)
         onFailed: (message) => snack.show(message)
     }
 
@@ -102,6 +98,9 @@ Item {
             clip: true
             model: rowsModel
             boundsBehavior: Flickable.StopAtBounds
+            // The few rows are made as they come into view, never ahead in the background: a
+            // new folder list (another mailbox) would otherwise cancel rows half made.
+            cacheBuffer: 0
 
             delegate: FolderDrawerRow {
                 id: row

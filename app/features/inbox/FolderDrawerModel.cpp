@@ -119,8 +119,14 @@ void FolderDrawerModel::setApp(AppFacade *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
-    if (m_app)
+    if (m_app) {
         connect(m_app, &AppFacade::lChanged, this, &FolderDrawerModel::rebuild);
+        // The load-failure text follows the language.
+        connect(m_app, &AppFacade::lChanged, this, [this] {
+            if (m_failure)
+                emit stateChanged();
+        });
+    }
     emit appChanged();
     rebuild();
 }
@@ -181,33 +187,30 @@ void FolderDrawerModel::setLoading(bool loading)
 
 void FolderDrawerModel::setLoadFailure(std::exception_ptr failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError &error) {
-        m_error = error;
-    } catch (...) {
-        m_error = ApiError(ApiErrorKind::unknown, strings().folderLoadFailed());
-    }
+    if (m_failure == failure)
+        return;
+    m_failure = std::move(failure);
     emit stateChanged();
+}
+
+std::optional<ApiError> FolderDrawerModel::error() const
+{
+    if (!m_failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(m_failure);
+    } catch (const ApiError &error) {
+        return error;
+    } catch (...) {
+    }
+    return ApiError(ApiErrorKind::unknown, strings().folderLoadFailed());
 }
 
 void FolderDrawerModel::setFailure(const QVariant &failure)
 {
-    const auto *error = failure.metaType() == QMetaType::fromType<std::optional<ApiError>>()
-        ? static_cast<const std::optional<ApiError> *>(failure.constData()) : nullptr;
-    if (!error || !*error) {
-        clearError();
-        return;
-    }
-    setLoadFailure(std::make_exception_ptr(**error));
-}
-
-void FolderDrawerModel::clearError()
-{
-    if (!m_error)
-        return;
-    m_error.reset();
-    emit stateChanged();
+    setLoadFailure(failure.metaType() == QMetaType::fromType<std::exception_ptr>()
+                       ? *static_cast<const std::exception_ptr *>(failure.constData())
+                       : std::exception_ptr());
 }
 
 QString FolderDrawerModel::folderTitle(const QString &id) const
@@ -253,11 +256,12 @@ void FolderDrawerModel::setQmlFolders(const QVariantList &folders)
 
 QVariant FolderDrawerModel::qmlError() const
 {
-    if (!m_error)
+    const std::optional<ApiError> shown = error();
+    if (!shown)
         return QVariant();
-    QString kind = kindText(m_error->kind());
+    QString kind = kindText(shown->kind());
     kind = kind.mid(kind.indexOf(QLatin1Char('.')) + 1);
-    return QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("message"), m_error->message()}};
+    return QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("message"), shown->message()}};
 }
 
 L FolderDrawerModel::strings() const { return m_app ? m_app->l() : L(); }

@@ -35,7 +35,7 @@ class FolderDrawerModel : public QAbstractListModel {
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY stateChanged)
     // The failure of the folder list as {kind, message}, or undefined.
     Q_PROPERTY(QVariant error READ qmlError NOTIFY stateChanged)
-    // The failure as a std::optional<ApiError> in a QVariant (anything else clears it).
+    // The failure as a std::exception_ptr in a QVariant (anything else clears it).
     Q_PROPERTY(QVariant failure READ failure WRITE setFailure NOTIFY stateChanged)
 public:
     enum Roles {
@@ -78,11 +78,13 @@ public:
     bool loading() const { return m_loading; }
     void setLoading(bool loading);
 
-    const std::optional<ApiError> &error() const { return m_error; }
-    // The folder list failed: an ApiError shows as it is, anything else as the load-failure text.
+    // What the drawer shows of the folder list's failure: an ApiError as it is, anything else
+    // as the load-failure text in the shown language; none without a failure.
+    std::optional<ApiError> error() const;
+    // The folder list failed (a null pointer clears the failure).
     void setLoadFailure(std::exception_ptr failure);
-    void clearError();
-    QVariant failure() const { return m_error ? QVariant::fromValue(m_error) : QVariant(); }
+    void clearError() { setLoadFailure(nullptr); }
+    QVariant failure() const { return m_failure ? QVariant::fromValue(m_failure) : QVariant(); }
     void setFailure(const QVariant &failure);
 
     Q_INVOKABLE void toggleMyFolders() { setMyFoldersOpen(!myFoldersOpen()); }
@@ -112,7 +114,7 @@ private:
     FolderRows::Input m_input;
     QList<FolderRow> m_rows;
     bool m_loading = false;
-    std::optional<ApiError> m_error;
+    std::exception_ptr m_failure;
 };
 
 } // namespace vexlo

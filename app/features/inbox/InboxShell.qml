@@ -66,6 +66,7 @@ Rectangle {
         spacing: 0
 
         ManagerViewBar {
+            objectName: "managerViewBar"
             Layout.fillWidth: true
             visible: shell.session.isManagerView
             address: shell.activeEmail
@@ -227,11 +228,11 @@ Rectangle {
                         onFolderPicked: (id) => shellState.pickFolder(id)
                         onFilterPicked: (filter) => shellState.pickFilterNamed(filter)
                         onRetryRequested: shellState.retryFolders()
-                        onFolderCleared: (id, slug) => shellState.folderCleared(id, slug)
                         onScheduledRefreshWanted: shellState.refreshScheduledIfStale()
                     }
                     AppDivider { Layout.fillWidth: true }
                     RailRow {
+                        objectName: "managerPanelRow"
                         Layout.fillWidth: true
                         visible: shell.session.company !== undefined && !shell.session.isManagerView
                         icon: "bar_chart"
@@ -427,6 +428,7 @@ Rectangle {
     Drawer {
         id: narrowDrawer
 
+        objectName: "narrowDrawer"
         width: Math.min(304, shell.width - 56)
         height: shell.height
         interactive: !shell.wide
@@ -434,21 +436,27 @@ Rectangle {
         background: Rectangle { color: App.c.fill }
         Overlay.modal: Scrim {}
 
-        FolderDrawer {
+        // A new drawer at each opening: the scheduled counts are brought up to date and "My
+        // folders" starts collapsed.
+        Loader {
+            objectName: "narrowFolders"
             anchors.fill: parent
-            embedded: false
-            currentFolder: shellState.currentFolder
-            filter: shellState.filterName
-            folders: shellState.folders
-            loading: shellState.foldersLoading
-            failure: shellState.foldersFailure
-            scheduledCount: shellState.scheduledCount
-            scheduledFailed: shellState.scheduledFailed
-            onFolderPicked: (id) => shellState.pickFolder(id)
-            onFilterPicked: (filter) => shellState.pickFilterNamed(filter)
-            onRetryRequested: shellState.retryFolders()
-            onFolderCleared: (id, slug) => shellState.folderCleared(id, slug)
-            onCloseRequested: narrowDrawer.close()
+            active: narrowDrawer.visible
+            sourceComponent: FolderDrawer {
+                embedded: false
+                currentFolder: shellState.currentFolder
+                filter: shellState.filterName
+                folders: shellState.folders
+                loading: shellState.foldersLoading
+                failure: shellState.foldersFailure
+                scheduledCount: shellState.scheduledCount
+                scheduledFailed: shellState.scheduledFailed
+                onFolderPicked: (id) => shellState.pickFolder(id)
+                onFilterPicked: (filter) => shellState.pickFilterNamed(filter)
+                onRetryRequested: shellState.retryFolders()
+                onScheduledRefreshWanted: shellState.refreshScheduledIfStale()
+                onCloseRequested: narrowDrawer.close()
+            }
         }
     }
 
@@ -466,6 +474,7 @@ Rectangle {
                 RowLayout {
                     anchors.fill: parent
                     ToolButton {
+                        objectName: "foldersButton"
                         visible: shellState.phoneTab === 0
                         icon.source: "qrc:/Vexlo/assets/icons/menu.svg"
                         icon.color: App.c.text

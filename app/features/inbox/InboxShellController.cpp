@@ -68,12 +68,21 @@ void InboxShellController::start(ProviderContainer &container)
 
     m_watcher = container.read(mailWatcherProvider);
     m_watcher->start();
-    if (container.read(notifyPrefsProvider)->state().notify) {
-        [](QPointer<MailWatcher> watcher) -> QCoro::Task<> {
-            if (watcher)
-                co_await watcher->requestPermission();
-        }(m_watcher);
-    }
+    // The preferences read their stored switches in a task queued when they are built (until
+    // then both read as on): the question waits behind it, so that a user who turned
+    // notifications off is not asked.
+    QPointer<NotifyPrefs> prefs = container.read(notifyPrefsProvider);
+    QMetaObject::invokeMethod(
+        this,
+        [prefs, watcher = m_watcher] {
+            if (!prefs || !prefs->state().notify || !watcher)
+                return;
+            [](QPointer<MailWatcher> asked) -> QCoro::Task<> {
+                if (asked)
+                    co_await asked->requestPermission();
+            }(watcher);
+        },
+        Qt::QueuedConnection);
 
     // A tap that happened before the shell listened is not acted on.
     NotificationTap *tap = container.read(notificationTapProvider);
@@ -300,9 +309,15 @@ void InboxShellController::syncAccountName()
 void InboxShellController::followList()
 {
     disconnect(m_listConnection);
+    disconnect(m_listGone);
     if (m_container && !isScheduledFolder()) {
-        m_listConnection = connect(m_container->read(mailboxProvider, currentFolder()), &Notifier::stateChanged,
-                                   this, &InboxShellController::listChanged);
+        MailboxController *list = m_container->read(mailboxProvider, currentFolder());
+        m_listConnection = connect(list, &Notifier::stateChanged, this, &InboxShellController::listChanged);
+        // An invalidated list (a folder emptied, a new session) is followed by its successor,
+        // read after the current event.
+        m_listGone = connect(list, &Notifier::disposed, this, [this] {
+            QTimer::singleShot(0, this, &InboxShellController::followList);
+        });
     }
     emit listChanged();
 }
@@ -313,7 +328,7 @@ bool InboxShellController::foldersLoading() const { return m_folderList.loading;
 
 QVariant InboxShellController::foldersFailure() const
 {
-    return m_folderList.error ? QVariant::fromValue(m_folderList.error) : QVariant();
+    return m_folderList.failure ? QVariant::fromValue(m_folderList.failure) : QVariant();
 }
 
 std::optional<AccountInfo> InboxShellController::activeAccount() const
@@ -399,17 +414,6 @@ void InboxShellController::retryFolders()
     m_folderList = FoldersState{};
     emit foldersChanged();
     m_container->invalidate(foldersProvider);
-}
-
-void InboxShellController::folderCleared(const QString &folderId, const QString &slug)
-{
-    if (!m_container)
-        return;
-    m_container->invalidate(mailboxProvider, folderId);
-    if (!slug.isEmpty())
-        m_container->invalidate(mailboxProvider, slug);
-    m_container->invalidate(foldersProvider);
-    followList();
 }
 
 void InboxShellController::refreshScheduledIfStale()

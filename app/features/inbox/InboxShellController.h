@@ -43,8 +43,8 @@ class InboxShellController : public QObject {
     // What the panes show of the shared state. The folders are the last list loaded in this
     // session: a reload keeps them on screen until it ends.
     Q_PROPERTY(QVariantList folders READ folders NOTIFY foldersChanged)
-    // Until the first list of the session has come: loading, or its failure (a
-    // std::optional<ApiError> for the drawer).
+    // Until the first list of the session has come: loading, or its failure (the
+    // std::exception_ptr as thrown, for the drawer to word).
     Q_PROPERTY(bool foldersLoading READ foldersLoading NOTIFY foldersChanged)
     Q_PROPERTY(QVariant foldersFailure READ foldersFailure NOTIFY foldersChanged)
     Q_PROPERTY(QString filterName READ filterName NOTIFY listChanged)
@@ -108,9 +108,8 @@ public:
     Q_INVOKABLE void pickFilterNamed(const QString &name);
     // The list header's refresh: the scheduled list or the current folder's list.
     Q_INVOKABLE void refresh();
-    // The drawer's follow-ups: a retry of the folder list, a folder emptied, fresh scheduled counts.
+    // The drawer's follow-ups: a retry of the folder list, fresh scheduled counts.
     Q_INVOKABLE void retryFolders();
-    Q_INVOKABLE void folderCleared(const QString &folderId, const QString &slug);
     Q_INVOKABLE void refreshScheduledIfStale();
     // The wide layout's search field was submitted or cleared.
     Q_INVOKABLE void searchSubmitted();
@@ -157,6 +156,7 @@ private:
     std::optional<MessageSummary> m_selected;
     QString m_lastTap;
     QMetaObject::Connection m_listConnection;
+    QMetaObject::Connection m_listGone;
     FoldersState m_folderList;
     // The session's notifiers, followed across invalidations and session changes.
     std::unique_ptr<ProviderWatch<FoldersNotifier>> m_folders;

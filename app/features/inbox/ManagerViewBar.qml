@@ -29,6 +29,7 @@ Rectangle {
 
         AppIcon { name: "visibility"; width: 18; height: 18; color: App.c.warning }
         Text {
+            objectName: "managerViewText"
             Layout.fillWidth: true
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
@@ -44,6 +45,7 @@ Rectangle {
             }
         }
         Button {
+            objectName: "managerViewClose"
             flat: true
             font.capitalization: Font.MixedCase
             text: App.l.text("inboxClose")

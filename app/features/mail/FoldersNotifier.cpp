@@ -58,16 +58,16 @@ QCoro::Task<> FoldersNotifier::load()
         next.folders = parseAll<Folder>(raw);
         if (account)
             storeFolders(services.store(), *account, raw);
-    } catch (const ApiError &error) {
+    } catch (const ApiError &) {
         if (!current())
             co_return;
-        next.error = error;
+        next.failure = std::current_exception();
         refused = true;
     } catch (const std::exception &error) {
         if (!current())
             co_return;
         qCWarning(lcMail) << "folder list:" << error.what();
-        next.error = ApiError::unexpected(services.strings());
+        next.failure = std::current_exception();
     }
 
     if (refused && account) {
@@ -81,7 +81,7 @@ QCoro::Task<> FoldersNotifier::load()
         if (!cached.isEmpty()) {
             try {
                 next.folders = parseAll<Folder>(cached);
-                next.error.reset();
+                next.failure = nullptr;
             } catch (const std::exception &error) {
                 qCWarning(lcMail) << "cached folder list:" << error.what();
             }

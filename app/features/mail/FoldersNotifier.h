@@ -12,27 +12,25 @@
 
 #include <QCoro/QCoroTask>
 
-#include <optional>
+#include <exception>
 
 namespace vexlo {
 
-// The folder list as an asynchronous value: loading, the folders, or the failure.
+// The folder list as an asynchronous value: loading, the folders, or the failure. The failure
+// is kept as it was thrown (an ApiError, or an answer of the wrong shape): the screen that
+// shows it decides its text.
 struct FoldersState {
     Q_GADGET
     QML_VALUE_TYPE(foldersState)
     Q_PROPERTY(bool loading MEMBER loading CONSTANT)
     Q_PROPERTY(QVariantList folders READ qmlFolders CONSTANT)
-    Q_PROPERTY(QString errorMessage READ errorMessage CONSTANT)
 
 public:
     bool loading = true;
     QList<Folder> folders;
-    std::optional<ApiError> error;
+    std::exception_ptr failure;
 
     QVariantList qmlFolders() const;
-
-private:
-    QString errorMessage() const { return error ? error->message() : QString(); }
 };
 
 // Loads the folder list once: from the server, storing it into the cache; when the server

@@ -1,6 +1,10 @@
 #include "features/inbox/FolderClearAction.h"
 #include "features/inbox/FolderDrawerModel.h"
+#include "features/mail/FoldersNotifier.h"
+#include "features/mail/MailboxController.h"
 #include "support/ApiFixture.h"
+#include "support/FakeService.h"
+#include "support/ServiceOverrides.h"
 #include "support/ModelFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -40,6 +44,7 @@ private slots:
     void clearAction_data();
     void clearAction();
     void clearAnswerAfterTheDrawerIsGone();
+    void emptiedFolderIsReadAgainAfterTheDrawerWent();
 };
 
 void FolderDrawerTest::initTestCase() { WarningLog::install(); }
@@ -187,6 +192,40 @@ void FolderDrawerTest::clearAnswerAfterTheDrawerIsGone()
     // Spam's answer comes after Trash's: by then Trash's has been dropped.
     QTRY_COMPARE(answers, QStringList{QStringLiteral("Spam")});
     QCOMPARE(f.service.requests().size(), 2);
+}
+
+void FolderDrawerTest::emptiedFolderIsReadAgainAfterTheDrawerWent()
+{
+    QuickScene scene(QSize(320, 1400));
+    QVERIFY(scene.isExposed());
+    FakeService service;
+    useService(scene.container(), service.origin());
+    FakeReply emptied = FakeReply::empty(200);
+    emptied.delay = std::chrono::milliseconds(300);
+    service.on("POST", "/api/v1/folders/Trash/clear", emptied);
+    ProviderContainer &container = scene.container();
+    QPointer<FoldersNotifier> folders = container.read(foldersProvider);
+    QPointer<MailboxController> byId = container.read(mailboxProvider, QStringLiteral("Trash"));
+    QPointer<MailboxController> bySlug = container.read(mailboxProvider, QStringLiteral("trash"));
+    QPointer<MailboxController> other = container.read(mailboxProvider, QStringLiteral("Sent"));
+
+    WarningLog::clear();
+    QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380 }");
+    QVERIFY(drawer);
+    qvariant_cast<FolderDrawerModel *>(drawer->property("rows"))->setFolders(mailbox());
+    QTRY_VERIFY(itemNamed(drawer, "row:folder:Trash"));
+    scene.click(itemNamed(itemNamed(drawer, "row:folder:Trash"), "emptyButton"));
+    auto *dialog = drawer->findChild<QObject *>(QStringLiteral("emptyDialog"));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QMetaObject::invokeMethod(dialog, "accept");
+    QTRY_COMPARE(service.count("POST", "/api/v1/folders/Trash/clear"), 1);
+
+    // The narrow drawer closes (and goes) while the request runs: the lists are still read again.
+    delete drawer;
+    auto gone = [](const auto &notifier) { return !notifier || notifier->isDisposed(); };
+    QTRY_VERIFY_WITH_TIMEOUT(gone(folders) && gone(byId) && gone(bySlug), 5000);
+    QVERIFY(!gone(other));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 QTEST_MAIN(FolderDrawerTest)

@@ -1,4 +1,6 @@
 #include "core/api/models/MessageSummary.h"
+#include "core/notify/MailWatcher.h"
+#include "features/scheduled/ScheduledController.h"
 #include "features/inbox/InboxShellController.h"
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
@@ -24,15 +26,19 @@ QJsonObject row(qint64 uid, const QString &folder)
 
 MessageSummary summary(qint64 uid, const QString &folder) { return MessageSummary::parse(row(uid, folder)); }
 
-// The mail shell in a window over a signed-in mailbox on the fake service: two folders, a
-// message in each, two unread chat messages and Ann's own record.
+// The mail shell in a window over a signed-in mailbox on the fake service: the inbox, Sent and
+// a folder of the user's, a message in the first two, nothing scheduled, two unread chat
+// messages and Ann's own record.
 struct ShellScreen {
-    explicit ShellScreen(QSize size) : scene(size)
+    explicit ShellScreen(QSize size, const QJsonObject &vault = mailboxes({people::ann, people::bob}, "ann@acme.az"))
+        : scene(size)
     {
         useService(scene.container(), service.origin());
         service.on("GET", "/api/v1/folders",
                    FakeReply::data(QJsonArray{QJsonObject{{"id", "INBOX"}, {"name", "Inbox"}, {"slug", "inbox"}},
-                                              QJsonObject{{"id", "Sent"}, {"name", "Sent"}, {"slug", "sent"}}}));
+                                              QJsonObject{{"id", "Sent"}, {"name", "Sent"}, {"slug", "sent"}},
+                                              QJsonObject{{"id", "Work"}, {"name", "Work"}, {"selectable", true}}}));
+        service.on("GET", "/api/v1/scheduled", FakeReply::data(QJsonArray{}));
         service.on("GET", "/api/v1/messages", [](const RecordedRequest &request) {
             const QString folder = request.query.queryItemValue("folder");
             return FakeReply::data(QJsonArray{row(folder == "Sent" ? 9 : 412, folder.isEmpty() ? "INBOX" : folder)},
@@ -45,7 +51,7 @@ struct ShellScreen {
                                    QJsonObject{{"unread_total", 2}}));
         service.on("GET", "/api/v1/auth/me",
                    FakeReply::data(QJsonObject{{"account", QJsonObject{{"email", "ann@acme.az"}, {"name", "Ann"}}}}));
-        seedVault(scene.platform().keychain, mailboxes({people::ann, people::bob}, "ann@acme.az"));
+        seedVault(scene.platform().keychain, vault);
         restoredSession(scene.container());
         WarningLog::clear();
         shell = scene.load(QStringLiteral("InboxShell { width: %1; height: %2 }")
@@ -56,6 +62,26 @@ struct ShellScreen {
     }
 
     ~ShellScreen() { delete shell; }
+
+    QObject *drawer() const { return shell->findChild<QObject *>(QStringLiteral("narrowDrawer")); }
+    bool drawerOpen() const { return drawer()->property("opened").toBool(); }
+    // The folder drawer inside the narrow layout's drawer; null while there is none.
+    QQuickItem *folders() const
+    {
+        QQuickItem *loader = itemNamed(drawer()->property("contentItem").value<QQuickItem *>(), "narrowFolders");
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    }
+    // Closed, and its folder drawer gone with it.
+    bool drawerClosed() const { return !drawer()->property("visible").toBool() && !folders(); }
+    // Opens the narrow layout's drawer with the menu button; its folder drawer, or null.
+    QQuickItem *openDrawer()
+    {
+        scene.click(itemNamed(shell, "foldersButton"));
+        if (!QTest::qWaitFor([this] { return drawerOpen(); }, 5000))
+            return nullptr;
+        return folders();
+    }
+    int requests(const QString &path) const { return service.count("GET", QStringLiteral("/api/v1") + path); }
 
     // The message screen in the reader pane; null without one (or without the pane).
     QObject *reader() const
@@ -79,6 +105,12 @@ private slots:
     void initTestCase() { WarningLog::install(); }
     void narrowBottomBarShowsChatDotAndOwnPicture();
     void wideReaderFollowsTheSelection();
+    void narrowDrawerIsNewAtEachOpening();
+    void narrowPicksCloseTheDrawer();
+    void managerViewBarAndPanelRow_data();
+    void managerViewBarAndPanelRow();
+    void managerViewCloseSignsTheMailboxOut();
+    void watcherRunsWhileTheShellIsShown();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -131,6 +163,145 @@ void InboxShellScreenTest::wideReaderFollowsTheSelection()
     QTRY_VERIFY(!s.reader());
     QCOMPARE(itemNamed(s.shell, "reader"), pane.data()); // the pane itself stays
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::narrowDrawerIsNewAtEachOpening()
+{
+    ShellScreen s(QSize(600, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(s.state->inboxRef(), QStringLiteral("INBOX"), 5000);
+    ScheduledController *scheduled = s.scene.container().read(scheduledProvider);
+    QTRY_VERIFY_WITH_TIMEOUT(!scheduled->state().loading, 5000);
+    FakeClock &clock = s.scene.platform().clock;
+    clock.advance(61'000);
+    const int reads = s.requests("/scheduled");
+
+    // The first opening brings the scheduled state up to date; "My folders" is collapsed.
+    QPointer<QQuickItem> first = s.openDrawer();
+    QVERIFY(first);
+    QTRY_COMPARE_WITH_TIMEOUT(s.requests("/scheduled"), reads + 1, 5000);
+    QTRY_VERIFY(itemNamed(first, "row:my-folders"));
+    QVERIFY(!itemNamed(first, "row:folder:Work"));
+    s.scene.click(itemNamed(first, "row:my-folders"));
+    QTRY_VERIFY(itemNamed(first, "row:folder:Work"));
+    QVERIFY(s.scene.view().grabWindow().save(QStringLiteral("/tmp/inbox_narrow_drawer.png")));
+    QMetaObject::invokeMethod(s.drawer(), "close");
+    QTRY_VERIFY(s.drawerClosed());
+    QVERIFY(!first);
+
+    // Opened again within the minute: collapsed again, and no second request.
+    QQuickItem *second = s.openDrawer();
+    QVERIFY(second);
+    QTRY_VERIFY(itemNamed(second, "row:my-folders"));
+    QVERIFY(!itemNamed(second, "row:folder:Work"));
+    QMetaObject::invokeMethod(s.drawer(), "close");
+    QTRY_VERIFY(s.drawerClosed());
+
+    // A minute later the next opening reads it again.
+    clock.advance(61'000);
+    QVERIFY(s.openDrawer());
+    QTRY_COMPARE_WITH_TIMEOUT(s.requests("/scheduled"), reads + 2, 5000);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::narrowPicksCloseTheDrawer()
+{
+    ShellScreen s(QSize(600, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(s.state->inboxRef(), QStringLiteral("INBOX"), 5000);
+
+    QQuickItem *drawer = s.openDrawer();
+    QVERIFY(drawer);
+    QTRY_VERIFY(itemNamed(drawer, "row:folder:Sent"));
+    s.scene.click(itemNamed(drawer, "row:folder:Sent"));
+    QCOMPARE(s.state->currentFolder(), QStringLiteral("Sent"));
+    QTRY_VERIFY(s.drawerClosed());
+
+    drawer = s.openDrawer();
+    QVERIFY(drawer);
+    QTRY_VERIFY(itemNamed(drawer, "row:filter:unread"));
+    s.scene.click(itemNamed(drawer, "row:filter:unread"));
+    QCOMPARE(s.state->currentFolder(), QStringLiteral("INBOX"));
+    QTRY_COMPARE(s.state->filterName(), QStringLiteral("unread"));
+    QTRY_VERIFY(s.drawerClosed());
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::managerViewBarAndPanelRow_data()
+{
+    QTest::addColumn<QJsonObject>("vault");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("bar");
+    QTest::addColumn<bool>("panelRow"); // the rail's Manager panel row (wide only)
+    const QJsonObject managerView = with(mailboxes({people::cem}, "cem@acme.az"), people::manager());
+    QTest::newRow("manager view, wide: the bar, no panel row") << managerView << 1200 << true << false;
+    QTest::newRow("manager view, narrow: the bar") << managerView << 600 << true << false;
+    QTest::newRow("a company session of one's own: the panel row")
+        << with(mailboxes({people::ann}, "ann@acme.az"), people::manager()) << 1200 << false << true;
+    QTest::newRow("no company session: neither") << mailboxes({people::ann}, "ann@acme.az") << 1200 << false
+                                                  << false;
+}
+
+void InboxShellScreenTest::managerViewBarAndPanelRow()
+{
+    QFETCH(QJsonObject, vault);
+    QFETCH(int, width);
+    QFETCH(bool, bar);
+    QFETCH(bool, panelRow);
+    ShellScreen s(QSize(width, 800), vault);
+    QVERIFY2(s.state, WarningLog::text().constData());
+    QQuickItem *row = itemNamed(s.shell, "managerPanelRow");
+    QCOMPARE(bool(row), width >= 1000);
+    if (row && panelRow)
+        QTRY_VERIFY(row->isVisible());
+    QQuickItem *managerBar = itemNamed(s.shell, "managerViewBar");
+    QVERIFY(managerBar);
+    QTRY_COMPARE(managerBar->isVisible(), bar);
+    if (row)
+        QCOMPARE(row->isVisible(), panelRow);
+    if (bar) {
+        const QString text = itemNamed(managerBar, "managerViewText")->property("text").toString();
+        QVERIFY2(text.contains(u"Manager view") && text.contains(u"cem@acme.az")
+                     && text.contains(u"Messages are not marked as read."),
+                 qPrintable(text));
+        // The bar stands at the top, above the layout.
+        QCOMPARE(managerBar->mapToScene(QPointF(0, 0)).y(), 0.0);
+        QVERIFY(managerBar->height() >= 44);
+    }
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::managerViewCloseSignsTheMailboxOut()
+{
+    ShellScreen s(QSize(1200, 800), with(mailboxes({people::ann, people::cem}, "cem@acme.az"), people::manager()));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    s.service.on("POST", "/api/v1/auth/logout", FakeReply::empty(204));
+    QQuickItem *managerBar = itemNamed(s.shell, "managerViewBar");
+    QTRY_VERIFY(managerBar->isVisible());
+
+    s.scene.click(itemNamed(managerBar, "managerViewClose"));
+    AuthController &auth = *s.scene.container().read(authControllerProvider);
+    // The member's session ends; the next mailbox is shown, read as its own owner.
+    QTRY_COMPARE_WITH_TIMEOUT(auth.state().activeEmail().value_or(QString()), QStringLiteral("ann@acme.az"), 5000);
+    QCOMPARE(s.service.count("POST", "/api/v1/auth/logout"), 1);
+    for (const RecordedRequest &request : s.service.requests()) {
+        if (request.path == u"/api/v1/auth/logout")
+            QCOMPARE(request.header("authorization"), QByteArray("Bearer token-cem"));
+    }
+    QTRY_VERIFY(!managerBar->isVisible());
+    QTRY_VERIFY(itemNamed(s.shell, "managerPanelRow")->isVisible());
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::watcherRunsWhileTheShellIsShown()
+{
+    ShellScreen s(QSize(600, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    MailWatcher *watcher = s.scene.container().read(mailWatcherProvider);
+    QVERIFY(watcher->isStarted());
+    delete s.shell;
+    s.shell = nullptr;
+    QVERIFY(!watcher->isStarted());
 }
 
 QTEST_MAIN(InboxShellScreenTest)

@@ -1,5 +1,12 @@
+#include "AppFacade.h"
+#include "core/i18n/LocaleController.h"
+#include "core/notify/MailWatcher.h"
+#include "core/notify/NotificationTap.h"
+#include "core/notify/NotifyPrefs.h"
 #include "features/inbox/FolderDrawerModel.h"
 #include "features/inbox/InboxShellController.h"
+#include "features/mail/MailFilter.h"
+#include "features/mail/MailboxController.h"
 #include "features/mail/MessageController.h"
 #include "features/mail/OpeningAttachments.h"
 #include "features/settings/MeNotifier.h"
@@ -30,6 +37,29 @@ qint64 unreadOf(const InboxShellController &shell, const QString &id)
     return -1;
 }
 
+// Reads of the inbox made with this token: the new-mail watcher's looks at the newest ten when
+// `watcher`, else the first pages of an inbox list.
+int inboxReads(const SessionFixture &f, const QByteArray &token, bool watcher)
+{
+    int found = 0;
+    for (const RecordedRequest &request : f.service.requests()) {
+        if (request.method == "GET" && request.path == u"/api/v1/messages"
+            && request.query.queryItemValue("folder").compare(u"inbox", Qt::CaseInsensitive) == 0
+            && (request.query.queryItemValue("per_page") == u"10") == watcher
+            && request.header("authorization") == "Bearer " + token)
+            ++found;
+    }
+    return found;
+}
+
+int inboxListReads(const SessionFixture &f, const QByteArray &token) { return inboxReads(f, token, false); }
+int watcherLooks(const SessionFixture &f, const QByteArray &token) { return inboxReads(f, token, true); }
+
+MessageSummary inboxMessage()
+{
+    return MessageSummary::parse(QJsonObject{{"uid", 412}, {"folder_id", "INBOX"}, {"subject", "Plan"}});
+}
+
 // A signed-in session on the fake service with a shell attached, the way the window starts it.
 // The inbox has `inboxUnread` unread messages; message 412 of it is unread until it is marked.
 struct Shell {
@@ -38,6 +68,8 @@ struct Shell {
         f.onMail("GET", "/folders", [this](const RecordedRequest &request) {
             if (foldersStatus != 200)
                 return FakeReply::json(foldersStatus, QJsonObject{{"message", "Mailbox unavailable"}});
+            if (foldersWrongShape)
+                return FakeReply::data(QJsonObject{{"id", "INBOX"}});
             const bool bob = request.header("authorization") == "Bearer token-bob";
             FakeReply reply = FakeReply::data(QJsonArray{folder(bob ? "Inbox" : "INBOX", "inbox", inboxUnread),
                                                          folder("Sent", "sent", 0)});
@@ -61,6 +93,7 @@ struct Shell {
     SessionFixture f;
     qint64 inboxUnread = 3;
     int foldersStatus = 200;
+    bool foldersWrongShape = false;
     std::chrono::milliseconds foldersDelay{0};
     QString serverName = QStringLiteral("Ann");
     InboxShellController shell;
@@ -75,8 +108,16 @@ class InboxShellSessionTest : public QObject {
 private slots:
     void readMarkRefreshesTheFolderCounts();
     void reloadKeepsTheFoldersOnScreen();
+    void failedFolderListReachesTheDrawer_data();
     void failedFolderListReachesTheDrawer();
     void serverProfileRenamesTheStoredAccount();
+    void notificationTapShowsTheInbox_data();
+    void notificationTapShowsTheInbox();
+    void tapBeforeTheShellListenedIsNotActedOn();
+    void folderAndFilterPicksResetTheShell_data();
+    void folderAndFilterPicksResetTheShell();
+    void watcherRunsWhileTheShellDoes_data();
+    void watcherRunsWhileTheShellDoes();
     void bottomBarPictureWithoutAnAccount();
     void attachmentNoticesReachTheShell();
 };
@@ -123,20 +164,42 @@ void InboxShellSessionTest::reloadKeepsTheFoldersOnScreen()
     QCOMPARE(s.shell.inboxRef(), QStringLiteral("Inbox"));
 }
 
+void InboxShellSessionTest::failedFolderListReachesTheDrawer_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("wrongShape");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("refused: the server's message") << 503 << false << "en" << "Mailbox unavailable";
+    QTest::newRow("wrong shape: the drawer's own text") << 200 << true << "en" << "Could not load folders.";
+    QTest::newRow("wrong shape, in Russian") << 200 << true << "ru" << "Не удалось загрузить папки.";
+    QTest::newRow("wrong shape, in Azerbaijani") << 200 << true << "az" << "Qovluqlar yüklənmədi.";
+    QTest::newRow("wrong shape, in Turkish") << 200 << true << "tr" << "Klasörler yüklenemedi.";
+}
+
 void InboxShellSessionTest::failedFolderListReachesTheDrawer()
 {
+    QFETCH(int, status);
+    QFETCH(bool, wrongShape);
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
     Shell s;
-    s.foldersStatus = 503;
+    s.foldersStatus = status;
+    s.foldersWrongShape = wrongShape;
     s.f.container.invalidate(foldersProvider);
     s.shell.retryFolders(); // as the drawer's retry does: the placeholder shows meanwhile
     QVERIFY(s.shell.foldersLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!s.shell.foldersLoading(), 5000);
 
-    // With no list cached for the mailbox the failure is what the drawer shows.
+    // With no list cached for the mailbox the failure is what the drawer shows, in the
+    // language on screen, also after the language changes.
+    AppFacade app(s.f.container);
     FolderDrawerModel drawer;
+    drawer.setApp(&app);
     drawer.setFailure(s.shell.foldersFailure());
-    QCOMPARE(drawer.error().value_or(ApiError(ApiErrorKind::unknown, {})).message(),
-             QStringLiteral("Mailbox unavailable"));
+    s.f.container.read(localeProvider)->set(language);
+    QCOMPARE(drawer.error().value_or(ApiError(ApiErrorKind::unknown, {})).message(), shown);
+    QCOMPARE(drawer.property("error").toMap().value("message").toString(), shown);
     drawer.setFailure(QVariant());
     QVERIFY(!drawer.error());
 }
@@ -176,6 +239,146 @@ void InboxShellSessionTest::attachmentNoticesReachTheShell()
     s.f.container.read(openingAttachmentsProvider)->tell(QStringLiteral("No app found to open this file"));
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().first().toString(), QStringLiteral("No app found to open this file"));
+}
+
+void InboxShellSessionTest::notificationTapShowsTheInbox_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("active"); // the active mailbox afterwards
+    QTest::newRow("another stored mailbox: switched to it") << "bob@acme.az" << "bob@acme.az";
+    QTest::newRow("the active mailbox: only its inbox") << "ann@acme.az" << "ann@acme.az";
+    QTest::newRow("not stored: nothing switches") << "zed@acme.az" << "ann@acme.az";
+}
+
+void InboxShellSessionTest::notificationTapShowsTheInbox()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, active);
+    Shell s;
+    AuthController &auth = *s.f.container.read(authControllerProvider);
+    NotificationTap *tap = s.f.container.read(notificationTapProvider);
+    // The watcher the shell started listens for taps; the inbox list has made its first read.
+    QTRY_VERIFY_WITH_TIMEOUT(bool(s.f.platform.notifications.onTap), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(inboxListReads(s.f, "token-ann"), 1, 5000);
+
+    for (int round = 0; round < 2; ++round) { // the same notification tapped again acts again
+        // The user is elsewhere: another folder, other destinations.
+        s.shell.pickFolder(QStringLiteral("Sent"));
+        s.shell.goTab(InboxShellController::tabChat);
+        s.shell.setPhoneTab(3);
+        const int annReads = inboxListReads(s.f, "token-ann");
+
+        s.f.platform.notifications.tap(address);
+        QCOMPARE(tap->state(), QString()); // taken
+        QCOMPARE(s.shell.currentFolder(), QStringLiteral("inbox"));
+        QCOMPARE(s.shell.tab(), InboxShellController::tabMail);
+        QCOMPARE(s.shell.phoneTab(), 0);
+        if (active == u"ann@acme.az") {
+            // The inbox is read again, of the mailbox that stays active.
+            QTRY_VERIFY_WITH_TIMEOUT(inboxListReads(s.f, "token-ann") > annReads, 5000);
+            QCOMPARE(auth.state().activeEmail().value_or(QString()), active);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(auth.state().activeEmail().value_or(QString()), active, 5000);
+            // The new mailbox's inbox is read.
+            QTRY_VERIFY_WITH_TIMEOUT(inboxListReads(s.f, "token-bob") >= round + 1, 5000);
+        }
+    }
+}
+
+void InboxShellSessionTest::tapBeforeTheShellListenedIsNotActedOn()
+{
+    SessionFixture f;
+    f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
+    f.container.read(notificationTapProvider)->tapped(QStringLiteral("bob@acme.az"));
+    InboxShellController shell;
+    shell.setPhoneTab(3);
+    shell.start(f.container);
+    QCOMPARE(shell.phoneTab(), 3);
+    QCOMPARE(f.container.read(notificationTapProvider)->state(), QStringLiteral("bob@acme.az"));
+    QTRY_COMPARE_WITH_TIMEOUT(watcherLooks(f, "token-bob"), 1, 5000); // the watcher has looked meanwhile
+    QCOMPARE(f.container.read(authControllerProvider)->state().activeEmail().value_or(QString()),
+             QStringLiteral("ann@acme.az"));
+}
+
+void InboxShellSessionTest::folderAndFilterPicksResetTheShell_data()
+{
+    QTest::addColumn<bool>("filterPick");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("current"); // the current folder afterwards
+    QTest::addColumn<QString>("filter");  // its list's filter; "" for Scheduled
+    QTest::newRow("folder: its list back to all") << false << "Sent" << "Sent" << "all";
+    QTest::newRow("filter: the inbox by its id, with the filter") << true << "starred" << "INBOX" << "starred";
+    QTest::newRow("Scheduled: read again, no mailbox list") << false << "@scheduled" << "@scheduled" << "";
+}
+
+void InboxShellSessionTest::folderAndFilterPicksResetTheShell()
+{
+    QFETCH(bool, filterPick);
+    QFETCH(QString, picked);
+    QFETCH(QString, current);
+    QFETCH(QString, filter);
+    Shell s;
+    s.f.onMail("GET", "/scheduled", FakeReply::data(QJsonArray{}));
+    QTRY_COMPARE_WITH_TIMEOUT(s.shell.inboxRef(), QStringLiteral("INBOX"), 5000);
+
+    // The user reads Sent on Unread, with a message in the reader and Chat chosen.
+    s.shell.setWide(true);
+    s.shell.pickFolder(QStringLiteral("Sent"));
+    MailboxController *sent = s.f.container.read(mailboxProvider, QStringLiteral("Sent"));
+    sent->pickFilter(int(MailFilter::unread));
+    QTRY_COMPARE(s.shell.filterName(), QStringLiteral("unread"));
+    QVERIFY(s.shell.open(QVariant::fromValue(inboxMessage())));
+    s.shell.goTab(InboxShellController::tabChat);
+    s.shell.setPhoneTab(2);
+    QSignalSpy closes(&s.shell, &InboxShellController::drawerCloseRequested);
+    const int scheduledReads = s.f.mailCount("GET", "/scheduled");
+
+    if (filterPick)
+        s.shell.pickFilterNamed(picked);
+    else
+        s.shell.pickFolder(picked);
+    QCOMPARE(s.shell.currentFolder(), current);
+    QCOMPARE(s.shell.tab(), InboxShellController::tabMail);
+    QCOMPARE(s.shell.phoneTab(), 0);
+    QVERIFY(!s.shell.selected());
+    QCOMPARE(closes.size(), 1);
+    if (filter.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(s.f.mailCount("GET", "/scheduled") > scheduledReads, 5000);
+        QVERIFY(!s.f.container.contains(mailboxProvider, QStringLiteral("@scheduled")));
+        QCOMPARE(s.shell.filterName(), QStringLiteral("all"));
+    } else {
+        QTRY_COMPARE(s.shell.filterName(), filter);
+    }
+}
+
+void InboxShellSessionTest::watcherRunsWhileTheShellDoes_data()
+{
+    QTest::addColumn<bool>("notify");
+    QTest::newRow("notifications on: permission asked") << true;
+    QTest::newRow("notifications off: not asked") << false;
+}
+
+void InboxShellSessionTest::watcherRunsWhileTheShellDoes()
+{
+    QFETCH(bool, notify);
+    SessionFixture f;
+    if (!notify)
+        f.platform.preferences.values.insert(QLatin1String(NotifyPrefs::notifyKey), false);
+    f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
+    MailWatcher *watcher = f.container.read(mailWatcherProvider);
+    QVERIFY(!watcher->isStarted());
+
+    auto shell = std::make_unique<InboxShellController>();
+    shell->start(f.container);
+    QVERIFY(watcher->isStarted());
+    // It looks at once at every signed-in mailbox, each with its own token.
+    QTRY_COMPARE_WITH_TIMEOUT(watcherLooks(f, "token-ann"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(watcherLooks(f, "token-bob"), 1, 5000);
+    // Asked once the stored switch is known (it reads as on until then).
+    QTRY_COMPARE(f.platform.notifications.permissionRequests, notify ? 1 : 0);
+
+    shell.reset();
+    QVERIFY(!watcher->isStarted());
 }
 
 QTEST_MAIN(InboxShellSessionTest)

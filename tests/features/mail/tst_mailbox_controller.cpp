@@ -628,17 +628,17 @@ void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("cached");      // the cache holds a folder list
     QTest::addColumn<QStringList>("shown"); // folder ids, empty for the error
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("failure");   // the failure kept: "api: <message>", "shape" or ""
 
     const QByteArray served = R"({"data": [{"id": "INBOX", "slug": "inbox"}, {"id": "Sent"}]})";
     QTest::newRow("served: shown and cached") << 200 << served << false << QStringList{"INBOX", "Sent"} << "";
     QTest::newRow("refused with a cache: the cached list")
         << 503 << QByteArray(R"({"message": "Down"})") << true << QStringList{"Old"} << "";
     QTest::newRow("refused without a cache: the error")
-        << 503 << QByteArray(R"({"message": "Down"})") << false << QStringList{} << "Down";
-    QTest::newRow("wrong shape with a cache: the error, no cache")
-        << 200 << QByteArray(R"({"data": {"id": "INBOX"}})") << true << QStringList{}
-        << "Unexpected response received.";
+        << 503 << QByteArray(R"({"message": "Down"})") << false << QStringList{} << "api: Down";
+    // Kept as it was thrown: the drawer words it as a folder-list failure of its own.
+    QTest::newRow("wrong shape with a cache: the failure itself, no cache")
+        << 200 << QByteArray(R"({"data": {"id": "INBOX"}})") << true << QStringList{} << "shape";
 }
 
 void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors()
@@ -647,7 +647,7 @@ void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors()
     QFETCH(QByteArray, body);
     QFETCH(bool, cached);
     QFETCH(QStringList, shown);
-    QFETCH(QString, error);
+    QFETCH(QString, failure);
 
     MailboxFixture f;
     if (cached)
@@ -660,7 +660,17 @@ void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors()
     for (const Folder &folder : folders.state().folders)
         ids.append(folder.id());
     QCOMPARE(ids, shown);
-    QCOMPARE(folders.state().error ? folders.state().error->message() : QString(), error);
+    QString kept;
+    if (folders.state().failure) {
+        try {
+            std::rethrow_exception(folders.state().failure);
+        } catch (const ApiError &error) {
+            kept = QStringLiteral("api: ") + error.message();
+        } catch (const ResponseShapeError &) {
+            kept = QStringLiteral("shape");
+        }
+    }
+    QCOMPARE(kept, failure);
     if (status == 200 && shown.size() == 2) {
         QTRY_COMPARE(await(f.store->folders(*f.account)).size(), 2);
     }
