@@ -54,19 +54,24 @@ public:
 };
 
 // A family of notifiers keyed by value (a folder name, a message reference). K needs
-// operator== and a qHash overload.
+// operator== and a qHash overload. Where several spellings name one thing, `keyOf` gives the
+// one the entry is kept under, so every spelling reads, finds and invalidates the same entry.
 template <class T, class K>
 class Family : public ProviderBase {
 public:
     using Factory = std::function<T *(ProviderContainer &, const K &)>;
+    using KeyOf = std::function<K(const K &)>;
 
-    explicit Family(Factory factory, ProviderScope scope = ProviderScope::process)
-        : ProviderBase(scope), m_factory(std::move(factory)) {}
+    explicit Family(Factory factory, ProviderScope scope = ProviderScope::process, KeyOf keyOf = {})
+        : ProviderBase(scope), m_factory(std::move(factory)), m_keyOf(std::move(keyOf)) {}
 
     T *create(ProviderContainer &container, const K &key) const { return m_factory(container, key); }
+    // The key the entry of `key` is kept under.
+    K keyOf(const K &key) const { return m_keyOf ? m_keyOf(key) : key; }
 
 private:
     Factory m_factory;
+    KeyOf m_keyOf;
 };
 
 } // namespace vexlo

@@ -48,12 +48,13 @@ public:
     {
         static_assert(std::is_base_of_v<QObject, T>, "providers hold QObjects");
         auto &entries = familyEntries<T, K>(family);
-        auto it = entries.map.find(key);
+        const K kept = family.keyOf(key);
+        auto it = entries.map.find(kept);
         if (it != entries.map.end())
             return static_cast<T *>(it->second.get());
-        T *created = family.create(*this, key);
+        T *created = family.create(*this, kept);
         adopt(created);
-        entries.map.emplace(key, Owned(created));
+        entries.map.emplace(kept, Owned(created));
         return created;
     }
 
@@ -77,7 +78,7 @@ public:
         if (it == m_families.end())
             return false;
         const auto &entries = static_cast<const FamilyEntries<K> &>(*it->second);
-        return entries.map.find(key) != entries.map.end();
+        return entries.map.find(family.keyOf(key)) != entries.map.end();
     }
 
     // Disposes the provider's notifier; the next read builds a fresh one.
@@ -89,7 +90,7 @@ public:
         if (it == m_families.end())
             return;
         auto &entries = static_cast<FamilyEntries<K> &>(*it->second);
-        auto entry = entries.map.find(key);
+        auto entry = entries.map.find(family.keyOf(key));
         if (entry == entries.map.end())
             return;
         Owned owned = std::move(entry->second);

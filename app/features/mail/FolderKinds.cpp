@@ -64,4 +64,10 @@ bool FolderKinds::is(const QList<Folder> &folders, const QString &folderId, Fold
     return slugMatches(folderId.toLower(), kind);
 }
 
+QString FolderKinds::listKey(const QString &folderId)
+{
+    static const QString inbox = QStringLiteral("INBOX");
+    return folderId.compare(inbox, Qt::CaseInsensitive) == 0 ? inbox : folderId;
+}
+
 } // namespace vexlo

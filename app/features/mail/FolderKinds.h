@@ -26,6 +26,12 @@ public:
     // Whether the folder with this id is of that kind. A folder the list does not hold (the
     // list is not loaded yet, or the id is a slug itself) is judged by the id read as a slug.
     static bool is(const QList<Folder> &folders, const QString &folderId, FolderKind kind);
+
+    // The key a folder's message list and its cached rows and bodies are kept under. The mail
+    // service names the inbox in any case ("inbox" at start, "INBOX" in its folder list and
+    // page meta): every spelling of it gives "INBOX", so one list and one cache serve it.
+    // Every other folder id is its own key.
+    static QString listKey(const QString &folderId);
 };
 
 } // namespace vexlo

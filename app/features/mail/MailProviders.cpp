@@ -64,7 +64,7 @@ const Family<MailboxController, QString> mailboxProvider{
     [](ProviderContainer &container, const QString &folderId) {
         return new MailboxController(folderId, MailServices::fromContainer(container));
     },
-    ProviderScope::session};
+    ProviderScope::session, &FolderKinds::listKey};
 
 const Provider<FoldersNotifier> foldersProvider{
     [](ProviderContainer &container) {

@@ -4,38 +4,23 @@
 #include "core/cache/MailStore.h"
 #include "core/state/Detached.h"
 #include "features/mail/MailLog.h"
+#include "features/mail/MailRowFlags.h"
 #include "features/mail/ParseAll.h"
 
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vexlo {
 
 namespace {
 
-// One page of the list as asked for: the raw rows for the cache, the parsed rows for the
-// list, or the failure.
-struct FetchedPage {
-    Paged<QJsonObject> raw;
-    QList<MessageSummary> rows;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<FetchedPage> fetchPage(MailServices services, QString folder, int page, int perPage, MailFilter filter)
+// What a row of a page says of the two flags a list shows, as far as it says anything.
+bool reportsBothFlags(const QJsonObject &row)
 {
-    FetchedPage fetched;
-    try {
-        VexloApi *api = services.api();
-        if (!api)
-            throw ApiError::unexpected(services.strings());
-        fetched.raw = co_await api->messagesRaw(folder, page, perPage, mailFilterQuery(filter));
-        fetched.rows = parseAll<MessageSummary>(fetched.raw.items);
-    } catch (...) {
-        fetched.failure = std::current_exception();
-    }
-    co_return fetched;
+    return MailRowFlags::flag(row, MailRowFlags::unreadKey) && MailRowFlags::flag(row, MailRowFlags::starredKey);
 }
-
 
 } // namespace
 
@@ -45,8 +30,8 @@ bool MailboxController::Guard::alive() const
 }
 
 MailboxController::MailboxController(QString folderId, MailServices services, QObject *parent)
-    : StateNotifier(MailboxState{}, parent), m_folderId(std::move(folderId)), m_services(std::move(services)),
-      m_pollTimer(new QTimer(this))
+    : StateNotifier(MailboxState{}, parent), m_folderId(FolderKinds::listKey(folderId)),
+      m_services(std::move(services)), m_pollTimer(new QTimer(this))
 {
     m_pollTimer->setInterval(pollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, [this] { poll(); });
@@ -58,6 +43,67 @@ MailboxController::~MailboxController() = default;
 
 MailboxController::Guard MailboxController::guard() { return Guard{this, m_services.generation()}; }
 
+QCoro::Task<MailboxController::FetchedPage> MailboxController::fetchPage(int page, int perPage, MailFilter filter)
+{
+    const Guard g = guard();
+    const MailServices services = m_services;
+    const QString folder = m_folderId;
+    FetchedPage fetched;
+    try {
+        VexloApi *api = services.api();
+        if (!api)
+            throw ApiError::unexpected(services.strings());
+        fetched.raw = co_await api->messagesRaw(folder, page, perPage, mailFilterQuery(filter));
+        // The caller drops the answer of a list that is gone.
+        if (!g.alive())
+            co_return fetched;
+        fetched.raw.items = co_await withKnownFlags(fetched.raw.items, cacheKeyOf(fetched.raw.meta));
+        fetched.rows = parseAll<MessageSummary>(fetched.raw.items);
+    } catch (...) {
+        fetched.failure = std::current_exception();
+    }
+    co_return fetched;
+}
+
+QCoro::Task<QList<QJsonObject>> MailboxController::withKnownFlags(QList<QJsonObject> raw, QString key)
+{
+    if (std::all_of(raw.cbegin(), raw.cend(), reportsBothFlags))
+        co_return raw;
+    // What is known, by uid: the list first, then the cache for rows the list does not hold.
+    QHash<qint64, QJsonObject> known;
+    for (const MessageSummary &row : state().items)
+        known.insert(row.uid(), QJsonObject{{MailRowFlags::unreadKey, row.isUnread()},
+                                            {MailRowFlags::starredKey, row.isStarred()}});
+    const bool askCache = std::any_of(raw.cbegin(), raw.cend(), [&known](const QJsonObject &row) {
+        const std::optional<qint64> uid = MailRowFlags::uid(row);
+        return uid && !reportsBothFlags(row) && !known.contains(*uid);
+    });
+    const std::optional<QString> account = m_services.account();
+    if (askCache && account) {
+        QFuture<MailStore *> opening = m_services.store();
+        MailStore *store = co_await opening;
+        QList<QJsonObject> cached;
+        if (store)
+            cached = co_await store->messages(*account, key, MailStore::pruneKeepRows);
+        for (const QJsonObject &row : cached) {
+            const std::optional<qint64> uid = MailRowFlags::uid(row);
+            if (uid && !known.contains(*uid))
+                known.insert(*uid, MailRowFlags::reported(row));
+        }
+    }
+    for (QJsonObject &row : raw) {
+        const std::optional<qint64> uid = MailRowFlags::uid(row);
+        const auto knownFlags = uid ? known.constFind(*uid) : known.constEnd();
+        if (knownFlags == known.constEnd())
+            continue;
+        for (const QString &flag : {MailRowFlags::unreadKey, MailRowFlags::starredKey}) {
+            if (!MailRowFlags::flag(row, flag) && knownFlags->contains(flag))
+                row.insert(flag, knownFlags->value(flag));
+        }
+    }
+    co_return raw;
+}
+
 QCoro::Task<> MailboxController::start()
 {
     const Guard g = guard();
@@ -66,8 +112,9 @@ QCoro::Task<> MailboxController::start()
     const QList<MessageSummary> rows = co_await std::move(cached);
     if (g.alive() && !rows.isEmpty()) {
         const MailboxState &now = state();
-        // Cached rows only stand in while nothing better is there.
-        if (now.loading && now.items.isEmpty() && now.filter == MailFilter::all) {
+        // Cached rows stand in until a server page replaces them: a first load that failed
+        // before the cache answered (no network) leaves its error beside them.
+        if (m_appliedSerial == 0 && now.items.isEmpty() && now.filter == MailFilter::all) {
             MailboxState next = now;
             next.items = rows;
             next.loading = false;
@@ -130,7 +177,7 @@ QCoro::Task<> MailboxController::firstPage(MailFilter filter, bool isLoad)
     const quint64 serial = ++m_pageSerial;
     const MailServices services = m_services;
 
-    const FetchedPage fetched = co_await fetchPage(services, m_folderId, 1, firstPageSize, filter);
+    const FetchedPage fetched = co_await fetchPage(1, firstPageSize, filter);
     // An answer of an earlier session, or one overtaken by a newer page 1 or another filter.
     if (!g.alive() || !takesPage(serial, filter))
         co_return;
@@ -168,7 +215,7 @@ QCoro::Task<> MailboxController::loadMore()
     setState(loading);
 
     const FetchedPage fetched =
-        co_await fetchPage(m_services, m_folderId, int(after + 1), int(now.meta->perPage()), filter);
+        co_await fetchPage(int(after + 1), int(now.meta->perPage()), filter);
     if (!g.alive() || serial != m_moreSerial)
         co_return;
     if (fetched.failure) {

@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <optional>
 
 class QTimer;
@@ -52,7 +53,8 @@ public:
     MailboxController(QString folderId, MailServices services, QObject *parent = nullptr);
     ~MailboxController() override;
 
-    // The folder the list belongs to (the family's key).
+    // The folder the list belongs to (the family's key, FolderKinds::listKey of the id it
+    // was opened with).
     const QString &folderId() const { return m_folderId; }
     const QTimer &pollTimer() const { return *m_pollTimer; }
 
@@ -118,6 +120,18 @@ private:
 
     Guard guard();
 
+    // One page of the list as asked for: the raw rows for the cache, the parsed rows for the
+    // list, or the failure.
+    struct FetchedPage {
+        Paged<QJsonObject> raw;
+        QList<MessageSummary> rows;
+        std::exception_ptr failure;
+    };
+    QCoro::Task<FetchedPage> fetchPage(int page, int perPage, MailFilter filter);
+    // Rows of a page that leave out "is_unread" or "is_starred" keep what the list, else the
+    // cache under `key`, knows of that flag: a server that omits flags clears no marks.
+    QCoro::Task<QList<QJsonObject>> withKnownFlags(QList<QJsonObject> raw, QString key);
+
     QCoro::Task<> start();
     QCoro::Task<> firstPage(MailFilter filter, bool isLoad);
     bool takesPage(quint64 serial, MailFilter filter) const;
@@ -129,7 +143,9 @@ private:
     static QCoro::Task<> reconcile(Guard g, MailServices services, MailStore *store, QString account, QString key);
     QCoro::Task<> prefetchBodies(MailStore *store, QString account, QString key);
     QCoro::Task<> runPoll();
+    // The key the rows are cached under: the folder id the page meta reports, else the list's.
     QString cacheKey() const;
+    QString cacheKeyOf(const std::optional<PageMeta> &meta) const;
 
     // Local changes (MailboxControllerChanges.cpp).
     std::optional<MessageSummary> find(qint64 uid) const;
@@ -155,6 +171,7 @@ private:
     quint64 m_changeEpoch = 0;   // grows when rows are replaced or changed locally
     QHash<qint64, int> m_pending; // uids with a flag change the server has not answered
     QHash<qint64, int> m_leaving; // uids being moved out, until the server answers
+    qint64 m_refreshedFor = 0;   // the newest server uid a poll has loaded page 1 for
     bool m_polling = false;
     bool m_prefetching = false;
 };

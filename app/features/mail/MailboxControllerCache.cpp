@@ -33,12 +33,11 @@ private:
     bool MailboxController::*m_flag;
 };
 
-QString MailboxController::cacheKey() const
+QString MailboxController::cacheKey() const { return cacheKeyOf(state().meta); }
+
+QString MailboxController::cacheKeyOf(const std::optional<PageMeta> &meta) const
 {
-    const std::optional<PageMeta> &meta = state().meta;
-    if (meta && meta->folderId())
-        return *meta->folderId();
-    return m_folderId;
+    return meta && meta->folderId() ? FolderKinds::listKey(*meta->folderId()) : m_folderId;
 }
 
 QCoro::Task<> MailboxController::persistPage(QList<QJsonObject> raw, std::optional<PageMeta> meta, bool first)
@@ -49,7 +48,7 @@ QCoro::Task<> MailboxController::persistPage(QList<QJsonObject> raw, std::option
     const Guard g = guard();
     const MailServices services = m_services;
     const QString family = m_folderId;
-    const QString key = meta && meta->folderId() ? *meta->folderId() : family;
+    const QString key = cacheKeyOf(meta);
 
     QFuture<MailStore *> opening = services.store();
     MailStore *store = co_await opening;
@@ -209,8 +208,14 @@ QCoro::Task<> MailboxController::runPoll()
     qint64 newestListed = 0;
     for (const MessageSummary &row : state().items)
         newestListed = std::max(newestListed, row.uid());
-    if (newestListed < newestServer) {
+    // A uid above every listed one is new mail, unless page 1 has already been asked for it:
+    // mail the server dates earlier than page 1's rows (moved in from another folder, say)
+    // carries a higher uid yet never shows on page 1, and must not reload it every time.
+    if (std::max(newestListed, m_refreshedFor) < newestServer) {
+        const quint64 applied = m_appliedSerial;
         co_await refresh();
+        if (g.alive() && m_appliedSerial != applied)
+            m_refreshedFor = std::max(m_refreshedFor, newestServer);
         co_return;
     }
     // The rows were replaced, changed here or filtered while the answer was on its way.

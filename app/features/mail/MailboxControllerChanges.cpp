@@ -123,7 +123,7 @@ void MailboxController::mirror(qint64 uid, QJsonObject patch)
     const std::optional<MessageSummary> row = find(uid);
     if (!account || !row)
         return;
-    patchCached(m_services.store(), *account, row->folderId(), uid, std::move(patch));
+    patchCached(m_services.store(), *account, FolderKinds::listKey(row->folderId()), uid, std::move(patch));
 }
 
 void MailboxController::mirrorRemove(const QList<MessageSummary> &rows)
@@ -134,7 +134,7 @@ void MailboxController::mirrorRemove(const QList<MessageSummary> &rows)
     QList<qint64> uids;
     for (const MessageSummary &row : rows)
         uids.append(row.uid());
-    removeCached(m_services.store(), *account, rows.first().folderId(), uids);
+    removeCached(m_services.store(), *account, FolderKinds::listKey(rows.first().folderId()), uids);
 }
 
 QList<MessageSummary> MailboxController::removeRows(const QList<qint64> &uids, qint64 *lowered)

@@ -5,6 +5,7 @@
 #include "core/cache/MailStore.h"
 #include "core/cache/MailStoreNotifier.h"
 #include "core/state/ProviderContainer.h"
+#include "features/mail/FolderKinds.h"
 #include "features/mail/FoldersNotifier.h"
 
 #include <QLoggingCategory>
@@ -88,6 +89,7 @@ QCoro::Task<std::optional<MessageDetail>> MessageController::readCache()
     QPointer<MessageController> self(this);
     const quint64 generation = m_container.sessionGeneration();
     const MessageRef ref = m_ref;
+    const QString cachedIn = FolderKinds::listKey(ref.folder);
     const std::optional<QString> cacheAccount = account();
     if (!cacheAccount)
         co_return std::nullopt;
@@ -96,7 +98,7 @@ QCoro::Task<std::optional<MessageDetail>> MessageController::readCache()
         MailStore *store = co_await opening;
         if (!store || !alive(self, generation))
             co_return std::nullopt;
-        const std::optional<QJsonObject> body = co_await store->body(*cacheAccount, ref.folder, ref.uid);
+        const std::optional<QJsonObject> body = co_await store->body(*cacheAccount, cachedIn, ref.uid);
         if (!body || !alive(self, generation))
             co_return std::nullopt;
         co_return MessageDetail::parse(*body);
@@ -114,6 +116,7 @@ QCoro::Task<> MessageController::load(std::optional<bool> remoteImages)
     const quint64 generation = m_container.sessionGeneration();
     const quint64 request = ++m_loads;
     const MessageRef ref = m_ref;
+    const QString cachedIn = FolderKinds::listKey(ref.folder);
     const auto current = [&] { return alive(self, generation) && self->m_loads == request; };
 
     setState(state().copyWith({.loading = !state().detail().has_value(), .clearError = true}));
@@ -143,7 +146,7 @@ QCoro::Task<> MessageController::load(std::optional<bool> remoteImages)
                 QFuture<MailStore *> opening = self->m_container.read(mailStoreProvider)->store();
                 MailStore *store = co_await opening;
                 if (store && current())
-                    co_await store->putBody(*cacheAccount, ref.folder, ref.uid, raw);
+                    co_await store->putBody(*cacheAccount, cachedIn, ref.uid, raw);
             } catch (...) {
                 qCDebug(lcMessage) << "fetched body not cached";
             }
@@ -234,6 +237,7 @@ QCoro::Task<> MessageController::mirror(QJsonObject patch)
     QPointer<MessageController> self(this);
     const quint64 generation = m_container.sessionGeneration();
     const MessageRef ref = m_ref;
+    const QString cachedIn = FolderKinds::listKey(ref.folder);
     const std::optional<QString> cacheAccount = account();
     if (!cacheAccount)
         co_return;
@@ -242,15 +246,15 @@ QCoro::Task<> MessageController::mirror(QJsonObject patch)
         MailStore *store = co_await opening;
         if (!store || !alive(self, generation))
             co_return;
-        co_await store->patchMessage(*cacheAccount, ref.folder, ref.uid, patch);
+        co_await store->patchMessage(*cacheAccount, cachedIn, ref.uid, patch);
         if (!alive(self, generation))
             co_return;
-        std::optional<QJsonObject> body = co_await store->body(*cacheAccount, ref.folder, ref.uid);
+        std::optional<QJsonObject> body = co_await store->body(*cacheAccount, cachedIn, ref.uid);
         if (!body || !alive(self, generation))
             co_return;
         for (auto it = patch.constBegin(); it != patch.constEnd(); ++it)
             body->insert(it.key(), it.value());
-        co_await store->putBody(*cacheAccount, ref.folder, ref.uid, *body);
+        co_await store->putBody(*cacheAccount, cachedIn, ref.uid, *body);
     } catch (...) {
         qCDebug(lcMessage) << "cache not updated with a flag change";
     }

@@ -1,6 +1,7 @@
 #include "features/mail/MessageView.h"
 
 #include "features/mail/ByteSize.h"
+#include "features/mail/FolderKinds.h"
 #include "features/mail/ListDates.h"
 
 #include <QLocale>
@@ -147,7 +148,8 @@ QList<ThreadEntry> MessageView::threadRows(const MessageDetail &detail)
 
 QString MessageView::listRefFor(const QString &folder, const QString &listRef)
 {
-    return !listRef.isEmpty() && folder == listRef ? listRef : QString();
+    // One list serves every spelling of the inbox.
+    return !listRef.isEmpty() && FolderKinds::listKey(folder) == FolderKinds::listKey(listRef) ? listRef : QString();
 }
 
 } // namespace vexlo

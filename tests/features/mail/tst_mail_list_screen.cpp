@@ -1,6 +1,9 @@
 #include "core/cache/CacheAccountNotifier.h"
+#include "core/cache/MailStore.h"
+#include "core/cache/MailStoreNotifier.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/MailboxController.h"
+#include "support/Await.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -67,6 +70,7 @@ private slots:
     void emptyInboxShowsTheEmptyTexts();
     void emptyFilteredListOffersAllMessages();
     void failureWithoutRowsShowsTheErrorStateWithRetry();
+    void offlineStartShowsTheCachedRowsBesideTheError();
     void selectionShowsTheBulkBar();
     void filterSheetPicksTheFilter();
 
@@ -198,6 +202,35 @@ void MailListScreenTest::failureWithoutRowsShowsTheErrorStateWithRetry()
     m_scene->click(itemNamed(m_root, "retryButton"));
     QTRY_COMPARE(itemNamed(m_root, "mailList")->property("count").toInt(), 1);
     QVERIFY(!visibleNamed("errorState"));
+}
+
+void MailListScreenTest::offlineStartShowsTheCachedRowsBesideTheError()
+{
+    const QDateTime now = m_scene->platform().clock.now();
+    const QString me = QStringLiteral("me@vexlo.app");
+    m_scene->container().read(cacheAccountProvider)->setAccount(me);
+    MailStore *store = test::await(m_scene->container().read(mailStoreProvider)->store());
+    QVERIFY(store);
+    QList<QJsonObject> cached;
+    for (qint64 uid = 40; uid >= 1; --uid)
+        cached.append(mailRow(uid, now.addSecs(-600 * (41 - uid)), uid % 3 == 0));
+    test::await(store->putMessages(me, QStringLiteral("INBOX"), cached));
+    // Nothing listens any more where the client sends its requests.
+    m_service.reset();
+
+    // The shell opens the inbox by the name it starts with.
+    m_root = m_scene->load("MailListScreen { width: 480; height: 720; folderId: \"inbox\" }");
+    QVERIFY(m_root);
+    QTRY_COMPARE(itemNamed(m_root, "mailList")->property("count").toInt(), 40);
+    QTRY_VERIFY(visibleNamed("errorBanner"));
+    QVERIFY(!visibleNamed("errorState"));
+    QVERIFY(!visibleNamed("skeleton"));
+    QVERIFY(inbox()->state().fromCache);
+    QCOMPARE(inbox()->state().error->kind(), ApiErrorKind::network);
+
+    QTest::qWait(100);
+    const QImage shot = m_scene->view().grabWindow();
+    QVERIFY(shot.save(QStringLiteral("/tmp/mail_list_offline.png")));
 }
 
 void MailListScreenTest::selectionShowsTheBulkBar()

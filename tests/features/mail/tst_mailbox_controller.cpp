@@ -28,12 +28,15 @@ private slots:
     // Start: cache first, then the server.
     void cachedRowsShowUntilThePageArrives();
     void pageBeforeCacheNeverShowsCachedRows();
+    void failedFirstLoadKeepsCachedRowsAndShowsTheError_data();
     void failedFirstLoadKeepsCachedRowsAndShowsTheError();
 
     // Pages and filters.
     void loadMoreAppendsNewRowsAndStopsOnTheLastPage();
     void filteredListsUseTheServerFilterAndLeaveTheCacheAlone();
     void loadWithRowsKeepsThemAndClearsTheSelection();
+    void pagesWithoutFlagsKeepTheKnownFlags_data();
+    void pagesWithoutFlagsKeepTheKnownFlags();
 
     // Late answers.
     void answerOfThePreviousSessionIsDropped();
@@ -45,9 +48,11 @@ private slots:
     void pollMergesReportedFlags_data();
     void pollMergesReportedFlags();
     void pollRefreshesWhenTheServerListsNewerMail();
+    void pollAsksOnceForMailDatedBeforePageOne();
 
     // Cache mirror.
     void reconcileRemovesGoneRowsAboveTheFloor();
+    void pageUnderAnotherFolderIdMovesTheCachedRows_data();
     void pageUnderAnotherFolderIdMovesTheCachedRows();
     void prefetchStoresMissingBodiesWithTheImageSetting();
 
@@ -119,27 +124,59 @@ void MailboxControllerTest::pageBeforeCacheNeverShowsCachedRows()
     QVERIFY(!shownFromCache.contains(true));
 }
 
+void MailboxControllerTest::failedFirstLoadKeepsCachedRowsAndShowsTheError_data()
+{
+    QTest::addColumn<bool>("offline");       // nothing listens, else the service answers 503
+    QTest::addColumn<bool>("failureFirst");  // the cache answers only after the failure shows
+
+    QTest::newRow("no network") << true << false;
+    QTest::newRow("no network, refused before the cache answers") << true << true;
+    QTest::newRow("server error after the cache answered") << false << false;
+    QTest::newRow("server error before the cache answers") << false << true;
+}
+
 void MailboxControllerTest::failedFirstLoadKeepsCachedRowsAndShowsTheError()
 {
+    QFETCH(bool, offline);
+    QFETCH(bool, failureFirst);
+
     MailboxFixture f;
     await(f.store->putMessages(*f.account, "INBOX", mailRows({2, 1})));
     FakeReply refused = FakeReply::json(503, QJsonObject{{"message", "Maintenance"}});
-    refused.delay = 200ms;
+    refused.delay = failureFirst ? 0ms : 200ms;
     f.onPage(refused);
+    if (offline)
+        f.goOffline();
+    if (failureFirst)
+        f.holdStore();
 
-    auto controller = f.open();
+    // The list of the inbox as the shell first opens it.
+    auto controller = f.open("inbox");
     QTRY_VERIFY(controller->state().error.has_value());
-    QCOMPARE(controller->state().error->kind(), ApiErrorKind::server);
-    QCOMPARE(controller->state().error->message(), QStringLiteral("Maintenance"));
-    QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{2, 1}));
+    if (failureFirst) {
+        QVERIFY(controller->state().items.isEmpty());
+        f.releaseStore();
+    }
+    QTRY_COMPARE(uidsOf(controller->state().items), (QList<qint64>{2, 1}));
     QVERIFY(controller->state().fromCache);
     QVERIFY(!controller->state().loading);
+    // The failure shows beside the rows.
+    QVERIFY(controller->state().error.has_value());
+    QCOMPARE(controller->state().error->kind(), offline ? ApiErrorKind::network : ApiErrorKind::server);
+    if (!offline)
+        QCOMPARE(controller->state().error->message(), QStringLiteral("Maintenance"));
 
-    // A refresh that succeeds clears the error.
+    // A poll that fails changes nothing.
+    await(controller->poll());
+    QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{2, 1}));
+
+    // Back online, a refresh that succeeds replaces the rows and clears the error.
+    f.unreachable.reset();
     f.onPage(mailPage(mailRows({3, 2, 1})));
     await(controller->refresh());
     QVERIFY(!controller->state().error);
     QVERIFY(!controller->state().fromCache);
+    QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{3, 2, 1}));
     QCOMPARE(f.foldersChanged, 1);
 }
 
@@ -227,6 +264,77 @@ void MailboxControllerTest::loadWithRowsKeepsThemAndClearsTheSelection()
     QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{2, 1}));
     await(std::move(loading));
     QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{3, 2, 1}));
+}
+
+namespace {
+
+// A row of a page that says nothing of the unread and starred flags.
+QJsonObject withoutFlags(qint64 uid)
+{
+    QJsonObject row = mailRow(uid);
+    row.remove("is_unread");
+    row.remove("is_starred");
+    return row;
+}
+
+} // namespace
+
+void MailboxControllerTest::pagesWithoutFlagsKeepTheKnownFlags_data()
+{
+    QTest::addColumn<QString>("page");      // "load", "refresh" or "more": the page without flags
+    QTest::addColumn<bool>("cacheKnows");   // uid 5 is cached unread and starred before the start
+    QTest::addColumn<bool>("reported");     // the page reports uid 5 read and not starred
+    QTest::addColumn<bool>("unread");
+    QTest::addColumn<bool>("starred");
+
+    QTest::newRow("first load: the cache knows") << "load" << true << false << true << true;
+    QTest::newRow("refresh: the list knows") << "refresh" << false << false << true << true;
+    QTest::newRow("next page: the cache knows") << "more" << true << false << true << true;
+    QTest::newRow("refresh: reported flags win") << "refresh" << false << true << false << false;
+    QTest::newRow("first load: nothing known") << "load" << false << false << false << false;
+}
+
+void MailboxControllerTest::pagesWithoutFlagsKeepTheKnownFlags()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, cacheKnows);
+    QFETCH(bool, reported);
+    QFETCH(bool, unread);
+    QFETCH(bool, starred);
+
+    MailboxFixture f;
+    if (cacheKnows)
+        await(f.store->putMessages(*f.account, "INBOX", {mailRow(5, "INBOX", true, true), mailRow(4)}));
+    const QList<QJsonObject> later{reported ? mailRow(5) : withoutFlags(5), withoutFlags(4)};
+    if (page == "load")
+        f.onPage(mailPage(later));
+    else if (page == "refresh")
+        f.onPage(mailPage({mailRow(5, "INBOX", true, true), mailRow(4)}));
+    else
+        f.onPage(mailPage({mailRow(6)}, 1, 2, 3, "INBOX", 1));
+    auto controller = f.opened();
+    QTRY_VERIFY(!f.cachedUids().isEmpty());
+
+    if (page == "refresh") {
+        f.onPage(mailPage(later));
+        await(controller->refresh());
+    } else if (page == "more") {
+        f.onPage(mailPage(later, 2, 2, 3, "INBOX", 1));
+        await(controller->loadMore());
+    }
+
+    const std::optional<qsizetype> at = [&]() -> std::optional<qsizetype> {
+        const QList<qint64> uids = uidsOf(controller->state().items);
+        return uids.contains(5) ? std::optional<qsizetype>(uids.indexOf(5)) : std::nullopt;
+    }();
+    QVERIFY(at);
+    const MessageSummary row = controller->state().items.at(*at);
+    QCOMPARE(row.isUnread(), unread);
+    QCOMPARE(row.isStarred(), starred);
+    QCOMPARE(controller->state().items.at(*at + 1).isStarred(), false); // uid 4: nothing to keep
+    // The cache keeps what the list shows.
+    QTRY_COMPARE(f.cachedRow(5).value("is_unread").toBool(), unread);
+    QCOMPARE(f.cachedRow(5).value("is_starred").toBool(), starred);
 }
 
 // --- late answers ------------------------------------------------------------------------------
@@ -394,6 +502,32 @@ void MailboxControllerTest::pollRefreshesWhenTheServerListsNewerMail()
     QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{3, 2, 1}));
 }
 
+void MailboxControllerTest::pollAsksOnceForMailDatedBeforePageOne()
+{
+    MailboxFixture f;
+    f.onPage(mailPage(mailRows({5, 4, 3})));
+    auto controller = f.opened();
+    QTRY_COMPARE(f.requests("/folders/INBOX/uids").size(), 1); // the first page's reconcile
+
+    // Uid 9 was moved in with an old date: it is the highest uid but not on page 1.
+    f.onUids("INBOX", {QJsonObject{{"uid", 5}}, QJsonObject{{"uid", 4}}, QJsonObject{{"uid", 3}},
+                       QJsonObject{{"uid", 9}}});
+    await(controller->poll());
+    QCOMPARE(f.requests("/messages").size(), 2);
+    // Page 1 has been asked for it once: the next periods only read the uids.
+    await(controller->poll());
+    await(controller->poll());
+    QCOMPARE(f.requests("/messages").size(), 2);
+    QCOMPARE(f.requests("/folders/INBOX/uids").size(), 5); // three polls, two reconciles
+
+    // Mail that really is new still loads page 1.
+    f.onUids("INBOX", {QJsonObject{{"uid", 10}}, QJsonObject{{"uid", 5}}, QJsonObject{{"uid", 9}}});
+    f.onPage(mailPage(mailRows({10, 5, 4, 3})));
+    await(controller->poll());
+    QCOMPARE(f.requests("/messages").size(), 3);
+    QCOMPARE(uidsOf(controller->state().items), (QList<qint64>{10, 5, 4, 3}));
+}
+
 // --- cache mirror ------------------------------------------------------------------------------
 
 void MailboxControllerTest::reconcileRemovesGoneRowsAboveTheFloor()
@@ -415,16 +549,34 @@ void MailboxControllerTest::reconcileRemovesGoneRowsAboveTheFloor()
     QCOMPARE(f.requests("/folders/INBOX/uids").first().query.queryItemValue("limit"), QStringLiteral("1000"));
 }
 
+void MailboxControllerTest::pageUnderAnotherFolderIdMovesTheCachedRows_data()
+{
+    QTest::addColumn<QString>("opened");   // the folder id the list is opened with
+    QTest::addColumn<QString>("reported"); // the folder id the page meta reports
+    QTest::addColumn<QString>("sent");     // the folder the page is asked for
+    QTest::addColumn<QString>("cachedIn"); // where the rows are cached afterwards
+
+    QTest::newRow("another id: the rows move") << "Archive" << "INBOX.Archive" << "Archive" << "INBOX.Archive";
+    QTest::newRow("the inbox in another case: one key") << "inbox" << "Inbox" << "INBOX" << "INBOX";
+}
+
 void MailboxControllerTest::pageUnderAnotherFolderIdMovesTheCachedRows()
 {
-    MailboxFixture f;
-    await(f.store->putMessages(*f.account, "inbox", mailRows({1, 2}, "inbox")));
-    f.onPage(mailPage(mailRows({4, 3}), 1, 1, 2, "INBOX"));
-    auto controller = f.opened("inbox");
+    QFETCH(QString, opened);
+    QFETCH(QString, reported);
+    QFETCH(QString, sent);
+    QFETCH(QString, cachedIn);
 
-    QTRY_COMPARE(f.cachedUids("INBOX"), (QList<qint64>{3, 4}));
-    QTRY_VERIFY(f.cachedUids("inbox").isEmpty());
-    QCOMPARE(f.requests("/messages").first().query.queryItemValue("folder"), QStringLiteral("inbox"));
+    MailboxFixture f;
+    const QString first = FolderKinds::listKey(opened);
+    await(f.store->putMessages(*f.account, first, mailRows({1, 2}, reported)));
+    f.onPage(mailPage(mailRows({4, 3}, reported), 1, 1, 2, reported));
+    auto controller = f.opened(opened);
+
+    QTRY_COMPARE(f.cachedUids(cachedIn), (QList<qint64>{1, 2, 3, 4}.mid(first == cachedIn ? 0 : 2)));
+    if (first != cachedIn)
+        QTRY_VERIFY(f.cachedUids(first).isEmpty());
+    QCOMPARE(f.requests("/messages").first().query.queryItemValue("folder"), sent);
 }
 
 void MailboxControllerTest::prefetchStoresMissingBodiesWithTheImageSetting()

@@ -92,7 +92,7 @@ struct MailboxFixture {
     MailServices services()
     {
         MailServices services;
-        services.api = [this]() -> VexloApi * { return &api.api; };
+        services.api = [this]() -> VexloApi * { return unreachable ? &unreachable->api : &api.api; };
         services.account = [this] { return account; };
         services.store = [this]() -> QFuture<MailStore *> {
             if (heldStore)
@@ -124,6 +124,9 @@ struct MailboxFixture {
             qFatal("the first page never arrived");
         return controller;
     }
+
+    // From now on every request is refused: nothing listens where the client sends it.
+    void goOffline() { unreachable = std::make_unique<Unreachable>(); }
 
     // The cache is opened only when the test says so.
     void holdStore()
@@ -168,9 +171,21 @@ struct MailboxFixture {
         return {};
     }
 
+    // A client of an origin on 127.0.0.1 where nothing listens.
+    struct Unreachable {
+        ApiClient client{[] {},
+                         []() -> QCoro::Task<std::optional<QString>> {
+                             std::optional<QString> token = QStringLiteral("vault-token");
+                             co_return token;
+                         },
+                         [] { return L(LEn()); }, ApiClient::Config{FakeService::closedOrigin()}};
+        VexloApi api{client};
+    };
+
     TestPlatform platform;
     ProviderContainer container{platform.services()};
     ApiFixture api;
+    std::unique_ptr<Unreachable> unreachable;
     MailStore *store = nullptr;
     std::unique_ptr<QPromise<MailStore *>> heldStore;
     std::optional<QString> account = QStringLiteral("me@vexlo.app");

@@ -1,6 +1,12 @@
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
 #include "core/cache/CacheAccountNotifier.h"
 #include "core/cache/MailStore.h"
 #include "core/cache/MailStoreNotifier.h"
+#include "core/notify/MailWatcher.h"
+#include "core/notify/NotificationTap.h"
+#include "core/notify/NotifyPrefs.h"
+#include "core/notify/SoundFx.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/CurrentFolderNotifier.h"
 #include "features/mail/FoldersNotifier.h"
@@ -52,6 +58,7 @@ struct Scene {
         container.read(cacheAccountProvider)->setAccount(QStringLiteral("me@vexlo.app"));
     }
     int count(const QString &path) const { return service.count("GET", QStringLiteral("/api/v1") + path); }
+    MailboxController *list(const QString &folderId) { return container.read(mailboxProvider, folderId); }
 
     test::TestPlatform platform;
     ProviderContainer container{platform.services()};
@@ -66,6 +73,9 @@ private slots:
     void anotherSessionRebuildsEveryListEmpty();
     void refreshLoadsTheFolderListAgain();
     void currentFolderStartsAtTheInbox();
+    void everySpellingOfTheInboxIsOneList();
+    void thirtySecondsAskWhatTheWatcherAndThePollNeed_data();
+    void thirtySecondsAskWhatTheWatcherAndThePollNeed();
 };
 
 void MailboxProvidersTest::anotherSessionRebuildsEveryListEmpty()
@@ -128,6 +138,118 @@ void MailboxProvidersTest::currentFolderStartsAtTheInbox()
     // It outlives a change of session.
     scene.container.setSessionKey(scene.container.sessionKey() + 1);
     QCOMPARE(scene.container.read(currentFolderProvider)->state(), QStringLiteral("INBOX.Sent"));
+}
+
+void MailboxProvidersTest::everySpellingOfTheInboxIsOneList()
+{
+    Scene scene;
+    scene.service.on("GET", "/api/v1/messages", page({3, 2, 1}));
+    // "inbox" at start and on a notification tap, "INBOX" from the folder list.
+    MailboxController *inbox = scene.list(QStringLiteral("inbox"));
+    QCOMPARE(scene.list(QStringLiteral("INBOX")), inbox);
+    QCOMPARE(scene.list(QStringLiteral("Inbox")), inbox);
+    QCOMPARE(inbox->folderId(), QStringLiteral("INBOX"));
+    QVERIFY(scene.list(QStringLiteral("INBOX.Sent")) != inbox);
+    QTRY_COMPARE(inbox->state().items.size(), 3);
+    QTRY_COMPARE(scene.count("/messages"), 2);
+    QStringList asked;
+    for (const RecordedRequest &request : scene.service.requests()) {
+        if (request.path == QStringLiteral("/api/v1/messages"))
+            asked.append(request.query.queryItemValue("folder"));
+    }
+    asked.sort();
+    QCOMPARE(asked, (QStringList{"INBOX", "INBOX.Sent"}));
+
+    // Invalidating one spelling ends the one list.
+    QVERIFY(scene.container.contains(mailboxProvider, QStringLiteral("inbox")));
+    scene.container.invalidate(mailboxProvider, QStringLiteral("inbox"));
+    QVERIFY(!scene.container.contains(mailboxProvider, QStringLiteral("INBOX")));
+    QVERIFY(scene.container.contains(mailboxProvider, QStringLiteral("INBOX.Sent")));
+}
+
+void MailboxProvidersTest::thirtySecondsAskWhatTheWatcherAndThePollNeed_data()
+{
+    QTest::addColumn<QList<qint64>>("serverUids"); // what the service lists when the period ends
+    QTest::addColumn<int>("pages");                // the list's page 1 asked again
+    QTest::addColumn<int>("reconciles");           // the cache's uid window asked again
+
+    QTest::newRow("a flag changed elsewhere") << QList<qint64>{3, 2, 1} << 0 << 0;
+    QTest::newRow("new mail") << QList<qint64>{4, 3, 2, 1} << 1 << 1;
+}
+
+void MailboxProvidersTest::thirtySecondsAskWhatTheWatcherAndThePollNeed()
+{
+    QFETCH(QList<qint64>, serverUids);
+    QFETCH(int, pages);
+    QFETCH(int, reconciles);
+
+    Scene scene;
+    scene.service.on("GET", "/api/v1/messages", page({3, 2, 1}));
+    auto uidList = [](const QList<qint64> &uids, qint64 unread) {
+        QJsonArray entries;
+        for (qint64 uid : uids)
+            entries.append(QJsonObject{{"uid", uid}, {"is_unread", uid == unread}, {"is_starred", false}});
+        return FakeReply::data(entries);
+    };
+    scene.service.on("GET", "/api/v1/folders/INBOX/uids", uidList({3, 2, 1}, 0));
+
+    // The mail shell's new-mail watcher of the one signed-in mailbox.
+    NotifyPrefs prefs{scene.platform.preferences, {}};
+    SoundFx sounds{prefs, &scene.platform.audio};
+    NotificationTap tap{QString()};
+    MailWatcher watcher{*scene.container.read(apiProvider),
+                        [] { return QList<WatchedMailbox>{{"me@vexlo.app", "token-me"}}; },
+                        prefs,
+                        sounds,
+                        &scene.platform.notifications,
+                        scene.platform.preferences,
+                        tap,
+                        [] { return L(LEn()); }};
+
+    // The shell opens the inbox as "inbox"; the folder list names it "INBOX".
+    MailboxController *inbox = scene.list(QStringLiteral("inbox"));
+    QTRY_COMPARE(inbox->state().items.size(), 3);
+    QCOMPARE(scene.list(QStringLiteral("INBOX")), inbox);
+    QTRY_COMPARE(scene.count("/folders/INBOX/uids"), 1); // the first page's reconcile
+    watcher.start();
+    // The watcher's first look ends with the mailbox's marker.
+    QTRY_VERIFY(scene.platform.preferences.values.contains(QStringLiteral("vexlo.notify.seen.me@vexlo.app")));
+    QCOMPARE(scene.count("/messages"), 2);
+
+    // Every 30-second timer there is runs once: the end of one period.
+    const qsizetype before = scene.service.requests().size();
+    scene.service.on("GET", "/api/v1/folders/INBOX/uids", uidList(serverUids, 3));
+    scene.service.on("GET", "/api/v1/messages", page(serverUids));
+    QSet<QTimer *> timers{const_cast<QTimer *>(&scene.list(QStringLiteral("inbox"))->pollTimer()),
+                          const_cast<QTimer *>(&scene.list(QStringLiteral("INBOX"))->pollTimer()),
+                          watcher.findChild<QTimer *>()};
+    QCOMPARE(timers.size(), 2);
+    for (QTimer *timer : std::as_const(timers)) {
+        QCOMPARE(timer->interval(), 30'000);
+        QMetaObject::invokeMethod(timer, "timeout");
+    }
+
+    auto sent = [&](const QString &path, const QString &key, const QString &value) {
+        int found = 0;
+        const QList<RecordedRequest> requests = scene.service.requests().mid(before);
+        for (const RecordedRequest &request : requests) {
+            if (request.path == QStringLiteral("/api/v1") + path && request.query.queryItemValue(key) == value)
+                ++found;
+        }
+        return found;
+    };
+    // The list's poll (the newest 60 uids) and the watcher's look at the 10 newest, each once.
+    QTRY_COMPARE(sent("/folders/INBOX/uids", "limit", "60"), 1);
+    QTRY_COMPARE(sent("/messages", "per_page", "10"), 1);
+    if (pages == 0)
+        QTRY_VERIFY(inbox->state().items.first().isUnread());
+    else
+        QTRY_COMPARE(inbox->state().items.size(), serverUids.size());
+    // New mail: page 1 again and, for the cache, its window of uids.
+    QTRY_COMPARE(sent("/folders/INBOX/uids", "limit", "1000"), reconciles);
+    QCOMPARE(sent("/messages", "per_page", "40"), pages);
+    QCOMPARE(sent("/messages", "folder", "INBOX"), pages);
+    QCOMPARE(sent("/messages", "folder", "inbox"), 1);
 }
 
 QTEST_MAIN(MailboxProvidersTest)

@@ -304,6 +304,8 @@ void MessageViewTest::threadListRef()
     QCOMPARE(MessageView::listRefFor(QStringLiteral("INBOX"), QStringLiteral("INBOX")), QStringLiteral("INBOX"));
     QCOMPARE(MessageView::listRefFor(QStringLiteral("Sent"), QStringLiteral("INBOX")), QString());
     QCOMPARE(MessageView::listRefFor(QStringLiteral("INBOX"), QString()), QString());
+    QCOMPARE(MessageView::listRefFor(QStringLiteral("INBOX"), QStringLiteral("inbox")), QStringLiteral("inbox"));
+    QCOMPARE(MessageView::listRefFor(QStringLiteral("INBOX.Sent"), QStringLiteral("inbox")), QString());
 }
 
 QTEST_GUILESS_MAIN(MessageViewTest)
