@@ -64,4 +64,9 @@ bool FolderKinds::is(const QList<Folder> &folders, const QString &folderId, Fold
     return slugMatches(folderId.toLower(), kind);
 }
 
+bool FolderKinds::outgoing(const QList<Folder> &folders, const QString &folderId)
+{
+    return is(folders, folderId, FolderKind::sent) || is(folders, folderId, FolderKind::drafts);
+}
+
 } // namespace vexlo

@@ -26,6 +26,9 @@ public:
     // Whether the folder with this id is of that kind. A folder the list does not hold (the
     // list is not loaded yet, or the id is a slug itself) is judged by the id read as a slug.
     static bool is(const QList<Folder> &folders, const QString &folderId, FolderKind kind);
+    // Whether rows of that folder name their recipients instead of the sender: the sent and
+    // the drafts folder.
+    static bool outgoing(const QList<Folder> &folders, const QString &folderId);
 };
 
 } // namespace vexlo
