@@ -25,7 +25,7 @@ QString leadingCharacters(const QString &text, int count)
 
 } // namespace
 
-QString Avatar::initialsOf(const QString &name)
+QString Avatar::initialsOf(const QString &name, const QLocale &locale)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s._@-]+"),
                                                QRegularExpression::UseUnicodePropertiesOption);
@@ -39,8 +39,8 @@ QString Avatar::initialsOf(const QString &name)
     if (words.isEmpty())
         return QStringLiteral("?");
     if (words.size() == 1)
-        return leadingCharacters(words.first(), 2).toUpper();
-    return (leadingCharacters(words.at(0), 1) + leadingCharacters(words.at(1), 1)).toUpper();
+        return locale.toUpper(leadingCharacters(words.first(), 2));
+    return locale.toUpper(leadingCharacters(words.at(0), 1) + leadingCharacters(words.at(1), 1));
 }
 
 QColor Avatar::colorFor(const QString &seed)

@@ -23,7 +23,7 @@ Item {
 
         Text {
             anchors.centerIn: parent
-            text: Widgets.initialsOf(root.name)
+            text: Widgets.initialsOf(App.l, root.name)
             textFormat: Text.PlainText
             color: "white"
             font.pointSize: root.size * 0.34 * 0.75

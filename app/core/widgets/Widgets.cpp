@@ -2,6 +2,7 @@
 
 #include "core/theme/AppColors.h"
 #include "core/widgets/Avatar.h"
+#include "core/widgets/BalancedText.h"
 #include "core/widgets/MadeByNote.h"
 #include "core/widgets/UnreadBadge.h"
 
@@ -9,7 +10,10 @@
 
 namespace vexlo {
 
-QString Widgets::initialsOf(const QString &name) { return Avatar::initialsOf(name); }
+QString Widgets::initialsOf(const L &l, const QString &name)
+{
+    return Avatar::initialsOf(name, QLocale(l.localeName()));
+}
 
 QColor Widgets::colorFor(const QString &seed) { return Avatar::colorFor(seed); }
 
@@ -25,6 +29,11 @@ QString Widgets::errorStateTitle(const L &l, const QString &kind)
 QString Widgets::upperCase(const L &l, const QString &text)
 {
     return QLocale(l.localeName()).toUpper(text);
+}
+
+qreal Widgets::balancedWidth(const QString &text, const QFont &font, qreal available, qreal limit)
+{
+    return BalancedText::width(text, font, available, limit);
 }
 
 QString Widgets::makerSpan(const L &l, const QColor &nameColor)

@@ -72,6 +72,7 @@ Column {
 
         ToolButton {
             id: eye
+            font.capitalization: Font.MixedCase
 
             visible: field.eyeIcon !== ""
             anchors.right: parent.right

@@ -28,7 +28,7 @@ Rectangle {
         heroBackdrop: "#17201c"
     } : {
         page: "#f6f8f7", glow: Qt.rgba(0.09, 0.64, 0.42, 0.10), card: "#ffffff",
-        field: "#f3f6f4", selected: "#ffffff", text: "#111714", secondary: "#4b5751",
+        field: "#f3f6f4", selected: "#dce8e1", text: "#111714", secondary: "#4b5751",
         hint: "#7c8882", hairline: "#dfe5e2", border: "#d5ddd9", accent: "#178f5e",
         heroBackdrop: "#e7efeb"
     }
@@ -146,7 +146,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Text {
-                                text: App.l.localeName.toUpperCase()
+                                text: Widgets.upperCase(App.l, App.l.localeName)
                                 textFormat: Text.PlainText
                                 color: screen.ink.text
                                 font.pixelSize: 13
@@ -225,6 +225,7 @@ Rectangle {
 
                     ToolButton {
                         objectName: "closeAdding"
+                        font.capitalization: Font.MixedCase
                         icon.source: "qrc:/Vexlo/assets/icons/close.svg"
                         icon.color: screen.ink.text
                         ToolTip.visible: hovered
@@ -277,9 +278,11 @@ Rectangle {
                                 size: parent.width * 0.32
                             }
                         }
+                        // Balanced: the narrowest width that keeps its number of lines.
                         Text {
+                            objectName: "heroTagline"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            width: Math.min(parent.width, 330)
+                            width: Widgets.balancedWidth(text, font, parent.width, 330)
                             text: App.l.text("loginHeroTagline")
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
@@ -460,8 +463,8 @@ Rectangle {
                                 }
                                 ToolButton {
                                     text: App.l.text("loginSignUp")
-                                    font.capitalization: Font.MixedCase
                                     objectName: "signUpButton"
+                                    font.capitalization: Font.MixedCase
                                     Material.foreground: screen.ink.accent
                                     onClicked: screen.signUpRequested()
                                 }

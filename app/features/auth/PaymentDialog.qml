@@ -47,18 +47,21 @@ Dialog {
         spacing: 8
         Button {
             objectName: "paid"
+            font.capitalization: Font.MixedCase
             highlighted: true
             text: App.l.text("paymentPaid")
             onClicked: dialog.handOff.paid()
         }
         Button {
             objectName: "openAgain"
+            font.capitalization: Font.MixedCase
             flat: true
             text: App.l.text("paymentOpenAgain")
             onClicked: dialog.handOff.openAgain()
         }
         Button {
             objectName: "cancel"
+            font.capitalization: Font.MixedCase
             flat: true
             text: App.l.text("paymentCancel")
             onClicked: dialog.handOff.cancel()

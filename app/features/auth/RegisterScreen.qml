@@ -20,7 +20,7 @@ Page {
     RegisterController {
         id: form
 
-        onConsentMissing: (text) => { snack.text = text; snack.open() }
+        onConsentMissing: (text) => snack.show(text)
         onRegistered: if (screen.StackView.view) screen.StackView.view.pop(null)
     }
 
@@ -33,6 +33,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                font.capitalization: Font.MixedCase
                 contentItem: AppIcon { name: "arrow_back"; color: App.c.text; width: 24; height: 24 }
                 onClicked: screen.back()
             }
@@ -168,10 +169,8 @@ Page {
         }
     }
 
-    ToolTip {
+    SnackNote {
         id: snack
-        timeout: 4000
-        x: (screen.width - width) / 2
-        y: screen.height - height - 24
+        objectName: "registerSnack"
     }
 }

@@ -25,6 +25,7 @@ Page {
 
         ToolButton {
             objectName: "back"
+            font.capitalization: Font.MixedCase
             enabled: !form.busy
             ToolTip.visible: hovered
             ToolTip.text: App.l.text("twoFactorBack")
@@ -168,6 +169,7 @@ Page {
 
             Button {
                 objectName: "toggle"
+                font.capitalization: Font.MixedCase
                 anchors.horizontalCenter: parent.horizontalCenter
                 flat: true
                 visible: form.recoveryAvailable

@@ -190,13 +190,10 @@ Item {
         onAccepted: clearAction.run(folderId, label, rowsModel.slugOf(folderId))
     }
 
-    ToolTip {
+    SnackNote {
         id: snack
 
         objectName: "drawerSnack"
         parent: Overlay.overlay
-        timeout: 4000
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? parent.height - height - 24 : 0
     }
 }

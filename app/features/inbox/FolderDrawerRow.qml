@@ -125,6 +125,7 @@ Item {
 
                 ToolButton {
                     objectName: "emptyButton"
+                    font.capitalization: Font.MixedCase
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.offersEmpty
                     implicitWidth: 32

@@ -123,6 +123,7 @@ Rectangle {
                 RowLayout {
                     anchors.fill: parent
                     ToolButton {
+                        font.capitalization: Font.MixedCase
                         icon.source: "qrc:/Vexlo/assets/icons/arrow_back.svg"
                         icon.color: App.c.text
                         onClicked: pages.pop()
@@ -307,6 +308,7 @@ Rectangle {
                     }
                     ToolButton {
                         objectName: "refreshButton"
+                        font.capitalization: Font.MixedCase
                         visible: shellState.tab === 0
                         icon.source: "qrc:/Vexlo/assets/icons/refresh.svg"
                         icon.color: App.c.textSecondary
@@ -467,6 +469,7 @@ Rectangle {
             spacing: 0
 
             ToolBar {
+                font.capitalization: Font.MixedCase
                 Layout.fillWidth: true
                 Material.background: App.c.background
                 Material.elevation: 0
@@ -475,6 +478,7 @@ Rectangle {
                     anchors.fill: parent
                     ToolButton {
                         objectName: "foldersButton"
+                        font.capitalization: Font.MixedCase
                         visible: shellState.phoneTab === 0
                         icon.source: "qrc:/Vexlo/assets/icons/menu.svg"
                         icon.color: App.c.text
@@ -491,6 +495,7 @@ Rectangle {
                         textStyle: AppTypography.navTitle(App.c)
                     }
                     ToolButton {
+                        font.capitalization: Font.MixedCase
                         visible: shellState.phoneTab === 0 && !shellState.scheduledFolder
                         icon.source: "qrc:/Vexlo/assets/icons/filter_list.svg"
                         icon.color: App.c.text
@@ -499,6 +504,7 @@ Rectangle {
                         onClicked: narrowList.showMailFilterSheet()
                     }
                     ToolButton {
+                        font.capitalization: Font.MixedCase
                         visible: shellState.phoneTab === 0
                         icon.source: "qrc:/Vexlo/assets/icons/search.svg"
                         icon.color: App.c.text
@@ -606,24 +612,9 @@ Rectangle {
     }
 
     // Short confirmations of the screens (moves, refusals).
-    Popup {
+    SnackNote {
         id: snack
 
-        property string text
-        function show(message) {
-            text = message;
-            open();
-            snackTimer.restart();
-        }
-
-        x: (shell.width - width) / 2
-        y: shell.height - height - 24
-        padding: 12
-        background: Rectangle { radius: 8; color: App.appTheme.snackBarBackground }
-        contentItem: AppText {
-            text: snack.text
-            color: "white"
-        }
-        Timer { id: snackTimer; interval: 4000; onTriggered: snack.close() }
+        objectName: "shellSnack"
     }
 }

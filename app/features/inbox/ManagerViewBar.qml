@@ -28,20 +28,31 @@ Rectangle {
         spacing: 10
 
         AppIcon { name: "visibility"; width: 18; height: 18; color: App.c.warning }
-        Text {
+        // Plain texts side by side: the address is shown as it is, never read as markup.
+        Flow {
+            id: line
             objectName: "managerViewText"
+
             Layout.fillWidth: true
-            textFormat: Text.StyledText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            color: App.c.text
-            font.pixelSize: 12
-            // The address is escaped: it is shown, never read as markup.
-            text: "<b>" + App.l.text("inboxManagerView") + "</b> · " + escaped(bar.address) + "  "
-                  + "<font color=\"" + App.c.textTertiary + "\">" + App.l.text("inboxManagerViewNote") + "</font>"
-            function escaped(value) {
-                return value.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+
+            readonly property var style: AppTypography.meta(App.c).withSize(12).withColor(App.c.text)
+
+            AppText {
+                text: App.l.text("inboxManagerView") + " · "
+                textStyle: line.style.withWeight(700)
+            }
+            AppText {
+                objectName: "managerViewAddress"
+                width: Math.min(implicitWidth, line.width)
+                elide: Text.ElideRight
+                text: bar.address + "  "
+                textStyle: line.style.withWeight(400)
+            }
+            AppText {
+                width: Math.min(implicitWidth, line.width)
+                elide: Text.ElideRight
+                text: App.l.text("inboxManagerViewNote")
+                textStyle: line.style.withWeight(400).withColor(App.c.textTertiary)
             }
         }
         Button {

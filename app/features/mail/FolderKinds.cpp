@@ -70,4 +70,9 @@ QString FolderKinds::listKey(const QString &folderId)
     return folderId.compare(inbox, Qt::CaseInsensitive) == 0 ? inbox : folderId;
 }
 
+bool FolderKinds::outgoing(const QList<Folder> &folders, const QString &folderId)
+{
+    return is(folders, folderId, FolderKind::sent) || is(folders, folderId, FolderKind::drafts);
+}
+
 } // namespace vexlo

@@ -32,6 +32,9 @@ public:
     // page meta): every spelling of it gives "INBOX", so one list and one cache serve it.
     // Every other folder id is its own key.
     static QString listKey(const QString &folderId);
+    // Whether rows of that folder name their recipients instead of the sender: the sent and
+    // the drafts folder.
+    static bool outgoing(const QList<Folder> &folders, const QString &folderId);
 };
 
 } // namespace vexlo

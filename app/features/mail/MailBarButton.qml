@@ -5,6 +5,7 @@ import Vexlo
 // An icon button of the bulk bar with its tooltip and accessible name.
 ToolButton {
     id: root
+    font.capitalization: Font.MixedCase
 
     property string iconName
     property string tip

@@ -79,6 +79,11 @@ QColor MailBodyDocument::textColor(bool framed, bool lightBackground, const AppC
     return framed || lightBackground ? QColor::fromRgba(whitePageText) : c.text;
 }
 
+QColor MailBodyDocument::linkColorOf(bool framed, bool lightBackground, const AppColors &c)
+{
+    return framed || lightBackground ? AppColors::light().accent : c.accent;
+}
+
 MailBodyDocument::MailBodyDocument(QObject *parent) : QObject(parent)
 {
     m_refill.setSingleShot(true);
@@ -121,7 +126,27 @@ void MailBodyDocument::setDocument(QQuickTextDocument *document)
 void MailBodyDocument::setTextDocument(QTextDocument *document)
 {
     m_document = document;
+    styleLinks();
     requestRender();
+}
+
+void MailBodyDocument::setLinkColor(const QColor &color)
+{
+    if (m_linkColor == color)
+        return;
+    m_linkColor = color;
+    emit linkColorChanged();
+    styleLinks();
+    // The style applies when the HTML is read: a body shown already is read again.
+    if (!m_rendered.isEmpty())
+        refill();
+}
+
+// The document's default style colours links; the body's own styles come after it and win.
+void MailBodyDocument::styleLinks()
+{
+    if (m_document && m_linkColor.isValid())
+        m_document->setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(m_linkColor.name(QColor::HexRgb)));
 }
 
 void MailBodyDocument::setHtml(const QString &html)

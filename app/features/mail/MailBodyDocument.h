@@ -50,6 +50,8 @@ class MailBodyDocument : public QObject, public QQmlParserStatus {
     // The sanitised HTML for the TextEdit's `text`. It changes again when late pictures have
     // arrived, so the TextEdit lays the body out anew with them.
     Q_PROPERTY(QString renderedHtml READ renderedHtml NOTIFY rendered)
+    // The colour of links that the body does not colour itself (see linkColorOf).
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY linkColorChanged)
 
 public:
     // Downloads one part of a message: uid, part id, folder id.
@@ -65,6 +67,9 @@ public:
     // The base text colour: near black on a white page (framed or light background), else
     // the theme's text colour.
     Q_INVOKABLE static QColor textColor(bool framed, bool lightBackground, const vexlo::AppColors &c);
+    // The colour of the body's links: the palette's link colour (its accent), on a white page
+    // the light palette's, whatever the theme. A colour the body gives its links itself wins.
+    Q_INVOKABLE static QColor linkColorOf(bool framed, bool lightBackground, const vexlo::AppColors &c);
 
     explicit MailBodyDocument(QObject *parent = nullptr);
     ~MailBodyDocument() override;
@@ -93,6 +98,8 @@ public:
     bool hasBodyWrapper() const { return m_hasBodyWrapper; }
 
     const QString &renderedHtml() const { return m_rendered; }
+    QColor linkColor() const { return m_linkColor; }
+    void setLinkColor(const QColor &color);
     // Images that are still on their way.
     int pendingImages() const { return m_pending; }
 
@@ -103,6 +110,7 @@ public:
     void render();
 
 signals:
+    void linkColorChanged();
     void documentChanged();
     void htmlChanged();
     void remoteImagesChanged();
@@ -116,6 +124,7 @@ private:
     void load(const QString &name, const QString &source);
     void fill();
     void refill();
+    void styleLinks();
 
     static QCoro::Task<> fetchPart(QPointer<MailBodyDocument> self, quint64 generation,
                                    QString name, PartLoader loader, qint64 uid, QString part,
@@ -137,6 +146,7 @@ private:
     QString m_sanitised;
     QString m_rendered;
     int m_revision = 0;
+    QColor m_linkColor;
     bool m_hasBodyWrapper = false;
     QHash<QString, QImage> m_images;
     int m_pending = 0;

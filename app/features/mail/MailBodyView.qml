@@ -80,6 +80,7 @@ Item {
         app: App
         document: edit.textDocument
         html: root.html
+        linkColor: body.linkColorOf(root.framed, root.lightBackground, App.c)
         remoteImages: root.remoteImages
         message: root.message
     }

@@ -17,6 +17,8 @@ Item {
     property bool outgoing: false
     // The scheduled message of a draft (a ScheduledMessage), or undefined.
     property var scheduled: undefined
+    // Keys of the attachments that are opening ("folder:uid:attachment").
+    property var openingKeys: []
 
     signal opened(var message)
     signal selectToggled(var uid)
@@ -91,6 +93,7 @@ Item {
             selecting: root.selecting
             outgoing: root.outgoing
             opensAttachments: !root.selecting
+            openingKeys: root.openingKeys
             scheduleChip: root.scheduled !== undefined && root.scheduled !== null ? chip : null
             onTapped: root.selecting ? root.selectToggled(root.uid) : root.opened(root.summary)
             onLongPressed: root.selectToggled(root.uid)

@@ -19,8 +19,6 @@ Item {
 
     // A row was tapped outside selection mode (a MessageSummary).
     signal open(var message)
-    // An attachment chip of a row was tapped: the message and the Attachment.
-    signal openAttachment(var message, var attachment)
 
     // Noon of a row's local day ("2026-03-01"), or undefined for a row without a date.
     function dayDate(day) {
@@ -38,6 +36,12 @@ Item {
         app: App
         folderId: screen.folderId
         onSnack: (text, undo) => snackBar.show(text, undo)
+    }
+
+    // A tapped attachment chip opens its attachment.
+    RowAttachments {
+        id: chips
+        app: App
     }
 
     MailListModel {
@@ -129,10 +133,11 @@ Item {
                     selecting: screen.selecting
                     outgoing: actions.outgoing
                     scheduled: actions.schedules ? actions.schedules.forDraft(uid) : undefined
+                    openingKeys: chips.openingKeys
                     onOpened: (message) => screen.open(message)
                     onSelectToggled: (uid) => screen.controller.toggleSelect(uid)
                     onSwiped: (uid, toArchive) => actions.swipe(uid, toArchive)
-                    onAttachmentOpened: (message, attachment) => screen.openAttachment(message, attachment)
+                    onAttachmentOpened: (message, attachment) => chips.open(message, attachment)
                 }
 
                 onContentYChanged: actions.scrolled(Math.max(0, contentHeight - height), contentY - originY)

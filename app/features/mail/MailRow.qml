@@ -18,8 +18,6 @@ Item {
     property bool opensAttachments: false
     // Keys of the attachments that are opening ("folder:uid:attachment").
     property var openingKeys: []
-    // The person's picture beside the row; the stand-in draws initials.
-    property Component avatar: initialsAvatar
     // Shown at the bottom when given (the schedule of a draft).
     property Component scheduleChip: null
 
@@ -31,6 +29,7 @@ Item {
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: 360
+    clip: true // the press ripple stays inside the row
     implicitHeight: content.implicitHeight + 24
 
     MailRowView {
@@ -54,7 +53,6 @@ Item {
 
         background: Rectangle {
             color: root.selected ? App.c.accentSoft : "transparent"
-            clip: true // the ripple stays inside the row
 
             Ripple {
                 anchors.fill: parent
@@ -77,11 +75,13 @@ Item {
         width: 44
         height: 44
 
-        Loader {
+        PersonAvatar {
             objectName: "avatarSlot"
             anchors.fill: parent
             visible: !root.selected
-            sourceComponent: root.avatar
+            name: view.who
+            email: view.pictureAddress
+            size: 44
         }
 
         Rectangle {
@@ -271,16 +271,6 @@ Item {
             objectName: "scheduleChipSlot"
             active: root.scheduleChip !== null
             sourceComponent: root.scheduleChip
-        }
-    }
-
-    Component {
-        id: initialsAvatar
-
-        Avatar {
-            name: view.who
-            seed: view.pictureAddress
-            size: 44
         }
     }
 }

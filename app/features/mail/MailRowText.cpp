@@ -95,11 +95,11 @@ QString MailRowText::extensionOf(const Attachment &attachment)
     return slash < 0 ? QString() : mime.mid(slash + 1);
 }
 
-QString MailRowText::badgeOf(const QString &extension)
+QString MailRowText::badgeOf(const QString &extension, const L &l)
 {
     if (extension.isEmpty())
         return QStringLiteral("•");
-    return extension.left(4).toUpper();
+    return QLocale(l.localeName()).toUpper(extension.left(4));
 }
 
 QString MailRowText::chipNameOf(const Attachment &attachment)

@@ -41,8 +41,9 @@ public:
     // The file type of an attachment: the name's extension (up to 5 characters after a dot that
     // is neither first nor last), else the subtype of its content type, else "".
     static QString extensionOf(const Attachment &attachment);
-    // The badge of an extension: upper case, at most 4 characters; "•" without one.
-    static QString badgeOf(const QString &extension);
+    // The badge of an extension: at most 4 characters, upper-cased by the shown language's
+    // rules; "•" without one.
+    static QString badgeOf(const QString &extension, const L &l);
     // The name without its extension, breakable after every "_", "-" and "." (a zero-width
     // space follows each).
     static QString chipNameOf(const Attachment &attachment);

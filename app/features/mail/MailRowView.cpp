@@ -71,7 +71,7 @@ QVariantList MailRowView::chips() const
             {QStringLiteral("attachment"), QVariant::fromValue(attachment)},
             {QStringLiteral("key"), MailRowText::chipKey(m_message, attachment)},
             {QStringLiteral("extension"), extension},
-            {QStringLiteral("badge"), MailRowText::badgeOf(extension)},
+            {QStringLiteral("badge"), MailRowText::badgeOf(extension, strings())},
             {QStringLiteral("name"), MailRowText::chipNameOf(attachment)},
         });
     }

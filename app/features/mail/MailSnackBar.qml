@@ -3,7 +3,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vexlo
 
-// The short message at the bottom of the list. A new one replaces the one shown; a plain one
+// The short message at the bottom of the list, in the theme's snack-bar look. A new one replaces the one shown; a plain one
 // goes after 5 seconds, one with Undo stays until Undo is tapped or another replaces it.
 Rectangle {
     id: root
@@ -30,7 +30,7 @@ Rectangle {
     visible: false
     implicitHeight: Math.max(48, layout.implicitHeight + 16)
     radius: 8
-    color: App.c.isDark ? App.c.surfaceRaised : App.c.text
+    color: App.appTheme.snackBarBackground
 
     Timer {
         id: timer
@@ -44,13 +44,10 @@ Rectangle {
         anchors.leftMargin: 16
         anchors.rightMargin: 8
 
-        AppText {
+        SnackLabel {
             objectName: "snackText"
             Layout.fillWidth: true
-            wrapMode: Text.Wrap
             text: root.text
-            textStyle: AppTypography.body(App.c).withColor(App.c.isDark ? App.c.text : App.c.background)
-            Accessible.role: Accessible.AlertMessage
         }
 
         Button {
@@ -59,7 +56,7 @@ Rectangle {
             flat: true
             text: App.l.text("mailUndo")
             font.capitalization: Font.MixedCase
-            Material.foreground: App.c.accent
+            Material.foreground: App.appTheme.snackBarAction
             onClicked: {
                 root.hide()
                 root.undone()

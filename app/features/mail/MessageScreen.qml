@@ -56,6 +56,7 @@ Rectangle {
 
     component BarAction: ToolButton {
         id: action
+        font.capitalization: Font.MixedCase
 
         property string glyph: ""
         property color tint: App.c.textSecondary

@@ -25,12 +25,29 @@ int SearchResultsModel::rowCount(const QModelIndex &parent) const
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != MessageRole)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return QVariant::fromValue(m_items.at(index.row()));
+    const MessageSummary &item = m_items.at(index.row());
+    switch (role) {
+    case MessageRole:
+        return QVariant::fromValue(item);
+    case OutgoingRole:
+        return m_outgoing && m_outgoing(item.folderId());
+    default:
+        return {};
+    }
 }
 
-QHash<int, QByteArray> SearchResultsModel::roleNames() const { return {{MessageRole, "message"}}; }
+QHash<int, QByteArray> SearchResultsModel::roleNames() const
+{
+    return {{MessageRole, "message"}, {OutgoingRole, "outgoing"}};
+}
+
+void SearchResultsModel::refreshOutgoing()
+{
+    if (!m_items.isEmpty())
+        emit dataChanged(index(0), index(int(m_items.size()) - 1), {OutgoingRole});
+}
 
 void SearchResultsModel::apply(const QList<MessageSummary> &items)
 {
@@ -44,7 +61,7 @@ void SearchResultsModel::apply(const QList<MessageSummary> &items)
     for (qsizetype i = 0; i < kept; ++i)
         m_items[i] = items.at(i);
     if (kept > 0)
-        emit dataChanged(index(0), index(int(kept) - 1), {MessageRole});
+        emit dataChanged(index(0), index(int(kept) - 1), {MessageRole, OutgoingRole});
     if (items.size() > kept) {
         beginInsertRows(QModelIndex(), int(kept), int(items.size()) - 1);
         m_items.append(items.mid(kept));

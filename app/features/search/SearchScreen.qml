@@ -32,6 +32,12 @@ Rectangle {
         controller: screen.controller
     }
 
+    RowAttachments {
+        id: chips
+
+        app: App
+    }
+
     Component.onCompleted: {
         if (initialQuery === "")
             return;
@@ -144,8 +150,6 @@ Rectangle {
 
             onContentYChanged: searchModel.scrolled(contentHeight, height, contentY - originY)
 
-            readonly property var openingKeys: searchModel.openingKeys
-
             header: Item {
                 width: list.width
                 height: 34
@@ -179,6 +183,7 @@ Rectangle {
                 id: row
 
                 required property var message
+                required property bool outgoing
                 required property int index
 
                 width: list.width
@@ -187,12 +192,13 @@ Rectangle {
                 MailRow {
                     id: mailRow
 
+                    objectName: "searchRow"
                     message: row.message
-                    outgoing: searchModel.outgoing(row.message.folderId)
+                    outgoing: row.outgoing
                     opensAttachments: true
-                    openingKeys: list.openingKeys
+                    openingKeys: chips.openingKeys
                     onTapped: screen.open(row.message)
-                    onAttachmentTapped: attachment => searchModel.openAttachment(row.message, attachment)
+                    onAttachmentTapped: attachment => chips.open(row.message, attachment)
                 }
 
                 AppDivider {

@@ -1,8 +1,7 @@
 #include "features/search/SearchScreenModel.h"
 
 #include "core/state/ProviderContainer.h"
-#include "features/mail/AttachmentOpener.h"
-#include "features/mail/OpeningAttachments.h"
+#include "features/mail/FolderKinds.h"
 #include "features/search/SearchView.h"
 
 namespace vexlo {
@@ -28,7 +27,17 @@ QString areaName(SearchView::Area area)
 
 } // namespace
 
-SearchScreenModel::SearchScreenModel(QObject *parent) : QObject(parent) {}
+SearchScreenModel::SearchScreenModel(QObject *parent) : QObject(parent)
+{
+    // Results name their recipients in the sent and drafts folders, found by the slugs of the
+    // session's folder list as the mail list finds them.
+    m_results.setOutgoingTest([this](const QString &folder) {
+        FoldersNotifier *folders = m_folders ? m_folders->current() : nullptr;
+        return FolderKinds::outgoing(folders ? folders->state().folders : QList<Folder>(), folder);
+    });
+}
+
+SearchScreenModel::~SearchScreenModel() = default;
 
 void SearchScreenModel::setApp(AppFacade *app)
 {
@@ -37,10 +46,11 @@ void SearchScreenModel::setApp(AppFacade *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
+    m_folders.reset();
     if (m_app) {
+        m_folders = std::make_unique<ProviderWatch<FoldersNotifier>>(
+            m_app->container(), foldersProvider, this, [this] { m_results.refreshOutgoing(); });
         connect(m_app, &AppFacade::lChanged, this, &SearchScreenModel::viewChanged);
-        connect(m_app->container().read(openingAttachmentsProvider), &Notifier::stateChanged, this,
-                &SearchScreenModel::openingChanged);
         // A new session builds a new search: follow it.
         disconnect(m_sessionLink);
         m_sessionLink = connect(&m_app->container(), &ProviderContainer::sessionKeyChanged, this,
@@ -112,26 +122,11 @@ QVariantList SearchScreenModel::scopes() const
             scope(SearchScope::attachments, l.mailFilterAttachments())};
 }
 
-QStringList SearchScreenModel::openingKeys() const
-{
-    return m_app ? m_app->container().read(openingAttachmentsProvider)->keys() : QStringList();
-}
-
 void SearchScreenModel::scrolled(double contentHeight, double viewHeight, double position)
 {
     SearchController *controller = search();
     if (controller && SearchView::nearEnd(contentHeight, viewHeight, position))
         controller->more();
-}
-
-bool SearchScreenModel::outgoing(const QString &folder) const { return SearchView::outgoing(folder); }
-
-void SearchScreenModel::openAttachment(const QVariant &message, const QVariant &attachment)
-{
-    if (!m_app || !message.canConvert<MessageSummary>() || !attachment.canConvert<Attachment>())
-        return;
-    const MessageSummary item = message.value<MessageSummary>();
-    openMailAttachment(m_app->container(), attachment.value<Attachment>(), item.folderId(), item.uid());
 }
 
 } // namespace vexlo

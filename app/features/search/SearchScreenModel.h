@@ -2,12 +2,16 @@
 
 #include "AppFacade.h"
 #include "features/search/SearchController.h"
+#include "core/state/ProviderWatch.h"
+#include "features/mail/FoldersNotifier.h"
 #include "features/search/SearchResultsModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace vexlo {
 
@@ -26,14 +30,13 @@ class SearchScreenModel : public QObject {
     Q_PROPERTY(QString countText READ countText NOTIFY viewChanged)
     Q_PROPERTY(QString cutOffText READ cutOffText NOTIFY viewChanged)
     Q_PROPERTY(QString nothingFoundText READ nothingFoundText NOTIFY viewChanged)
-    // The results, role "message".
+    // The results, roles "message" and "outgoing".
     Q_PROPERTY(QAbstractItemModel *results READ results CONSTANT)
     // The scope chips in order: {scope, label}.
     Q_PROPERTY(QVariantList scopes READ scopes NOTIFY viewChanged)
-    // The keys of the attachments being opened, for the rows' chips.
-    Q_PROPERTY(QStringList openingKeys READ openingKeys NOTIFY openingChanged)
 public:
     explicit SearchScreenModel(QObject *parent = nullptr);
+    ~SearchScreenModel() override;
 
     AppFacade *app() const { return m_app; }
     void setApp(AppFacade *app);
@@ -48,18 +51,13 @@ public:
     QString nothingFoundText() const;
     QVariantList scopes() const;
     QAbstractItemModel *results() { return &m_results; }
-    QStringList openingKeys() const;
 
     // The list moved: asks for the next page when the end is near.
     Q_INVOKABLE void scrolled(double contentHeight, double viewHeight, double position);
-    Q_INVOKABLE bool outgoing(const QString &folder) const;
-    // An attachment chip of a result (a MessageSummary) was tapped.
-    Q_INVOKABLE void openAttachment(const QVariant &message, const QVariant &attachment);
 
 signals:
     void searchChanged();
     void viewChanged();
-    void openingChanged();
 
 private:
     void rewire();
@@ -74,6 +72,7 @@ private:
     QPointer<SearchController> m_wired;
     QMetaObject::Connection m_stateLink;
     QMetaObject::Connection m_sessionLink;
+    std::unique_ptr<ProviderWatch<FoldersNotifier>> m_folders;
 };
 
 } // namespace vexlo

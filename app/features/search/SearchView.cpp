@@ -47,9 +47,4 @@ bool SearchView::nearEnd(double contentHeight, double viewHeight, double positio
     return maxExtent - position < loadMoreDistance;
 }
 
-bool SearchView::outgoing(const QString &folder)
-{
-    return folder == QLatin1String("sent") || folder == QLatin1String("drafts");
-}
-
 } // namespace vexlo

@@ -28,8 +28,6 @@ public:
     static QString nothingFoundText(const SearchState &state, const L &l);
     // Whether a scroll position asks for the next page.
     static bool nearEnd(double contentHeight, double viewHeight, double position);
-    // Results in the sent and drafts folders show their recipients instead of the sender.
-    static bool outgoing(const QString &folder);
 };
 
 } // namespace vexlo

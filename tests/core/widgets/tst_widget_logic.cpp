@@ -1,4 +1,5 @@
 #include "core/widgets/Avatar.h"
+#include "core/widgets/BalancedText.h"
 #include "core/widgets/MadeByNote.h"
 #include "core/widgets/UnreadBadge.h"
 #include "core/widgets/Widgets.h"
@@ -28,6 +29,10 @@ private slots:
     void busyStages();
     void errorStateTitle();
     void sectionTitlesUseTheLanguagesCapitals();
+    void upperCaseFollowsTheShownLanguage_data();
+    void upperCaseFollowsTheShownLanguage();
+    void balancedText_data();
+    void balancedText();
 };
 
 void WidgetLogicTest::initials_data()
@@ -58,7 +63,7 @@ void WidgetLogicTest::initials()
 {
     QFETCH(QString, name);
     QFETCH(QString, initials);
-    QCOMPARE(Avatar::initialsOf(name), initials);
+    QCOMPARE(Avatar::initialsOf(name, QLocale(QStringLiteral("en"))), initials);
 }
 
 void WidgetLogicTest::avatarColour_data()
@@ -208,6 +213,57 @@ void WidgetLogicTest::sectionTitlesUseTheLanguagesCapitals()
     QCOMPARE(Widgets::upperCase(LTr(), QStringLiteral("bildirimler")), QStringLiteral("BİLDİRİMLER"));
     QCOMPARE(Widgets::upperCase(LEn(), QStringLiteral("notifications")), QStringLiteral("NOTIFICATIONS"));
     QCOMPARE(Widgets::upperCase(LRu(), QStringLiteral("уведомления")), QStringLiteral("УВЕДОМЛЕНИЯ"));
+}
+
+// Initials are upper-cased by the shown language's rules: a dotted i stays dotted in
+// Azerbaijani and Turkish.
+void WidgetLogicTest::upperCaseFollowsTheShownLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("initials");
+
+    QTest::newRow("az") << "az" << QStringLiteral("İİ");
+    QTest::newRow("tr") << "tr" << QStringLiteral("İİ");
+    QTest::newRow("en") << "en" << QStringLiteral("II");
+}
+
+void WidgetLogicTest::upperCaseFollowsTheShownLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, initials);
+    const L shown = language == "az" ? L(LAz()) : language == "tr" ? L(LTr()) : L(LEn());
+    QCOMPARE(Widgets::initialsOf(shown, QStringLiteral("ilkin isayev")), initials);
+}
+
+// A balanced text keeps the number of lines it needs at its full width at the narrowest width
+// that allows it, so a two-line tagline does not leave one word alone on its last line.
+void WidgetLogicTest::balancedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("available");
+
+    QTest::newRow("en tagline") << LEn().loginHeroTagline() << 460.0;
+    QTest::newRow("az tagline") << LAz().loginHeroTagline() << 460.0;
+    QTest::newRow("ru tagline") << LRu().loginHeroTagline() << 460.0;
+    QTest::newRow("tr tagline, narrow window") << LTr().loginHeroTagline() << 240.0;
+    QTest::newRow("one word") << QStringLiteral("Vexlo") << 460.0;
+}
+
+void WidgetLogicTest::balancedText()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, available);
+    QFont font;
+    font.setPixelSize(26);
+    font.setWeight(QFont::DemiBold);
+    const qreal full = std::min<qreal>(available, 330);
+    const int lines = BalancedText::lineCount(text, font, full);
+    const qreal width = BalancedText::width(text, font, available, 330);
+    QVERIFY(width <= std::ceil(full));
+    QVERIFY(width >= full / 2);
+    QCOMPARE(BalancedText::lineCount(text, font, width), lines);
+    if (width > full / 2 + 2)
+        QVERIFY(BalancedText::lineCount(text, font, width - 2) > lines);
 }
 
 QTEST_MAIN(WidgetLogicTest)

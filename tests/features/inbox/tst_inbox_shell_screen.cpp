@@ -260,7 +260,9 @@ void InboxShellScreenTest::managerViewBarAndPanelRow()
     if (row)
         QCOMPARE(row->isVisible(), panelRow);
     if (bar) {
-        const QString text = itemNamed(managerBar, "managerViewText")->property("text").toString();
+        QString text;
+        for (QQuickItem *part : itemNamed(managerBar, "managerViewText")->childItems())
+            text += part->property("text").toString();
         QVERIFY2(text.contains(u"Manager view") && text.contains(u"cem@acme.az")
                      && text.contains(u"Messages are not marked as read."),
                  qPrintable(text));

@@ -1,3 +1,5 @@
+#include "AppFacade.h"
+#include "core/theme/AppColors.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -5,6 +7,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,7 +28,26 @@ private slots:
     void pageFollowsTheBody();
     void onlyAllowedLinksReachTheScreen();
     void latePicturesEnlargeTheBody();
+    void linksTakeThePalettesColour_data();
+    void linksTakeThePalettesColour();
 };
+
+namespace {
+
+// The colour the rendered document gives the text of its first link; invalid without one.
+QColor firstLinkColour(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty())
+                return format.foreground().color();
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 void MailBodyViewTest::loadsWithoutWarnings_data()
 {
@@ -127,6 +151,57 @@ void MailBodyViewTest::latePicturesEnlargeTheBody()
     QTRY_COMPARE(service.count("GET", "/tall.png"), 1);
     QTRY_VERIFY(view->implicitHeight() > 300);
     QVERIFY(!service.last().hasHeader("cookie"));
+    delete view;
+}
+
+
+// A link the body does not colour itself takes the palette's link colour, readable in the dark
+// palette; on a white page the light palette's; a colour of the body's own stays.
+void MailBodyViewTest::linksTakeThePalettesColour_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<QColor>("colour");
+
+    const QString plain = QStringLiteral("<p>See <a href=\"https://example.org\">the plan</a></p>");
+    QTest::newRow("dark palette") << "dark" << plain << false << AppColors::dark().accent;
+    QTest::newRow("light palette") << "light" << plain << false << AppColors::light().accent;
+    QTest::newRow("white page in the dark palette") << "dark" << plain << true << AppColors::light().accent;
+    QTest::newRow("framed body in the dark palette")
+        << "dark" << QStringLiteral("<div data-vexlo-body><a href=\"https://example.org\">the plan</a></div>") << false
+        << AppColors::light().accent;
+    QTest::newRow("the body's own colour")
+        << "dark" << QStringLiteral("<p><a href=\"https://example.org\"><font color=\"#C0392B\">the plan</font></a></p>")
+        << false << QColor(0xC0, 0x39, 0x2B);
+    QTest::newRow("the body's own style sheet")
+        << "dark" << QStringLiteral("<style>a { color: #C0392B }</style><p><a href=\"https://example.org\">the plan</a></p>")
+        << false << QColor(0xC0, 0x39, 0x2B);
+}
+
+void MailBodyViewTest::linksTakeThePalettesColour()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, html);
+    QFETCH(bool, light);
+    QFETCH(QColor, colour);
+    test::QuickScene scene;
+    QVERIFY(scene.isExposed());
+    QVERIFY(scene.facade().theme()->set(theme));
+    QQuickItem *view = scene.load("MailBodyView { width: 400 }");
+    QVERIFY(view);
+    view->setProperty("lightBackground", light);
+    view->setProperty("html", html);
+    QQuickItem *text = test::itemNamed(view, "mailBodyText");
+    QVERIFY(text);
+    QTextDocument *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+    QTRY_COMPARE(firstLinkColour(document), colour);
+
+    // A change of the palette colours the shown body anew.
+    if (!light && !html.contains("C0392B") && !html.contains("data-vexlo-body")) {
+        QVERIFY(scene.facade().theme()->set(theme == "dark" ? "light" : "dark"));
+        QTRY_COMPARE(firstLinkColour(document), (theme == "dark" ? AppColors::light() : AppColors::dark()).accent);
+    }
     delete view;
 }
 

@@ -2,12 +2,16 @@
 #include "core/cache/MailStore.h"
 #include "core/cache/MailStoreNotifier.h"
 #include "core/state/ProviderContainer.h"
+#include "core/widgets/RoundPhoto.h"
 #include "features/mail/MailboxController.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
+#include "support/Pictures.h"
 #include "support/QuickScene.h"
+#include "support/RowChips.h"
 #include "support/ServiceOverrides.h"
+#include "support/SessionFixture.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -73,6 +77,7 @@ private slots:
     void offlineStartShowsTheCachedRowsBesideTheError();
     void selectionShowsTheBulkBar();
     void filterSheetPicksTheFilter();
+    void rowsShowPhotosAndOpenAttachments();
 
 private:
     QQuickItem *open(const FakeReply &reply);
@@ -271,6 +276,47 @@ void MailListScreenTest::filterSheetPicksTheFilter()
             sentFilter = request.query.queryItemValue("filter");
     }
     QVERIFY(!sentFilter.isEmpty());
+}
+
+// Signed in, the rows show the senders' photos from the people-photo cache (initials for one
+// without a photo), and a row's attachment chip opens its attachment: a ring while it downloads,
+// one download for two taps, the file handed to the desktop.
+void MailListScreenTest::rowsShowPhotosAndOpenAttachments()
+{
+    const QByteArray picture = test::pngBytes(QSize(8, 8), Qt::red);
+    m_service->on("GET", "/api/v1/auth/me", FakeReply::data(QJsonObject{{"user", QJsonObject{{"email", "ann@acme.az"}}}}));
+    m_service->on("POST", "/api/v1/people/avatars", [](const test::RecordedRequest &request) {
+        QJsonArray data;
+        for (const QJsonValue &email : request.json().toObject().value("emails").toArray()) {
+            if (email.toString() == "aylin@example.az")
+                data.append(QJsonObject{{"email", email.toString()}, {"v", "1"}});
+        }
+        return FakeReply::data(data);
+    });
+    m_service->on("GET", "/api/v1/people/aylin@example.az/avatar", FakeReply::raw(200, picture));
+    test::seedVault(m_scene->platform().keychain, test::mailboxes({test::people::ann}, "ann@acme.az"));
+    test::restoredSession(m_scene->container());
+
+    const QDateTime now = m_scene->platform().clock.now();
+    QJsonObject withFile = mailRow(9, now.addSecs(-60), true, "Contract");
+    withFile.insert("has_attachments", true);
+    withFile.insert("attachment_count", 1);
+    withFile.insert("attachments", QJsonArray{QJsonObject{{"id", "2"}, {"name", "contract.pdf"}}});
+    QJsonObject stranger = mailRow(8, now.addSecs(-120));
+    stranger.insert("from", QJsonObject{{"name", "Rauf Quliyev"}, {"email", "rauf@example.az"}});
+    QVERIFY(open(page(QJsonArray{withFile, stranger})));
+    QTRY_COMPARE(itemNamed(m_root, "mailList")->property("count").toInt(), 2);
+
+    QList<QQuickItem *> avatars;
+    QTRY_COMPARE((avatars = itemsNamed(m_root, "avatarSlot")).size(), 2);
+    auto *photo = avatars.at(0)->findChild<RoundPhoto *>();
+    auto *initials = avatars.at(1)->findChild<RoundPhoto *>();
+    QVERIFY(photo && initials);
+    QTRY_VERIFY(photo->isValid());
+    QVERIFY(!initials->isValid());
+
+    const QString problem = test::openFirstChip(*m_scene, *m_service, m_root, "/api/v1/attachments/9/2", "INBOX");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(MailListScreenTest)

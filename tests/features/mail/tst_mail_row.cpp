@@ -104,6 +104,7 @@ void MailRowTest::extension_data()
         << QByteArray(R"({"name": ".bashrc", "mime": "text/plain"})") << "plain" << "PLAI";
     QTest::newRow("trailing dot: from the content type")
         << QByteArray(R"({"name": "x.", "mime": "image/png"})") << "png" << "PNG";
+    QTest::newRow("zip") << QByteArray(R"({"name": "site.zip"})") << "zip" << "ZIP";
     QTest::newRow("no extension and no content type") << QByteArray(R"({"name": "README"})") << "" << "•";
     QTest::newRow("content type without a slash")
         << QByteArray(R"({"name": "README", "mime": "binary"})") << "" << "•";
@@ -115,7 +116,12 @@ void MailRowTest::extension()
     QFETCH(QString, extension);
     QFETCH(QString, badge);
     QCOMPARE(MailRowText::extensionOf(attachment(json)), extension);
-    QCOMPARE(MailRowText::badgeOf(extension), badge);
+    QCOMPARE(MailRowText::badgeOf(extension, LEn()), badge);
+    // Upper case follows the shown language: a dotted i stays dotted in Turkish.
+    if (extension == "zip") {
+        QCOMPARE(MailRowText::badgeOf(extension, LTr()), QStringLiteral("ZİP"));
+        QCOMPARE(MailRowText::badgeOf(extension, LAz()), QStringLiteral("ZİP"));
+    }
 }
 
 void MailRowTest::chipName_data()

@@ -1,10 +1,9 @@
 #include "core/widgets/RoundPhoto.h"
 #include "features/people/PersonPhoto.h"
+#include "support/Pictures.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -15,16 +14,7 @@ using namespace vexlo::test;
 
 namespace {
 
-QByteArray png(QColor colour)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(QColor colour) { return pngBytes(QSize(8, 8), colour); }
 
 // The fake service of a session: the own photo of the signed-in mailbox (by token), and
 // people photos for every address in `people`, answered as "people:<address>".

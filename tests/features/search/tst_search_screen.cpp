@@ -1,6 +1,9 @@
+#include "core/cache/CacheAccountNotifier.h"
+#include "core/state/ProviderContainer.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
+#include "support/RowChips.h"
 #include "support/ServiceOverrides.h"
 
 #include <QJsonArray>
@@ -20,6 +23,7 @@ private slots:
     void cleanup();
     void initialQueryShowsResults();
     void idleUntilTwoLetters();
+    void outgoingRowsAndAttachmentChips();
 
 private:
     std::unique_ptr<test::QuickScene> m_scene;
@@ -76,8 +80,13 @@ void SearchScreenTest::initialQueryShowsResults()
     QVERIFY(test::itemNamed(root, QStringLiteral("scopeChips"))->isVisible());
     QTRY_COMPARE(test::itemsNamed(root, QStringLiteral("mailRowButton")).size(), 2);
     // The initial query is searched at once, without waiting for more typing.
-    QCOMPARE(m_service->requests().size(), 1);
-    QCOMPARE(m_service->last().query.queryItemValue(QStringLiteral("q")), QStringLiteral("report"));
+    QCOMPARE(m_service->count("GET", QStringLiteral("/api/v1/search")), 1);
+    QString query;
+    for (const test::RecordedRequest &request : m_service->requests()) {
+        if (request.path == QStringLiteral("/api/v1/search"))
+            query = request.query.queryItemValue(QStringLiteral("q"));
+    }
+    QCOMPARE(query, QStringLiteral("report"));
 
     QSignalSpy opened(root, SIGNAL(open(QVariant)));
     m_scene->click(test::itemsNamed(root, QStringLiteral("mailRowButton")).first());
@@ -96,7 +105,44 @@ void SearchScreenTest::idleUntilTwoLetters()
     QVERIFY(root);
     QVERIFY(test::itemNamed(root, QStringLiteral("searchIdle")));
     QVERIFY(!test::itemNamed(root, QStringLiteral("scopeChips"))->isVisible());
-    QVERIFY(m_service->requests().isEmpty());
+    QCOMPARE(m_service->count("GET", QStringLiteral("/api/v1/search")), 0);
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+// A result of the server's sent folder (named in its own way, marked by its slug) names its
+// recipient; a row's attachment chip opens the attachment once, with a ring while it downloads;
+// rows keep their press ripple inside.
+void SearchScreenTest::outgoingRowsAndAttachmentChips()
+{
+    m_scene->container().read(cacheAccountProvider)->setAccount(QStringLiteral("leyla@firma.az"));
+    m_service->on("GET", QStringLiteral("/api/v1/folders"),
+                  test::FakeReply::data(QJsonArray{
+                      QJsonObject{{QStringLiteral("id"), QStringLiteral("INBOX")}, {QStringLiteral("slug"), QStringLiteral("inbox")}},
+                      QJsonObject{{QStringLiteral("id"), QStringLiteral("INBOX.Gönderilen")},
+                                  {QStringLiteral("slug"), QStringLiteral("Sent")}}}));
+    QJsonObject sent = result(12, QStringLiteral("INBOX.Gönderilen"), QStringLiteral("Plan"));
+    sent.insert(QStringLiteral("has_attachments"), true);
+    sent.insert(QStringLiteral("attachment_count"), 1);
+    sent.insert(QStringLiteral("attachments"),
+                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("2")}, {QStringLiteral("name"), QStringLiteral("plan.pdf")}}});
+    const QJsonObject meta{{QStringLiteral("page"), 1}, {QStringLiteral("per_page"), 30},
+                           {QStringLiteral("total"), 2}, {QStringLiteral("last_page"), 1}};
+    m_service->on("GET", QStringLiteral("/api/v1/search"),
+                  test::FakeReply::data(QJsonArray{sent, result(481, QStringLiteral("INBOX"), QStringLiteral("Report"))}, meta));
+    QQuickItem *root = m_scene->load(R"(
+        SearchScreen { anchors.fill: parent; initialQuery: "plan" }
+    )");
+    QVERIFY(root);
+    QTRY_COMPARE(test::itemsNamed(root, QStringLiteral("searchRow")).size(), 2);
+    const QList<QQuickItem *> rows = test::itemsNamed(root, QStringLiteral("searchRow"));
+    QTRY_COMPARE(textOf(test::itemNamed(rows.at(0), QStringLiteral("who"))), QStringLiteral("kamran@firma.az"));
+    QCOMPARE(textOf(test::itemNamed(rows.at(1), QStringLiteral("who"))), QStringLiteral("Leyla Aliyeva"));
+    for (QQuickItem *row : rows)
+        QVERIFY(row->clip());
+
+    const QString problem = test::openFirstChip(*m_scene, *m_service, root, QStringLiteral("/api/v1/attachments/12/2"),
+                                                QStringLiteral("INBOX.Gönderilen"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 

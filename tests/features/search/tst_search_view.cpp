@@ -1,4 +1,6 @@
+#include "core/api/models/Folder.h"
 #include "core/api/models/MessageSummary.h"
+#include "features/mail/FolderKinds.h"
 #include "core/api/models/PageMeta.h"
 #include "features/search/SearchResultsModel.h"
 #include "features/search/SearchView.h"
@@ -20,8 +22,10 @@ private slots:
     void scopes();
     void nearEnd_data();
     void nearEnd();
+    void outgoing_data();
     void outgoing();
     void resultsAppendPages();
+    void resultsFollowTheFolderList();
 };
 
 namespace {
@@ -143,11 +147,47 @@ void SearchViewTest::nearEnd()
     QCOMPARE(SearchView::nearEnd(content, view, position), near);
 }
 
+namespace {
+
+// A server that names its system folders in its own way and marks them with slugs.
+QList<Folder> serverFolders()
+{
+    const auto folder = [](const QString &id, const QString &slug) {
+        QJsonObject json{{QStringLiteral("id"), id}};
+        if (!slug.isEmpty())
+            json.insert(QStringLiteral("slug"), slug);
+        return Folder::parse(json);
+    };
+    return {folder(QStringLiteral("INBOX"), QStringLiteral("inbox")),
+            folder(QStringLiteral("INBOX.Gönderilen"), QStringLiteral("Sent")),
+            folder(QStringLiteral("INBOX.Taslaklar"), QStringLiteral("DRAFTS")),
+            folder(QStringLiteral("sent"), QStringLiteral("archive")),
+            folder(QStringLiteral("Notes"), QString())};
+}
+
+} // namespace
+
+// Results show their recipients when their folder is the sent or the drafts folder, found by
+// its slug in any case, as the mail list finds them.
+void SearchViewTest::outgoing_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("outgoing");
+
+    QTest::newRow("sent folder by its slug") << "INBOX.Gönderilen" << true;
+    QTest::newRow("drafts slug in upper case") << "INBOX.Taslaklar" << true;
+    QTest::newRow("id \"sent\" whose slug is archive") << "sent" << false;
+    QTest::newRow("inbox") << "INBOX" << false;
+    QTest::newRow("folder without a slug") << "Notes" << false;
+    QTest::newRow("unlisted id read as a slug, any case") << "Drafts" << true;
+    QTest::newRow("unlisted id of another kind") << "Trash" << false;
+}
+
 void SearchViewTest::outgoing()
 {
-    QVERIFY(SearchView::outgoing(QStringLiteral("sent")));
-    QVERIFY(SearchView::outgoing(QStringLiteral("drafts")));
-    QVERIFY(!SearchView::outgoing(QStringLiteral("INBOX")));
+    QFETCH(QString, folder);
+    QFETCH(bool, outgoing);
+    QCOMPARE(FolderKinds::outgoing(serverFolders(), folder), outgoing);
 }
 
 void SearchViewTest::resultsAppendPages()
@@ -175,6 +215,30 @@ void SearchViewTest::resultsAppendPages()
     model.apply(other);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(resets.size(), resetsAfterFirst + 1);
+}
+
+// The "outgoing" role follows the folder list: a result of the sent folder turns outgoing once
+// the list that marks it arrives, and the rows are told so.
+void SearchViewTest::resultsFollowTheFolderList()
+{
+    SearchResultsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<Folder> folders;
+    model.setOutgoingTest([&folders](const QString &folder) { return FolderKinds::outgoing(folders, folder); });
+    model.apply({MessageSummary::parse(QJsonObject{{QStringLiteral("uid"), 4},
+                                                   {QStringLiteral("folder_id"), QStringLiteral("INBOX.Gönderilen")}}),
+                 MessageSummary::parse(QJsonObject{{QStringLiteral("uid"), 5},
+                                                   {QStringLiteral("folder_id"), QStringLiteral("INBOX")}})});
+    QVERIFY(model.roleNames().value(SearchResultsModel::OutgoingRole) == "outgoing");
+    QCOMPARE(model.data(model.index(0), SearchResultsModel::OutgoingRole).toBool(), false);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    folders = serverFolders();
+    model.refreshOutgoing();
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(changed.first().at(2).value<QList<int>>().contains(SearchResultsModel::OutgoingRole));
+    QCOMPARE(model.data(model.index(0), SearchResultsModel::OutgoingRole).toBool(), true);
+    QCOMPARE(model.data(model.index(1), SearchResultsModel::OutgoingRole).toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(SearchViewTest)
