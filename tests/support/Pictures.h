@@ -20,4 +20,9 @@ inline QByteArray pngBytes(QSize size, QColor colour)
     return bytes;
 }
 
+inline QByteArray pngBytes(int width, int height, QColor colour = Qt::red)
+{
+    return pngBytes(QSize(width, height), colour);
+}
+
 } // namespace vexlo::test

@@ -34,6 +34,16 @@ public:
     // The notifier followed now; null while a replacement is pending.
     T *current() const { return m_current; }
 
+    // Lets go of the provider for good: nothing is followed or read any more, not even a
+    // replacement already pending.
+    void stop()
+    {
+        if (m_current)
+            QObject::disconnect(m_current, nullptr, m_owner, nullptr);
+        m_current = nullptr;
+        m_container = nullptr;
+    }
+
 private:
     void attach()
     {
