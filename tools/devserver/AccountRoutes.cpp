@@ -33,9 +33,15 @@ QJsonObject companyJson(DemoWorld &world)
 // The profile of a mailbox as the sign-in answer and the profile endpoint give it.
 QJsonObject profile(DemoWorld &world, const DemoMailbox &box)
 {
+    QJsonObject user{{QStringLiteral("email"), box.owner.email}, {QStringLiteral("display_name"), box.owner.name}};
+    // The pictures' addresses, only while there is a picture.
+    if (!box.avatar.isEmpty())
+        user.insert(QStringLiteral("avatar_url"), base + QStringLiteral("/me/avatar"));
+    if (!box.logo.isEmpty())
+        user.insert(QStringLiteral("logo_url"), base + QStringLiteral("/me/logo"));
     QJsonObject object{
         {QStringLiteral("account"), QJsonObject{{QStringLiteral("email"), box.owner.email}, {QStringLiteral("name"), box.owner.name}}},
-        {QStringLiteral("user"), QJsonObject{{QStringLiteral("email"), box.owner.email}, {QStringLiteral("display_name"), box.owner.name}}},
+        {QStringLiteral("user"), user},
     };
     if (box.coManager) {
         QJsonObject company = companyJson(world);
@@ -139,7 +145,7 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
             for (const fake::MultipartPart &part : call.request.parts()) {
                 if (!part.fileName.isEmpty()) {
                     box.*field = part.data;
-                    return answers::data(QJsonObject{{key, QJsonValue::Null}});
+                    return answers::data(QJsonObject{{key, base + (field == &DemoMailbox::logo ? QStringLiteral("/me/logo") : QStringLiteral("/me/avatar"))}});
                 }
             }
             return answers::fieldError(QStringLiteral("file"), QStringLiteral("Choose an image."));
@@ -164,8 +170,11 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
         for (const DemoMessage &message : box.messages)
             used += message.size();
         return answers::data(QJsonObject{
-            {QStringLiteral("used_bytes"), used},
-            {QStringLiteral("quota_bytes"), qint64(5) * 1024 * 1024 * 1024},
+            {QStringLiteral("quota"), QJsonObject{
+                {QStringLiteral("is_unlimited"), false},
+                {QStringLiteral("used_bytes"), used},
+                {QStringLiteral("limit_bytes"), qint64(5) * 1024 * 1024 * 1024},
+            }},
             {QStringLiteral("messages"), qint64(box.messages.size())},
         });
     }, guard);

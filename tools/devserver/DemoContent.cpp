@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QJsonObject>
 
 namespace vexlo::dev {
@@ -76,6 +78,38 @@ QByteArray minimalPdf(const QString &title)
 }
 
 } // namespace
+
+QByteArray DemoContent::companyLogo()
+{
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A tower with a beam of light on a dark rounded square.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x0E, 0x3B, 0x4A));
+    painter.drawRoundedRect(QRectF(6, 6, 108, 108), 24, 24);
+    QPainterPath beam;
+    beam.moveTo(60, 40);
+    beam.lineTo(108, 22);
+    beam.lineTo(108, 58);
+    beam.closeSubpath();
+    painter.setBrush(QColor(0xF2, 0xC1, 0x4E));
+    painter.drawPath(beam);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(QPolygonF({QPointF(50, 96), QPointF(54, 44), QPointF(66, 44), QPointF(70, 96)}));
+    painter.setBrush(QColor(0xF2, 0xC1, 0x4E));
+    painter.drawEllipse(QPointF(60, 38), 8, 8);
+    // Waves at its foot (drawn without fonts: the stand-in runs without a display).
+    painter.setBrush(QColor(0x4F, 0xB3, 0xBF));
+    painter.drawRoundedRect(QRectF(22, 98, 76, 7), 3.5, 3.5);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 QByteArray DemoContent::png(const QColor &colour, int width, int height)
 {

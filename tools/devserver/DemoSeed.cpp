@@ -11,6 +11,24 @@ namespace {
 
 QString at(const QString &local) { return local + QLatin1Char('@') + QLatin1String(DemoSeed::domain); }
 
+// Ayla's signature as the signature designer stores it: the meta comment of a pro signature
+// that shows the company logo, a line feed and the signature's HTML without images.
+const char *const aylaSignature = R"sig(<!--vexlo-sig:eyJ2IjoyLCJ0IjoicHJvIiwibiI6IkF5bGEgQnJpZ2h0d2F0ZXIiLCJ0aSI6Ik9wZXJhdGlvbnMgbGVhZCIsImMiOiJIYXJib3VybGlnaHQgVHJhZGluZyIsInAiOiIrOTk0IDEyIDU1NSAwMSAyMyIsInciOiJoYXJib3VybGlnaHQuZGVtby52ZXhsby50ZXN0IiwiYWRyIjoiQmFrdSwgTmVmdGNoaWxhciBBdmUgMTUzIiwibGkiOiJsaW5rZWRpbi5jb20vY29tcGFueS9oYXJib3VybGlnaHQiLCJpZyI6Imluc3RhZ3JhbS5jb20vaGFyYm91cmxpZ2h0IiwieXQiOiIiLCJmYiI6IiIsInBoIjpmYWxzZSwibGciOnRydWUsInRoIjoic3RlZWwiLCJzeiI6Im1lZGl1bSIsImZuIjoic2FucyIsInBzIjoicm91bmRlZCJ9-->
+<div class="vexlo-signature"><table cellpadding="0" cellspacing="0" border="0" style="font-family:-apple-system,BlinkMacSystemFont,'Segoe UI',Roboto,Helvetica,Arial,sans-serif;background:#FFFFFF;border:1px solid #E6EAE8;border-radius:16px;">
+<tr><td style="padding:18px 20px;">
+<table cellpadding="0" cellspacing="0" border="0"><tr>
+
+<td style="vertical-align:top;">
+<div style="font-size:22px;font-weight:700;color:#0B1F17;line-height:1.2;">Ayla Brightwater</div>
+<div style="font-size:13px;color:#5A6D65;margin-top:4px;">Operations lead</div>
+<div style="font-size:13px;color:#5A6D65;margin-top:2px;">Harbourlight Trading</div>
+<div style="border-top:1px solid #E6EAE8;margin:10px 0;"></div><table cellpadding="0" cellspacing="0" border="0"><tr><td style="padding:3px 24px 3px 0;"><table cellpadding="0" cellspacing="0" border="0"><tr><td style="vertical-align:middle;font-size:13px;color:#0B1F17;line-height:1.4;"><a href="tel:+994125550123" style="color:#0B1F17;text-decoration:none;">+994 12 555 01 23</a></td></tr></table></td><td style="padding:3px 0;"><table cellpadding="0" cellspacing="0" border="0"><tr><td style="vertical-align:middle;font-size:13px;color:#0B1F17;line-height:1.4;"><a href="mailto:ayla@demo.vexlo.test" style="color:#0B1F17;text-decoration:none;">ayla@demo.vexlo.test</a></td></tr></table></td></tr><tr><td style="padding:3px 24px 3px 0;"><table cellpadding="0" cellspacing="0" border="0"><tr><td style="vertical-align:middle;font-size:13px;color:#0B1F17;line-height:1.4;"><a href="https://harbourlight.demo.vexlo.test" style="color:#0B1F17;text-decoration:none;">harbourlight.demo.vexlo.test</a></td></tr></table></td><td style="padding:3px 0;"><table cellpadding="0" cellspacing="0" border="0"><tr><td style="vertical-align:middle;font-size:13px;color:#0B1F17;line-height:1.4;">Baku, Neftchilar Ave 153</td></tr></table></td></tr></table>
+<div style="border-top:1px solid #E6EAE8;margin:10px 0;"></div><table cellpadding="0" cellspacing="0" border="0"><tr><td style="padding-right:8px;"><a href="https://linkedin.com/company/harbourlight" style="text-decoration:none;"><span style="color:#2B7A9E;font-size:12px;">linkedin</span></a></td><td style="padding-right:8px;"><a href="https://instagram.com/harbourlight" style="text-decoration:none;"><span style="color:#2B7A9E;font-size:12px;">instagram</span></a></td></tr></table>
+</td>
+</tr></table>
+</td></tr>
+</table></div>)sig";
+
 QList<DemoFolder> standardFolders()
 {
     return {
@@ -101,6 +119,11 @@ QList<DemoMailbox> DemoSeed::mailboxes(const DemoOptions &options)
         mailbox(mira, options, 37),
     };
     list[0].position = QStringLiteral("Operations lead");
+    list[0].logo = DemoContent::companyLogo();
+    list[0].signatures = QJsonArray{QJsonObject{
+        {QStringLiteral("id"), 1},
+        {QStringLiteral("body"), QString::fromUtf8(aylaSignature)},
+    }};
     list[1].position = QStringLiteral("Buyer");
     list[1].twoFactorCode = options.twoFactorCode; // this one asks for a second factor
     list[2].position = QStringLiteral("Office manager");

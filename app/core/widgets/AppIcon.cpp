@@ -70,26 +70,34 @@ bool AppIcon::isValid() const { return rendererFor(m_name) != nullptr; }
 
 void AppIcon::paint(QPainter *painter)
 {
-    QSvgRenderer *renderer = rendererFor(m_name);
-    if (!renderer || width() <= 0 || height() <= 0)
-        return;
+    const QRectF box(0, 0, width(), height());
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage shape(QSizeF(width() * ratio, height() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    paintIcon(painter, m_name, box, m_ctaGradient ? QBrush(AppColors::light().ctaGradient()) : QBrush(m_color),
+              ratio);
+}
+
+bool AppIcon::paintIcon(QPainter *painter, const QString &name, const QRectF &box, const QBrush &fill,
+                        qreal ratio)
+{
+    QSvgRenderer *renderer = rendererFor(name);
+    if (!renderer || box.width() <= 0 || box.height() <= 0)
+        return false;
+    if (ratio <= 0)
+        ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage shape(QSizeF(box.width() * ratio, box.height() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     shape.setDevicePixelRatio(ratio);
     shape.fill(Qt::transparent);
     {
         QPainter p(&shape);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(0, 0, width(), height());
-        renderer->render(&p, box);
+        const QRectF local(0, 0, box.width(), box.height());
+        renderer->render(&p, local);
         // Keep the drawn shape, coloured with the paint.
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        if (m_ctaGradient)
-            p.fillRect(box, AppColors::light().ctaGradient());
-        else
-            p.fillRect(box, m_color);
+        p.fillRect(local, fill);
     }
-    painter->drawImage(QRectF(0, 0, width(), height()), shape);
+    painter->drawImage(box, shape);
+    return true;
 }
 
 } // namespace vexlo

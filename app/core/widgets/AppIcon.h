@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -28,6 +29,12 @@ public:
     bool isValid() const;
 
     void paint(QPainter *painter) override;
+
+    // Paints the named icon into `box` in `fill` (a colour or a gradient), drawn at `ratio`
+    // device pixels per unit (0: the painter's device's own); false, and nothing painted, when
+    // the name is none of the client's icons.
+    static bool paintIcon(QPainter *painter, const QString &name, const QRectF &box, const QBrush &fill,
+                          qreal ratio = 0);
 
 signals:
     void nameChanged();

@@ -1,5 +1,7 @@
 #include "core/widgets/RoundPhoto.h"
 
+#include "core/widgets/ImageBytes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,8 +14,17 @@ void RoundPhoto::setBytes(const QByteArray &bytes)
     if (bytes == m_bytes)
         return;
     m_bytes = bytes;
-    m_image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    m_image = decodeImageBytes(bytes);
     emit bytesChanged();
+    update();
+}
+
+void RoundPhoto::setCornerRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_cornerRadius))
+        return;
+    m_cornerRadius = radius;
+    emit cornerRadiusChanged();
     update();
 }
 
@@ -26,11 +37,14 @@ void RoundPhoto::paint(QPainter *painter)
     const QSizeF cover = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(box.center().x() - cover.width() / 2, box.center().y() - cover.height() / 2,
                         cover.width(), cover.height());
-    QPainterPath disc;
-    disc.addEllipse(box);
+    QPainterPath clip;
+    if (m_cornerRadius < 0)
+        clip.addEllipse(box);
+    else
+        clip.addRoundedRect(box, m_cornerRadius, m_cornerRadius);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setClipPath(disc);
+    painter->setClipPath(clip);
     painter->drawImage(target, m_image);
 }
 

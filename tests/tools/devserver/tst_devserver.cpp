@@ -1,4 +1,8 @@
 #include "DevServer.h"
+#include "features/settings/SignatureHtml.h"
+#include "features/settings/SignatureMeta.h"
+
+#include <QImage>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,6 +48,7 @@ private slots:
     void scheduledMessageIsSentOnDemand();
     void managerSignsInThroughTheProvider();
     void manifestOffersNothingByDefault();
+    void accountLogoStatisticsAndSignatures();
 
 private:
     Answer send(const QByteArray &method, const QString &path, const QByteArray &body = {},
@@ -362,6 +367,38 @@ void DevServerTest::manifestOffersNothingByDefault()
     QCOMPARE(manifest.status, 200);
     QCOMPARE(manifest.json().value(QStringLiteral("build")).toInt(), 0);
     QVERIFY(!manifest.json().contains(QStringLiteral("mac_url")));
+}
+
+void DevServerTest::accountLogoStatisticsAndSignatures()
+{
+    const QString ayla = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    // The record names the logo; the logo is a picture.
+    const QJsonObject user = send("GET", QStringLiteral("/api/v1/auth/me"), {}, ayla).data()[QStringLiteral("user")].toObject();
+    QVERIFY(user.contains(QStringLiteral("logo_url")));
+    QVERIFY(!user.contains(QStringLiteral("avatar_url")));
+    const Answer logo = send("GET", QStringLiteral("/api/v1/me/logo"), {}, ayla);
+    QCOMPARE(logo.status, 200);
+    QVERIFY(!QImage::fromData(logo.body).isNull());
+    // Storage figures under "quota".
+    const QJsonObject quota = send("GET", QStringLiteral("/api/v1/stats"), {}, ayla).data()[QStringLiteral("quota")].toObject();
+    QCOMPARE(quota.value(QStringLiteral("is_unlimited")), QJsonValue(false));
+    QVERIFY(quota.value(QStringLiteral("used_bytes")).toDouble() > 0);
+    QCOMPARE(quota.value(QStringLiteral("limit_bytes")).toDouble(), 5.0 * 1024 * 1024 * 1024);
+    // Ayla's signature is a template signature, stored exactly as the designer stores it.
+    const QString body = send("GET", QStringLiteral("/api/v1/signatures"), {}, ayla).data().toArray().at(0)[QStringLiteral("body")].toString();
+    const std::optional<vexlo::TemplateSignature> signature = vexlo::tryDecodeSignature(body);
+    QVERIFY(signature);
+    QCOMPARE(signature->templateId, vexlo::SignatureTemplateId::pro);
+    QVERIFY(signature->fields.logo && !signature->fields.photo);
+    const QString stored = vexlo::buildSignatureHtml(signature->templateId,
+                                                     signature->fields.copyWith(QStringLiteral("ayla@demo.vexlo.test")),
+                                                     signature->style);
+    QCOMPARE(body, stored);
+    // Another mailbox keeps a plain signature and has no logo.
+    const QString mira = signIn(QStringLiteral("mira@demo.vexlo.test"));
+    const QString plain = send("GET", QStringLiteral("/api/v1/signatures"), {}, mira).data().toArray().at(0)[QStringLiteral("body")].toString();
+    QVERIFY(!vexlo::tryDecodeSignature(plain));
+    QCOMPARE(send("GET", QStringLiteral("/api/v1/me/logo"), {}, mira).status, 404);
 }
 
 QTEST_GUILESS_MAIN(DevServerTest)

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/api/VexloApi.h"
+#include "core/errors/ApiError.h"
+#include "core/state/AsyncValue.h"
+#include "core/state/Notifier.h"
+#include "l10n/L.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace vexlo {
+
+// One value of the signed-in account that the mail service gives in one call (the account
+// record, the statistics, the signatures): read as soon as the notifier is made, once per
+// session and again after an invalidation. The call's ApiError is the state's failure, any
+// other failure the "unexpected response" error; an answer that arrives after the session
+// changed, or for a disposed notifier, is dropped.
+template <class T>
+class AccountValueNotifier : public StateNotifier<AsyncValue<T>> {
+public:
+    struct Services {
+        std::function<VexloApi *()> api;
+        std::function<L()> strings;
+        std::function<quint64()> generation; // the container's session generation
+    };
+    using Call = std::function<QCoro::Task<T>(VexloApi *)>;
+
+    bool loading() const { return this->state().loading; }
+    QString errorMessage() const { return this->state().error ? this->state().error->message() : QString(); }
+
+protected:
+    AccountValueNotifier(Services services, Call call, QObject *parent)
+        : StateNotifier<AsyncValue<T>>(AsyncValue<T>{}, parent), m_services(std::move(services))
+    {
+        load(std::move(call));
+    }
+
+    const Services &services() const { return m_services; }
+
+private:
+    QCoro::Task<> load(Call call)
+    {
+        QPointer<AccountValueNotifier> self(this);
+        const quint64 generation = m_services.generation();
+        VexloApi *api = m_services.api();
+        std::optional<T> value;
+        std::optional<ApiError> failure;
+        bool unexpected = false;
+        try {
+            value = co_await call(api);
+        } catch (const ApiError &error) {
+            failure = error;
+        } catch (...) {
+            unexpected = true;
+        }
+        if (!self || self->isDisposed() || self->m_services.generation() != generation)
+            co_return;
+        if (unexpected)
+            failure = ApiError::unexpected(self->m_services.strings());
+        self->setState(value ? AsyncValue<T>::of(*value) : AsyncValue<T>::failed(*failure));
+    }
+
+    Services m_services;
+};
+
+} // namespace vexlo
