@@ -1,4 +1,5 @@
 #include "core/api/models/MessageSummary.h"
+#include "core/navigation/Navigator.h"
 #include "features/inbox/InboxShellController.h"
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
@@ -79,6 +80,7 @@ private slots:
     void initTestCase() { WarningLog::install(); }
     void narrowBottomBarShowsChatDotAndOwnPicture();
     void wideReaderFollowsTheSelection();
+    void composeOpensThroughTheNavigator();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -130,6 +132,21 @@ void InboxShellScreenTest::wideReaderFollowsTheSelection()
     await(s.scene.container().read(authControllerProvider)->switchTo(QStringLiteral("bob@acme.az")));
     QTRY_VERIFY(!s.reader());
     QCOMPARE(itemNamed(s.shell, "reader"), pane.data()); // the pane itself stays
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::composeOpensThroughTheNavigator()
+{
+    ShellScreen s(QSize(600, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    QQuickItem *pages = itemNamed(s.shell, "pages");
+    QVERIFY(pages);
+    QCOMPARE(pages->property("depth").toInt(), 1);
+    // Whoever asks the navigator, the shell shows the compose page.
+    ComposeArgs args;
+    args.initialTo = QStringLiteral("nur@acme.az");
+    s.scene.container().read(navigatorProvider)->openCompose(args);
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
