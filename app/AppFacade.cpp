@@ -1,5 +1,6 @@
 #include "AppFacade.h"
 
+#include "core/navigation/Navigator.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SystemAppearance.h"
 #include "core/state/ProviderContainer.h"
@@ -48,6 +49,8 @@ AuthController *AppFacade::auth() const { return m_container.read(authController
 LocaleController *AppFacade::locale() const { return m_container.read(localeProvider); }
 
 ThemeController *AppFacade::theme() const { return m_container.read(themeModeProvider); }
+
+Navigator *AppFacade::navigator() const { return m_container.read(navigatorProvider); }
 
 AppColors AppFacade::c() const { return m_container.read(appColorsScopeProvider)->c(); }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/api/models/MailAddress.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <ctime>
@@ -30,6 +34,15 @@ inline QJsonValue jsonValue(const QByteArray &text)
     if (text.isEmpty())
         return QJsonValue(QJsonValue::Undefined);
     return jsonObject("{\"v\": " + text + "}").value(QLatin1String("v"));
+}
+
+// The e-mail of each address, in order.
+inline QStringList emailsOf(const QList<MailAddress> &addresses)
+{
+    QStringList emails;
+    for (const MailAddress &address : addresses)
+        emails.append(address.email());
+    return emails;
 }
 
 // Runs the rest of the process in `zone`. Call before the first use of local time, so that

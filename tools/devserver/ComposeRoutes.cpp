@@ -19,15 +19,31 @@ const QString base = QStringLiteral("/api/v1");
 QList<DemoPerson> recipients(const fake::RecordedRequest &request, const QString &field)
 {
     QList<DemoPerson> people;
-    for (const fake::MultipartPart &part : request.parts()) {
-        if (part.name == field && part.fileName.isEmpty())
-            people.append(DemoPerson{QString(), QString::fromUtf8(part.data).trimmed()});
-    }
+    for (const QString &email : request.fields(field))
+        people.append(DemoPerson{QString(), email.trimmed()});
     return people;
 }
 
-// The message a compose form describes, from the mailbox's owner.
-DemoMessage fromForm(const fake::RecordedRequest &request, const DemoMailbox &box)
+// The attachments of the draft the form replaces ("draft_uid") that the form keeps
+// ("keep_attachments[]"), in the form's order.
+QList<DemoAttachment> keptAttachments(const fake::RecordedRequest &request, DemoMailbox &box)
+{
+    QList<DemoAttachment> kept;
+    bool ok = false;
+    const qint64 uid = request.field(QStringLiteral("draft_uid")).toLongLong(&ok);
+    const DemoMessage *draft = ok ? box.message(uid) : nullptr;
+    if (!draft || !draft->draft)
+        return kept;
+    for (const QString &id : request.fields(QStringLiteral("keep_attachments[]"))) {
+        if (const DemoAttachment *file = draft->attachment(id))
+            kept.append(*file);
+    }
+    return kept;
+}
+
+// The message a compose form describes, from the mailbox's owner, with the attachments it
+// keeps of the draft it replaces.
+DemoMessage fromForm(const fake::RecordedRequest &request, DemoMailbox &box)
 {
     DemoMessage message;
     message.from = box.owner;
@@ -39,6 +55,10 @@ DemoMessage fromForm(const fake::RecordedRequest &request, const DemoMailbox &bo
     message.date = QDateTime::currentDateTimeUtc();
     message.messageId = DemoWorld::newToken().left(16) + QStringLiteral("@demo.vexlo.test");
     int part = 2;
+    for (DemoAttachment kept : keptAttachments(request, box)) {
+        kept.id = QString::number(part++);
+        message.attachments.append(kept);
+    }
     for (const fake::MultipartPart &file : request.parts()) {
         if (file.fileName.isEmpty())
             continue;
@@ -116,8 +136,9 @@ void addSending(Router &router, DemoWorld &world, const Router::Guard &guard)
         if (!isForm(call.request))
             return notForm();
         DemoMailbox &box = *world.mailbox(call.account);
+        const DemoMessage message = fromForm(call.request, box);
         dropReplacedDraft(box, call.request);
-        const qint64 uid = store(box, fromForm(call.request, box), QStringLiteral("Drafts"));
+        const qint64 uid = store(box, message, QStringLiteral("Drafts"));
         return answers::data(QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("folder"), QStringLiteral("Drafts")}},
                              QJsonObject{{QStringLiteral("schedule_cancelled"), false}});
     };
@@ -158,8 +179,8 @@ void addScheduled(Router &router, DemoWorld &world, const Router::Guard &guard)
             sendAt = QDateTime::currentDateTimeUtc().addSecs(undo).toString(Qt::ISODate);
         if (!QDateTime::fromString(sendAt, Qt::ISODate).isValid())
             return answers::fieldError(QStringLiteral("send_at"), QStringLiteral("Choose a valid send time."));
-        dropReplacedDraft(box, call.request);
         const DemoMessage message = fromForm(call.request, box);
+        dropReplacedDraft(box, call.request);
         const qint64 draftUid = store(box, message, QStringLiteral("Drafts"));
         const QJsonObject entry = scheduledJson(records::nextId(box.scheduled), message, sendAt, draftUid);
         box.scheduled.append(entry);

@@ -76,4 +76,24 @@ QString RecordedRequest::field(const QString &name) const
     return {};
 }
 
+QStringList RecordedRequest::fields(const QString &name) const
+{
+    QStringList values;
+    for (const MultipartPart &part : parts()) {
+        if (part.name == name && part.fileName.isEmpty())
+            values.append(QString::fromUtf8(part.data));
+    }
+    return values;
+}
+
+QList<MultipartPart> RecordedRequest::files(const QString &name) const
+{
+    QList<MultipartPart> found;
+    for (const MultipartPart &part : parts()) {
+        if (part.name == name && !part.fileName.isEmpty())
+            found.append(part);
+    }
+    return found;
+}
+
 } // namespace vexlo::fake

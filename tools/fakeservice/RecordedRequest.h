@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 namespace vexlo::fake {
@@ -33,6 +34,10 @@ struct RecordedRequest {
     QList<MultipartPart> parts() const;
     // The value of a plain multipart field (the first one with that name).
     QString field(const QString &name) const;
+    // The values of every plain multipart field with that name ("to[]"), in order.
+    QStringList fields(const QString &name) const;
+    // The file parts with that name ("attachments[]"), in order.
+    QList<MultipartPart> files(const QString &name) const;
 };
 
 } // namespace vexlo::fake

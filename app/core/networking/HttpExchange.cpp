@@ -1,5 +1,6 @@
 #include "core/networking/HttpExchange.h"
 
+#include <QFile>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -78,6 +79,8 @@ void armTimeouts(QNetworkReply *reply, std::chrono::milliseconds connect,
     connectTimer->start(connect);
 }
 
+// The form as Qt sends it; files given by path are opened here and streamed from the disk.
+// Throws LocalFileError when one cannot be opened.
 QHttpMultiPart *multipartOf(const MultipartForm &form)
 {
     // Quotes and line breaks in names would end the header early.
@@ -88,7 +91,7 @@ QHttpMultiPart *multipartOf(const MultipartForm &form)
         safe.replace(QLatin1Char('"'), QStringLiteral("%22"));
         return safe.toUtf8();
     };
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     for (const MultipartForm::Part &part : form.parts()) {
         QHttpPart httpPart;
         QByteArray disposition = "form-data; name=\"" + quoted(part.name) + '"';
@@ -99,10 +102,17 @@ QHttpMultiPart *multipartOf(const MultipartForm &form)
                                                           : part.contentType);
         }
         httpPart.setRawHeader("Content-Disposition", disposition);
-        httpPart.setBody(part.data);
+        if (part.path.isEmpty()) {
+            httpPart.setBody(part.data);
+        } else {
+            auto *file = new QFile(part.path, multipart.get());
+            if (!file->open(QIODevice::ReadOnly))
+                throw LocalFileError("a file of the form cannot be opened");
+            httpPart.setBodyDevice(file);
+        }
         multipart->append(httpPart);
     }
-    return multipart;
+    return multipart.release();
 }
 
 } // namespace

@@ -58,6 +58,7 @@ struct HttpOutcome {
 // Sends one request with `method` and `body` (JSON or a multipart form) and waits for the
 // answer. Every HTTP status counts as an answer; nothing here throws for a status.
 // With `maxBodyBytes` at 0 or above, an answer that announces or delivers more is aborted.
+// Throws LocalFileError, before anything is sent, when a file of a form cannot be opened.
 QCoro::Task<HttpOutcome> exchange(QNetworkAccessManager &network, QNetworkRequest request,
                                   QByteArray method, RequestBody body, HttpTimeouts timeouts,
                                   qint64 maxBodyBytes = -1);

@@ -46,6 +46,10 @@ private:
     Factory m_factory;
 };
 
+// A share in a held family entry (see ProviderContainer::hold); dropping the last share
+// disposes the entry.
+using EntryHold = std::shared_ptr<const void>;
+
 // Type-erased storage of one family's entries inside the container.
 class FamilyEntriesBase {
 public:

@@ -93,8 +93,34 @@ public:
         auto entry = entries.map.find(family.keyOf(key));
         if (entry == entries.map.end())
             return;
+        entries.holds.erase(key);
         Owned owned = std::move(entry->second);
         entries.map.erase(entry);
+    }
+
+    // A share in a family entry that lives only while something holds it (the form of an open
+    // screen): the entry is built on the first hold and disposed when the last share of it is
+    // dropped. An entry disposed earlier (invalidated, a new session) is not touched by the
+    // release of an older share.
+    template <class T, class K>
+    std::pair<T *, EntryHold> hold(const Family<T, K> &family, const K &key)
+    {
+        T *entry = read(family, key);
+        auto &entries = familyEntries<T, K>(family);
+        auto held = entries.holds.find(key);
+        if (held != entries.holds.end()) {
+            if (EntryHold share = held->second.share.lock())
+                return {entry, share};
+        }
+        QPointer<ProviderContainer> owner(this);
+        const Family<T, K> *which = &family;
+        EntryHold share(new int(0), [owner, which, key](const int *token) {
+            if (owner)
+                owner->release(*which, key, token);
+            delete token;
+        });
+        entries.holds.insert_or_assign(key, Held{share, static_cast<const int *>(share.get())});
+        return {entry, share};
     }
 
     int sessionKey() const { return m_sessionKey; }
@@ -120,16 +146,37 @@ private:
         size_t operator()(const K &key) const { return size_t(qHash(key)); }
     };
 
+    // The shares of one held entry, and which shares they are.
+    struct Held {
+        std::weak_ptr<const void> share;
+        const int *token = nullptr;
+    };
+
     template <class K>
     struct FamilyEntries : FamilyEntriesBase {
         std::unordered_map<K, Owned, KeyHash<K>> map;
+        std::unordered_map<K, Held, KeyHash<K>> holds;
         void disposeAll() override
         {
+            holds.clear();
             // Moved out first: a disposing notifier may read the family again.
             decltype(map) dropped;
             dropped.swap(map);
         }
     };
+
+    // The last share of a held entry went: disposes the entry, unless it is no longer the one
+    // that share was taken of.
+    template <class T, class K>
+    void release(const Family<T, K> &family, const K &key, const int *token)
+    {
+        auto &entries = familyEntries<T, K>(family);
+        auto held = entries.holds.find(key);
+        if (held == entries.holds.end() || held->second.token != token)
+            return;
+        entries.holds.erase(held);
+        invalidate(family, key);
+    }
 
     template <class T, class K>
     FamilyEntries<K> &familyEntries(const Family<T, K> &family)

@@ -52,9 +52,13 @@ Rectangle {
     }
 
     // The compose screen and the person sheet come with their own areas; until then they are
-    // simple pages.
-    function compose(args) {
-        pages.push(composePage);
+    // simple pages. Compose opens through the navigator from wherever it is asked for.
+    Connections {
+        target: App.navigator
+
+        function onComposeOpened(args) {
+            pages.push(composePage);
+        }
     }
 
     function showPerson(email) {
@@ -75,6 +79,7 @@ Rectangle {
         StackView {
             id: pages
 
+            objectName: "pages"
             Layout.fillWidth: true
             Layout.fillHeight: true
             initialItem: layouts
@@ -106,7 +111,6 @@ Rectangle {
 
         MessageScreen {
             onNotice: (text) => snack.show(text)
-            onComposeRequested: (args) => shell.compose(args)
             onPersonRequested: (email) => shell.showPerson(email)
             onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
         }
@@ -323,7 +327,7 @@ Rectangle {
                         font.capitalization: Font.MixedCase
                         icon.source: "qrc:/Vexlo/assets/icons/edit.svg"
                         text: App.l.text("inboxNewMessage")
-                        onClicked: shell.compose({ mode: "fresh" })
+                        onClicked: App.navigator.compose({ mode: "fresh" })
                     }
                 }
                 SearchField {
@@ -411,8 +415,7 @@ Rectangle {
                         listRef: reader.listRef
                         closeAction: () => shellState.clearSelection()
                         onNotice: (text) => snack.show(text)
-                        onComposeRequested: (args) => shell.compose(args)
-                        onPersonRequested: (email) => shell.showPerson(email)
+                                    onPersonRequested: (email) => shell.showPerson(email)
                         onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
                     }
                 }
@@ -533,7 +536,7 @@ Rectangle {
                         anchors.bottom: parent.bottom
                         anchors.margins: 16
                         tooltip: App.l.text("inboxNewMessage")
-                        onClicked: shell.compose({ mode: "fresh" })
+                        onClicked: App.navigator.compose({ mode: "fresh" })
                     }
                 }
                 PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" }

@@ -9,11 +9,11 @@ import Vexlo
 //   MessageScreen { uid: m.uid; folder: m.folderId; listRef: current; closeAction: () => ... }
 //
 // `closeAction` is the reader pane's close; without it the screen is a pushed route, shows a
-// back control and leaves its StackView when it closes. What lies outside the screen is asked
-// for with signals the opener connects: composeRequested(args) opens the compose screen
-// (args: mode "reply", "replyAll", "forward" or "fresh", source, ownAddress, to),
-// personRequested(email) the person sheet, messageRequested(uid, folder, listRef) a message of
-// the thread, and notice(text) shows a snack bar.
+// back control and leaves its StackView when it closes. Reply, reply to all, forward and
+// "mailto:" links open the compose screen through App.navigator. What else lies outside the
+// screen is asked for with signals the opener connects: personRequested(email) the person
+// sheet, messageRequested(uid, folder, listRef) a message of the thread, and notice(text)
+// shows a snack bar.
 Rectangle {
     id: screen
 
@@ -23,7 +23,6 @@ Rectangle {
     property string listRef: ""
     property var closeAction: null
 
-    signal composeRequested(var args)
     signal personRequested(string email)
     signal messageRequested(int uid, string folder, string listRef)
     signal notice(string text)
@@ -50,7 +49,6 @@ Rectangle {
 
         onCloseRequested: screen.close()
         onNotice: text => screen.notice(text)
-        onComposeRequested: args => screen.composeRequested(args)
         onPersonRequested: email => screen.personRequested(email)
     }
 

@@ -3,6 +3,7 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/navigation/Navigator.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
@@ -377,9 +378,15 @@ void MessageScreenModel::compose(const QString &mode)
 {
     if (m_gone || !m_controller || !m_controller->state().detail())
         return;
-    emit composeRequested({{QStringLiteral("mode"), mode},
-                           {QStringLiteral("source"), QVariant::fromValue(*m_controller->state().detail())},
-                           {QStringLiteral("ownAddress"), ownAddress()}});
+    ProviderContainer *owner = container();
+    if (!owner)
+        return;
+    ComposeArgs args = ComposeArgs::fromMap({{QStringLiteral("mode"), mode}});
+    args.source = *m_controller->state().detail();
+    const QString own = ownAddress();
+    if (!own.isEmpty())
+        args.ownEmail = own;
+    owner->read(navigatorProvider)->openCompose(args);
 }
 
 bool MessageScreenModel::openLink(const QString &url)
@@ -391,11 +398,11 @@ bool MessageScreenModel::openLink(const QString &url)
     case MailLinks::Action::external:
         return MailLinks::openExternal(owner->platform().urls, url);
     case MailLinks::Action::compose: {
-        QVariantMap args{{QStringLiteral("mode"), QStringLiteral("fresh")}};
+        ComposeArgs args;
         const QString to = MailLinks::mailtoAddress(url);
         if (!to.isEmpty())
-            args.insert(QStringLiteral("to"), to);
-        emit composeRequested(args);
+            args.initialTo = to;
+        owner->read(navigatorProvider)->openCompose(args);
         return true;
     }
     case MailLinks::Action::none:

@@ -25,9 +25,9 @@ class MailboxController;
 // of another mailbox with the same uid is never shown in its place.
 //
 // What lies outside the screen is asked for with signals: `closeRequested` (the reader pane's
-// close, or leaving the route), `notice` (a snack bar), `composeRequested` (the compose screen,
-// with the mode "reply", "replyAll", "forward" or "fresh", the source detail, the user's own
-// address and a prefilled recipient), `personRequested` (the person sheet of an address).
+// close, or leaving the route), `notice` (a snack bar), `personRequested` (the person sheet of
+// an address). Reply, reply to all, forward and "mailto:" links open the compose screen
+// through the navigator.
 class MessageScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -71,7 +71,8 @@ public:
     Q_INVOKABLE void retry();
     // `index` into the view's attachments.
     Q_INVOKABLE void openAttachment(int index);
-    // "reply", "replyAll" or "forward".
+    // Opens the compose screen answering or forwarding the message: "reply", "replyAll" or
+    // "forward", with the user's own address.
     Q_INVOKABLE void compose(const QString &mode);
     // A link of the body: opened by the system, or a new message for a mailto link. False
     // when the link is not one a body may open.
@@ -91,7 +92,6 @@ signals:
     void viewChanged();
     void closeRequested();
     void notice(const QString &text);
-    void composeRequested(const QVariantMap &args);
     void personRequested(const QString &email);
 
 private:

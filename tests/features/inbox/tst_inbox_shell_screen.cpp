@@ -1,6 +1,7 @@
 #include "core/api/models/MessageSummary.h"
 #include "core/notify/MailWatcher.h"
 #include "features/scheduled/ScheduledController.h"
+#include "core/navigation/Navigator.h"
 #include "features/inbox/InboxShellController.h"
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
@@ -111,6 +112,7 @@ private slots:
     void managerViewBarAndPanelRow();
     void managerViewCloseSignsTheMailboxOut();
     void watcherRunsWhileTheShellIsShown();
+    void composeOpensThroughTheNavigator();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -304,6 +306,21 @@ void InboxShellScreenTest::watcherRunsWhileTheShellIsShown()
     delete s.shell;
     s.shell = nullptr;
     QVERIFY(!watcher->isStarted());
+}
+
+void InboxShellScreenTest::composeOpensThroughTheNavigator()
+{
+    ShellScreen s(QSize(600, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    QQuickItem *pages = itemNamed(s.shell, "pages");
+    QVERIFY(pages);
+    QCOMPARE(pages->property("depth").toInt(), 1);
+    // Whoever asks the navigator, the shell shows the compose page.
+    ComposeArgs args;
+    args.initialTo = QStringLiteral("nur@acme.az");
+    s.scene.container().read(navigatorProvider)->openCompose(args);
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 QTEST_MAIN(InboxShellScreenTest)

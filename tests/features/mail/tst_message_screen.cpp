@@ -7,6 +7,7 @@
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
+#include "support/RecordingNavigator.h"
 #include "support/ServiceOverrides.h"
 
 #include <QJsonArray>
@@ -238,26 +239,28 @@ void MessageScreenTest::moveTheListDoesNotCarryOutStaysOpen()
 
 void MessageScreenTest::linksAndCompose()
 {
+    test::RecordingNavigator &navigator = test::RecordingNavigator::install(m_scene->container());
     std::unique_ptr<MessageScreenModel> model = shownModel();
-    QSignalSpy compose(model.get(), &MessageScreenModel::composeRequested);
 
     QVERIFY(!model->openLink(QStringLiteral("ftp://firma.az/file")));
     QVERIFY(!model->openLink(QStringLiteral("javascript:alert(1)")));
-    QCOMPARE(compose.size(), 0);
+    QCOMPARE(navigator.composed.size(), 0);
 
     QVERIFY(model->openLink(QStringLiteral("mailto:%20kamran%40firma.az?subject=x")));
-    QCOMPARE(compose.size(), 1);
-    QVariantMap args = compose.last().first().toMap();
-    QCOMPARE(args.value("mode").toString(), QStringLiteral("fresh"));
-    QCOMPARE(args.value("to").toString(), QStringLiteral("kamran@firma.az"));
+    QCOMPARE(navigator.composed.size(), 1);
+    QCOMPARE(navigator.composed.last().mode, ComposeMode::fresh);
+    QCOMPARE(navigator.composed.last().initialTo, QStringLiteral("kamran@firma.az"));
 
     QVERIFY(model->openLink(QStringLiteral("mailto:")));
-    QVERIFY(!compose.last().first().toMap().contains("to"));
+    QCOMPARE(navigator.composed.size(), 2);
+    QVERIFY(!navigator.composed.last().initialTo);
 
     model->compose(QStringLiteral("replyAll"));
-    args = compose.last().first().toMap();
-    QCOMPARE(args.value("mode").toString(), QStringLiteral("replyAll"));
-    QCOMPARE(args.value("source").value<MessageDetail>().uid(), 481);
+    QCOMPARE(navigator.composed.size(), 3);
+    const ComposeArgs args = navigator.composed.last();
+    QCOMPARE(args.mode, ComposeMode::replyAll);
+    QVERIFY(args.source);
+    QCOMPARE(args.source->uid(), 481);
 }
 
 void MessageScreenTest::openingAnAttachmentKeepsTheBody()

@@ -18,14 +18,6 @@ using vexlo::test::jsonValue;
 
 namespace {
 
-QStringList emails(const QList<MailAddress> &addresses)
-{
-    QStringList list;
-    for (const MailAddress &address : addresses)
-        list.append(address.email());
-    return list;
-}
-
 QStringList ids(const QList<Attachment> &attachments)
 {
     QStringList list;
@@ -137,7 +129,7 @@ void MailModelsTest::mailAddressFieldOfWrongTypeFails()
 void MailModelsTest::mailAddressList()
 {
     const QJsonValue mixed = jsonValue(R"(["a@x.az", {"email": "b@x.az"}, 5, {"name": "No address"}, "  ", null, " c@x.az"])");
-    QCOMPARE(emails(MailAddress::list(mixed)), (QStringList{"a@x.az", "b@x.az", "c@x.az"}));
+    QCOMPARE(test::emailsOf(MailAddress::list(mixed)), (QStringList{"a@x.az", "b@x.az", "c@x.az"}));
     QVERIFY(MailAddress::list(jsonValue("\"a@x.az\"")).isEmpty());
     QVERIFY(MailAddress::list(jsonValue("{\"email\": \"a@x.az\"}")).isEmpty());
     QVERIFY(MailAddress::list(jsonValue("")).isEmpty());
@@ -233,7 +225,7 @@ void MailModelsTest::summaryDefaultsAndLists()
         "attachments": [{"id": "1", "name": "a.pdf"}, "junk", {"id": 2, "name": "b.png"}]})"));
     QCOMPARE(full.from()->email(), QStringLiteral("ann@x.az"));
     QVERIFY(!full.from()->name());
-    QCOMPARE(emails(full.to()), (QStringList{"bo@x.az", "cy@x.az"}));
+    QCOMPARE(test::emailsOf(full.to()), (QStringList{"bo@x.az", "cy@x.az"}));
     QCOMPARE(full.size(), std::optional<qint64>(2048));
     QVERIFY(full.hasAttachments());
     QCOMPARE(full.attachmentCount(), qint64(2));
@@ -350,10 +342,10 @@ void MailModelsTest::detailReadsAllFields()
         "is_unread": true, "is_starred": true, "is_draft": false,
         "headers": "not an object"})"));
     QCOMPARE(message.from()->display(), QStringLiteral("Ann"));
-    QCOMPARE(emails(message.to()), QStringList{"t@x.az"});
-    QCOMPARE(emails(message.cc()), QStringList{"c@x.az"});
+    QCOMPARE(test::emailsOf(message.to()), QStringList{"t@x.az"});
+    QCOMPARE(test::emailsOf(message.cc()), QStringList{"c@x.az"});
     QVERIFY(message.bcc().isEmpty());
-    QCOMPARE(emails(message.replyTo()), QStringList{"r@x.az"});
+    QCOMPARE(test::emailsOf(message.replyTo()), QStringList{"r@x.az"});
     QCOMPARE(message.date()->toUTC(), QDateTime(QDate(2024, 3, 8), QTime(6, 0), Qt::UTC));
     QCOMPARE(message.bodyHtml(), std::optional<QString>(QStringLiteral("<p>x</p>")));
     QVERIFY(!message.bodyPlain());
@@ -412,7 +404,7 @@ void MailModelsTest::draft()
         "references": ["<r1@x>", 5, null, "<r2@x>"], "attachments": [{"id": "9"}]})"));
     QCOMPARE(draft.uid(), qint64(31));
     QCOMPARE(draft.folderId(), std::optional<QString>(QStringLiteral("Drafts")));
-    QCOMPARE(emails(draft.to()), QStringList{"a@x.az"});
+    QCOMPARE(test::emailsOf(draft.to()), QStringList{"a@x.az"});
     QVERIFY(draft.cc().isEmpty() && draft.bcc().isEmpty());
     QCOMPARE(draft.bodyText(), QStringLiteral("hi"));
     QVERIFY(draft.hasHtml());
