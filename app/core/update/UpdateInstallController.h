@@ -45,7 +45,7 @@ public:
     struct Services {
         const Paths *paths = nullptr; // the run's folder is made in its temporary folder
         UrlOpener *urls = nullptr;    // opens the image for a manual install
-        PrepareSwap prepareSwap;      // empty: the bundle is never replaced in place
+        PrepareSwap prepareSwap;      // empty (no disk images on the host): opened unchecked
         HandOff handOff;              // empty: nothing to wait for
         Quit quit;                    // empty: the application's event loop is left
         std::chrono::milliseconds exitDelay = std::chrono::seconds(2);
