@@ -32,6 +32,24 @@ QList<Folder> mailbox()
     return folders;
 }
 
+// Loads a drawer over mailbox() and taps Trash's empty button; the drawer, or null when the
+// question did not open (`dialog` is set to it).
+QQuickItem *askToEmptyTrash(QuickScene &scene, QObject **dialog)
+{
+    WarningLog::clear();
+    QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380 }");
+    if (!drawer)
+        return nullptr;
+    qvariant_cast<FolderDrawerModel *>(drawer->property("rows"))->setFolders(mailbox());
+    if (!QTest::qWaitFor([drawer] { return itemNamed(drawer, "row:folder:Trash"); }))
+        return nullptr;
+    scene.click(itemNamed(itemNamed(drawer, "row:folder:Trash"), "emptyButton"));
+    *dialog = drawer->findChild<QObject *>(QStringLiteral("emptyDialog"));
+    if (!*dialog || !QTest::qWaitFor([dialog] { return (*dialog)->property("opened").toBool(); }))
+        return nullptr;
+    return drawer;
+}
+
 } // namespace
 
 class FolderDrawerTest : public QObject {
@@ -97,15 +115,9 @@ void FolderDrawerTest::emptyingAsksFirst()
 {
     QuickScene scene(QSize(320, 1400));
     QVERIFY(scene.isExposed());
-    WarningLog::clear();
-    QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380 }");
-    QVERIFY(drawer);
-    qvariant_cast<FolderDrawerModel *>(drawer->property("rows"))->setFolders(mailbox());
-    QTRY_VERIFY(itemNamed(drawer, "row:folder:Trash"));
-    scene.click(itemNamed(itemNamed(drawer, "row:folder:Trash"), "emptyButton"));
-    auto *dialog = drawer->findChild<QObject *>(QStringLiteral("emptyDialog"));
-    QVERIFY(dialog);
-    QTRY_VERIFY(dialog->property("opened").toBool());
+    QObject *dialog = nullptr;
+    QQuickItem *drawer = askToEmptyTrash(scene, &dialog);
+    QVERIFY2(drawer, WarningLog::text().constData());
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Empty “Trash”?"));
     QMetaObject::invokeMethod(dialog, "reject");
     QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -209,14 +221,9 @@ void FolderDrawerTest::emptiedFolderIsReadAgainAfterTheDrawerWent()
     QPointer<MailboxController> bySlug = container.read(mailboxProvider, QStringLiteral("trash"));
     QPointer<MailboxController> other = container.read(mailboxProvider, QStringLiteral("Sent"));
 
-    WarningLog::clear();
-    QQuickItem *drawer = scene.load("FolderDrawer { width: 300; height: 1380 }");
-    QVERIFY(drawer);
-    qvariant_cast<FolderDrawerModel *>(drawer->property("rows"))->setFolders(mailbox());
-    QTRY_VERIFY(itemNamed(drawer, "row:folder:Trash"));
-    scene.click(itemNamed(itemNamed(drawer, "row:folder:Trash"), "emptyButton"));
-    auto *dialog = drawer->findChild<QObject *>(QStringLiteral("emptyDialog"));
-    QTRY_VERIFY(dialog->property("opened").toBool());
+    QObject *dialog = nullptr;
+    QQuickItem *drawer = askToEmptyTrash(scene, &dialog);
+    QVERIFY2(drawer, WarningLog::text().constData());
     QMetaObject::invokeMethod(dialog, "accept");
     QTRY_COMPARE(service.count("POST", "/api/v1/folders/Trash/clear"), 1);
 

@@ -116,6 +116,7 @@ private slots:
     void tapBeforeTheShellListenedIsNotActedOn();
     void folderAndFilterPicksResetTheShell_data();
     void folderAndFilterPicksResetTheShell();
+    void invalidatedListIsFollowedByItsSuccessor();
     void watcherRunsWhileTheShellDoes_data();
     void watcherRunsWhileTheShellDoes();
     void bottomBarPictureWithoutAnAccount();
@@ -349,6 +350,23 @@ void InboxShellSessionTest::folderAndFilterPicksResetTheShell()
     } else {
         QTRY_COMPARE(s.shell.filterName(), filter);
     }
+}
+
+void InboxShellSessionTest::invalidatedListIsFollowedByItsSuccessor()
+{
+    Shell s;
+    s.shell.pickFolder(QStringLiteral("Sent"));
+    // The list is read afresh (a folder emptied, say): the header follows the new list.
+    QPointer<MailboxController> old = s.f.container.read(mailboxProvider, QStringLiteral("Sent"));
+    s.f.container.invalidate(mailboxProvider, QStringLiteral("Sent"));
+    QVERIFY(!old || old->isDisposed());
+    QSignalSpy changes(&s.shell, &InboxShellController::listChanged);
+    QTRY_VERIFY(changes.size() >= 1);
+    s.f.container.read(mailboxProvider, QStringLiteral("Sent"))->pickFilter(int(MailFilter::starred));
+    QTRY_COMPARE(s.shell.filterName(), QStringLiteral("starred"));
+    const qsizetype seen = changes.size();
+    s.f.container.read(mailboxProvider, QStringLiteral("Sent"))->pickFilter(int(MailFilter::unread));
+    QTRY_VERIFY(changes.size() > seen); // announced without being asked
 }
 
 void InboxShellSessionTest::watcherRunsWhileTheShellDoes_data()
