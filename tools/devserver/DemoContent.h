@@ -19,6 +19,8 @@ public:
     static QJsonArray chatThread(const DemoPerson &me, const DemoPerson &peer);
     // A small PNG: a diagonal gradient of the colour.
     static QByteArray png(const QColor &colour, int width, int height);
+    // The people-photo of an outside sender who has one (a drawn portrait), else empty.
+    static QByteArray senderPhoto(const QString &address);
 
 private:
     static QString html(const DemoMessage &message, const QStringList &paragraphs, const QString &extra);
