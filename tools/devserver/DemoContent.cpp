@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,6 +121,38 @@ QByteArray DemoContent::png(const QColor &colour, int width, int height)
             image.setPixel(x, y, colour.lighter(shade).rgb());
         }
     }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray DemoContent::senderPhoto(const QString &address)
+{
+    // Some senders have a photo, the others show their initials.
+    static const QHash<QString, QColor> backdrops{
+        {QStringLiteral("dario@supplies.example"), QColor(0x3B, 0x82, 0xF6)},
+        {QStringLiteral("orla@partners.example"), QColor(0xF0, 0x80, 0x3C)},
+        {QStringLiteral("lena.stroud@example.org"), QColor(0x8A, 0x63, 0xE6)},
+        {QStringLiteral("nadia@example.com"), QColor(0x2F, 0xBF, 0xA6)},
+    };
+    const QColor backdrop = backdrops.value(address.trimmed().toLower());
+    if (!backdrop.isValid())
+        return {};
+    constexpr int size = 96;
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(backdrop);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(backdrop.lighter(170));
+    painter.drawEllipse(QRectF(size * 0.16, size * 0.66, size * 0.68, size * 0.6)); // shoulders
+    painter.setBrush(QColor(0xF1, 0xC2, 0x9B));
+    painter.drawEllipse(QRectF(size * 0.32, size * 0.2, size * 0.36, size * 0.42)); // face
+    painter.setBrush(backdrop.darker(220));
+    painter.drawChord(QRectF(size * 0.3, size * 0.14, size * 0.4, size * 0.34), 0, 180 * 16); // hair
+    painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

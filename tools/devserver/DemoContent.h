@@ -21,6 +21,8 @@ public:
     static QByteArray png(const QColor &colour, int width, int height);
     // The demo company's logo: a square PNG mark.
     static QByteArray companyLogo();
+    // The people-photo of an outside sender who has one (a drawn portrait), else empty.
+    static QByteArray senderPhoto(const QString &address);
 
 private:
     static QString html(const DemoMessage &message, const QStringList &paragraphs, const QString &extra);

@@ -1,6 +1,7 @@
 #include "PeopleRoutes.h"
 
 #include "Answers.h"
+#include "DemoContent.h"
 #include "DemoWorld.h"
 #include "Guards.h"
 #include "Records.h"
@@ -40,6 +41,15 @@ QJsonObject contactFrom(const QJsonObject &body, qint64 id)
 QString photoVersion(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(10));
+}
+
+// A mailbox's own photo, else an outside sender's demo photo; empty without one.
+QByteArray photoOf(DemoWorld &world, const QString &address)
+{
+    const DemoMailbox *box = world.mailbox(address);
+    if (box)
+        return box->avatar;
+    return DemoContent::senderPhoto(address);
 }
 
 void addContacts(Router &router, DemoWorld &world, const Router::Guard &guard)
@@ -96,18 +106,19 @@ void addDirectory(Router &router, DemoWorld &world)
             return answers::fieldError(QStringLiteral("emails"), QStringLiteral("The emails must be a list."));
         QJsonArray found;
         for (const QJsonValue &email : emails.toArray()) {
-            const DemoMailbox *box = world.mailbox(email.toString());
-            if (box && !box->avatar.isEmpty())
-                found.append(QJsonObject{{QStringLiteral("email"), box->owner.email}, {QStringLiteral("v"), photoVersion(box->avatar)}});
+            const QByteArray photo = photoOf(world, email.toString());
+            if (!photo.isEmpty())
+                found.append(QJsonObject{{QStringLiteral("email"), email.toString().trimmed().toLower()},
+                                         {QStringLiteral("v"), photoVersion(photo)}});
         }
         return answers::data(found);
     }, guard);
 
     router.add("GET", base + QStringLiteral("/people/{address}/avatar"), [&world](ApiCall &call) {
-        const DemoMailbox *box = world.mailbox(call.param(QStringLiteral("address")));
-        if (!box || box->avatar.isEmpty())
+        const QByteArray photo = photoOf(world, call.param(QStringLiteral("address")));
+        if (photo.isEmpty())
             return answers::error(404, QStringLiteral("No photo."), QStringLiteral("not_found"));
-        return answers::bytes(box->avatar, "image/png");
+        return answers::bytes(photo, "image/png");
     }, guard);
 }
 

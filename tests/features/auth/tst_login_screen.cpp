@@ -1,3 +1,4 @@
+#include "AppFacade.h"
 #include "core/auth/AuthController.h"
 #include "core/state/ProviderContainer.h"
 #include "support/QuickItems.h"
@@ -24,6 +25,8 @@ private slots:
     void addMailboxVariantDropsSwitchSignUpAndFooter();
     void layoutByWidth_data();
     void layoutByWidth();
+    void selectedModeFilledAndTaglineBalanced_data();
+    void selectedModeFilledAndTaglineBalanced();
 
 private:
     QString textOf(const char *name) const
@@ -139,6 +142,35 @@ void LoginScreenTest::layoutByWidth()
     QCOMPARE(m_root->property("compact").toBool(), compact);
     QCOMPARE(itemNamed(m_root, "hero")->isVisible(), wide);
     QCOMPARE(itemNamed(m_root, "mailLabel")->isVisible(), !compact);
+}
+
+// In both palettes the selected option of the mode switch stands out from the card it lies on,
+// and the tagline under the hero takes two lines of about equal length, narrower than its
+// 330-pixel limit, instead of a full line and a lone word.
+void LoginScreenTest::selectedModeFilledAndTaglineBalanced_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+void LoginScreenTest::selectedModeFilledAndTaglineBalanced()
+{
+    QFETCH(QString, theme);
+    QVERIFY(m_scene->facade().theme()->set(theme));
+    m_root = m_scene->load("LoginScreen { width: 1000; height: 800 }");
+    QVERIFY(m_root);
+    const QColor card = m_root->property("ink").toMap().value("card").value<QColor>();
+    QQuickItem *selected = itemNamed(m_root, "modeOption0");
+    QQuickItem *other = itemNamed(m_root, "modeOption1");
+    QVERIFY(selected && other && card.isValid());
+    QTRY_VERIFY(std::abs(selected->property("color").value<QColor>().lightness() - card.lightness()) >= 12);
+    QCOMPARE(other->property("color").value<QColor>().alpha(), 0);
+
+    QQuickItem *tagline = itemNamed(m_root, "heroTagline");
+    QVERIFY(tagline);
+    QCOMPARE(tagline->property("lineCount").toInt(), 2);
+    QVERIFY2(tagline->width() < 300, qPrintable(QString::number(tagline->width())));
 }
 
 QTEST_MAIN(LoginScreenTest)

@@ -43,6 +43,7 @@ private slots:
     void pagesOfAFolderCoverItExactlyOnce();
     void flagsAndMovesStick();
     void messageShowsInlineImagesAndServesAttachments();
+    void someSendersHavePhotos();
     void searchFiltersBySubjectAndFlag();
     void settingsMergeAndStay();
     void scheduledMessageIsSentOnDemand();
@@ -291,6 +292,24 @@ void DevServerTest::messageShowsInlineImagesAndServesAttachments()
     QCOMPARE(file.status, 200);
     QVERIFY(file.body.startsWith("\x89PNG"));
     QCOMPARE(send("GET", QStringLiteral("/api/v1/attachments/%1/99?folder=inbox").arg(withImage.value(QStringLiteral("uid")).toInteger()), {}, token).status, 404);
+}
+
+// Some outside senders of the demo mail have a photo, so the lists show photos beside initials.
+void DevServerTest::someSendersHavePhotos()
+{
+    const QString token = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    const Answer listed = sendJson("POST", QStringLiteral("/api/v1/people/avatars"),
+                                   QJsonObject{{QStringLiteral("emails"), QJsonArray{QStringLiteral("Dario@Supplies.example"),
+                                                                                     QStringLiteral("desk@freight.example")}}},
+                                   token);
+    QCOMPARE(listed.status, 200);
+    const QJsonArray found = listed.data().toArray();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()[QStringLiteral("email")].toString(), QStringLiteral("dario@supplies.example"));
+    const Answer photo = send("GET", QStringLiteral("/api/v1/people/dario%40supplies.example/avatar"), {}, token);
+    QCOMPARE(photo.status, 200);
+    QVERIFY(photo.body.startsWith("\x89PNG"));
+    QCOMPARE(send("GET", QStringLiteral("/api/v1/people/desk%40freight.example/avatar"), {}, token).status, 404);
 }
 
 void DevServerTest::searchFiltersBySubjectAndFlag()
