@@ -78,4 +78,12 @@ void AppFacade::runUpdate(const QVariant &update)
     m_container.read(updateInstallProvider)->run(update.value<DesktopUpdate>());
 }
 
+void AppFacade::setStarted(bool started)
+{
+    if (started == m_started)
+        return;
+    m_started = started;
+    emit startedChanged();
+}
+
 } // namespace vexlo

@@ -36,6 +36,7 @@ class AppFacade : public QObject {
     Q_PROPERTY(QVariant desktopUpdate READ desktopUpdate NOTIFY desktopUpdateChanged)
     Q_PROPERTY(vexlo::UpdateInstallState updateInstall READ updateInstall NOTIFY updateInstallChanged)
     Q_PROPERTY(QString appVersion READ appVersion NOTIFY appVersionChanged)
+    Q_PROPERTY(bool started READ started NOTIFY startedChanged)
 public:
     explicit AppFacade(ProviderContainer &container, QObject *parent = nullptr);
 
@@ -65,6 +66,11 @@ public:
     // Starts installing the given update (a DesktopUpdate); anything else does nothing.
     Q_INVOKABLE void runUpdate(const QVariant &update);
 
+    // False while the process's start-up steps (the old sandbox folder, the vault's take-over)
+    // still run: the root then shows only the splash and reads nothing from the session.
+    bool started() const { return m_started; }
+    void setStarted(bool started);
+
 signals:
     void lChanged();
     void cChanged();
@@ -72,9 +78,11 @@ signals:
     void desktopUpdateChanged();
     void updateInstallChanged();
     void appVersionChanged();
+    void startedChanged();
 
 private:
     ProviderContainer &m_container;
+    bool m_started = true;
 };
 
 } // namespace vexlo

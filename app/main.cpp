@@ -8,7 +8,9 @@
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
 #include "core/storage/SecureStore.h"
+#include "core/theme/AppColorsScope.h"
 #include "core/theme/AppTypography.h"
+#include "core/theme/ThemeController.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -48,11 +50,22 @@ void followShownLanguage(AppFacade *facade)
     QObject::connect(facade, &AppFacade::lChanged, facade, apply);
 }
 
-// The steps that wait (the old sandbox folder, the vault's take-over) run while the window
-// already handles events; the root screen is loaded once they are done. `platform` is the
-// host's, which lives for the whole process: the container keeps referring to it after this
-// coroutine has ended, so it must never be a copy held in the coroutine.
-QCoro::Task<> start(QPointer<QQuickView> window, Platform *platform)
+// The window is cleared in the palette's background, so no frame is ever painted in another
+// colour (before the first screen, or behind a screen that is being replaced).
+void paintBackground(QQuickWindow &window, ProviderContainer &container)
+{
+    container.read(themeModeProvider)->load();
+    AppColorsScope *scope = container.read(appColorsScopeProvider);
+    const auto apply = [&window, scope] { window.setColor(scope->c().background); };
+    apply();
+    QObject::connect(scope, &AppColorsScope::colorsChanged, &window, apply);
+}
+
+// The steps that wait (the old sandbox folder, the vault's take-over) run behind the splash;
+// the session is read only once they are done. `platform` is the host's, which lives for the
+// whole process: the container keeps referring to it after this coroutine has ended, so it
+// must never be a copy held in the coroutine.
+QCoro::Task<> start(QPointer<AppFacade> facade, Platform *platform)
 {
     try {
         if (platform->paths && platform->processes) {
@@ -64,24 +77,13 @@ QCoro::Task<> start(QPointer<QQuickView> window, Platform *platform)
     } catch (const std::exception &error) {
         qCWarning(lcStart) << "start-up step failed:" << error.what();
     }
-    if (!window)
+    if (!facade)
         co_return;
-
-    // One container for the life of the process.
-    auto *container = new ProviderContainer(*platform, QCoreApplication::instance());
-    auto *facade = new AppFacade(*container, container);
-    AppFacade::install(facade);
-    followShownLanguage(facade);
-
-    window->setSource(QUrl(QStringLiteral("qrc:/Vexlo/Main.qml")));
-    if (window->status() != QQuickView::Ready) {
-        qCCritical(lcStart) << "the root screen did not load";
-        QCoreApplication::exit(1);
-        co_return;
-    }
+    facade->setStarted(true);
 
     // A check of notifications and sounds on this machine, asked for from the environment.
     if (qgetenv("VEXLO_SELFTEST") == "1") {
+        ProviderContainer *container = &facade->container();
         QTimer::singleShot(3000, container, [container] {
             container->read(mailWatcherProvider)->selfTest();
         });
@@ -92,13 +94,28 @@ QCoro::Task<> start(QPointer<QQuickView> window, Platform *platform)
 
 int main(QQuickView &window, Platform &platform)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    if (QQuickStyle::name() != QLatin1String("Material"))
+        QQuickStyle::setStyle(QStringLiteral("Material"));
     AppTypography::registerFonts();
 
+    // One container for the life of the process.
+    auto *container = new ProviderContainer(platform, QCoreApplication::instance());
+    auto *facade = new AppFacade(*container, container);
+    AppFacade::install(facade);
+    followShownLanguage(facade);
+    paintBackground(window, *container);
+
+    // The root shows the splash from the window's first frame until the start-up steps are done.
+    facade->setStarted(false);
     window.engine()->addImportPath(QStringLiteral("qrc:/"));
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.setTitle(QStringLiteral("Vexlo"));
-    start(&window, &platform);
+    window.setSource(QUrl(QStringLiteral("qrc:/Vexlo/VexloApp.qml")));
+    if (window.status() != QQuickView::Ready) {
+        qCCritical(lcStart) << "the root screen did not load";
+        return 1;
+    }
+    start(facade, &platform);
     return 0;
 }
 

@@ -8,8 +8,9 @@ struct Platform;
 
 // The application's entry, run by the host once its window and plug-ins exist: prepares the
 // process, creates the one provider container and shows the root screen in `window`.
-// Returns 0 at once; the root screen is shown once the start-up steps are done (a root screen
-// that fails to load ends the event loop with 1).
+// The window is cleared in the palette in force and shows the splash from its first frame;
+// the session is read once the start-up steps that wait are done. Returns 0 at once, or 1
+// when the root screen does not load.
 int main(QQuickView &window, Platform &platform);
 
 } // namespace vexlo

@@ -60,7 +60,7 @@ void RootScreenTest::signUpOpensRegistrationAboveTheRoot()
     QuickScene scene(QSize(800, 600));
     QVERIFY(scene.isExposed());
     WarningLog::clear();
-    QQuickItem *main = scene.load("Main { width: 800; height: 600 }");
+    QQuickItem *main = scene.load("VexloApp { width: 800; height: 600 }");
     QVERIFY(main);
     QQuickItem *pages = itemNamed(main, "pages");
     QVERIFY(pages);

@@ -1,6 +1,7 @@
 #include "AppFacade.h"
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
+#include "support/QuickItems.h"
 #include "support/TestPlatform.h"
 
 #include <QQmlComponent>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace vexlo;
+using vexlo::test::textsIn;
 
 namespace {
 
@@ -19,18 +21,6 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         warnings.append(message);
-}
-
-// Every text shown in the item tree.
-QStringList textsIn(QQuickItem *item)
-{
-    QStringList texts;
-    const QVariant text = item->property("text");
-    if (text.isValid() && !text.toString().isEmpty())
-        texts.append(text.toString());
-    for (QQuickItem *child : item->childItems())
-        texts += textsIn(child);
-    return texts;
 }
 
 } // namespace
@@ -53,7 +43,7 @@ void SplashTest::showsNameAndTaglineInTheChosenLanguage()
     engine.addImportPath(QStringLiteral("qrc:/"));
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Vexlo/Main.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Vexlo/VexloApp.qml")));
     std::unique_ptr<QObject> root(component.create());
     qInstallMessageHandler(previous);
     QVERIFY2(root, qPrintable(component.errorString()));

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 
 // Finding items of a loaded QML scene by objectName, and where to click them.
 namespace vexlo::test {
@@ -25,6 +26,20 @@ inline QQuickItem *itemNamed(QQuickItem *root, const QString &name)
 {
     const QList<QQuickItem *> found = itemsNamed(root, name);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// Every text shown in the item tree under `root`.
+inline QStringList textsIn(QQuickItem *root)
+{
+    QStringList texts;
+    if (!root)
+        return texts;
+    const QVariant text = root->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        texts.append(text.toString());
+    for (QQuickItem *child : root->childItems())
+        texts += textsIn(child);
+    return texts;
 }
 
 // The item's centre in window coordinates.

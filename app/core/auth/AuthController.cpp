@@ -101,10 +101,12 @@ void AuthController::publish(AuthState next)
     if (!sameIdentity(state(), next))
         ++m_epoch;
     const int key = next.sessionKey();
+    // The new session's providers exist before anything follows the new state: a screen the
+    // state brings up reads them once, never first the ones of the session being left.
     m_container.read(cacheAccountProvider)->setAccount(next.activeEmail());
-    setState(std::move(next));
     if (m_container.sessionKey() != key)
         m_container.setSessionKey(key);
+    setState(std::move(next));
 }
 
 quint64 AuthController::beginBusy(AuthState::Change change)

@@ -110,8 +110,10 @@ public:
     // answer had no token: the state then shows the error); the failure otherwise, with the
     // state untouched. The code "not_in_vexlo" names a member who never signed in.
     QCoro::Task<std::optional<ApiError>> openAsManager(QString address);
-    // Derives or drops the co-manager session of the active mailbox from its profile.
-    QCoro::Task<> syncCoManager();
+    // Derives or drops the co-manager session of the active mailbox from its profile: the one
+    // given (the active mailbox's answer of "/auth/me", already read by its caller), else one
+    // asked for here.
+    QCoro::Task<> syncCoManager(std::optional<AccountInfo> profile = std::nullopt);
     // Reloads the company session's domains.
     QCoro::Task<> refreshCompany(bool sync = false);
 

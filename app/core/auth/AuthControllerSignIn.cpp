@@ -308,7 +308,7 @@ QCoro::Task<std::optional<ApiError>> AuthController::openAsManager(QString addre
     co_return error;
 }
 
-QCoro::Task<> AuthController::syncCoManager()
+QCoro::Task<> AuthController::syncCoManager(std::optional<AccountInfo> profile)
 {
     const AuthState &now = state();
     if (!now.activeEmail() || now.isManagerView() || now.hasManagerSession())
@@ -319,16 +319,18 @@ QCoro::Task<> AuthController::syncCoManager()
     VexloApi &api = m_services.api;
     SecureStore &store = m_services.store;
     try {
-        const AccountInfo profile = co_await api.me();
-        if (!holds(self, started))
-            co_return;
+        if (!profile) {
+            profile = co_await api.me();
+            if (!holds(self, started))
+                co_return;
+        }
         const std::optional<StoredAccount> account = co_await store.readActiveAccount();
         if (!holds(self, started))
             co_return;
         if (!account || self->state().activeEmail() != active || !sameAddress(account->email(), active))
             co_return;
         const std::optional<CompanySession> company =
-            co_await self->coManagerFrom(profile.company(), account->email(), account->token());
+            co_await self->coManagerFrom(profile->company(), account->email(), account->token());
         if (!holds(self, started))
             co_return;
         if (!sameSession(company, self->state().company()))

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace vexlo {
 
@@ -34,6 +35,16 @@ public:
     // The notifier followed now; null while a replacement is pending.
     T *current() const { return m_current; }
 
+    // Lets go of the provider for good: nothing is followed or read any more, not even a
+    // replacement already pending.
+    void stop()
+    {
+        if (m_current)
+            QObject::disconnect(m_current, nullptr, m_owner, nullptr);
+        m_current = nullptr;
+        m_container = nullptr;
+    }
+
 private:
     void attach()
     {
@@ -42,7 +53,10 @@ private:
         QObject::connect(m_current, &Notifier::disposed, m_owner, [this] {
             QObject::disconnect(m_current, nullptr, m_owner, nullptr);
             m_current = nullptr;
-            QTimer::singleShot(0, m_owner, [this] {
+            // The watch itself may be gone by then while its owner lives on.
+            QTimer::singleShot(0, m_owner, [this, alive = std::weak_ptr<int>(m_alive)] {
+                if (alive.expired())
+                    return;
                 auto *notifier = qobject_cast<Notifier *>(m_owner);
                 if (!m_container || m_current || (notifier && notifier->isDisposed()))
                     return;
@@ -57,6 +71,7 @@ private:
     QObject *m_owner;
     std::function<void()> m_changed;
     QPointer<T> m_current;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace vexlo

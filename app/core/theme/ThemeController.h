@@ -41,8 +41,12 @@ public:
     // The same by name, for QML; an unknown name changes nothing and gives false.
     Q_INVOKABLE bool set(const QString &name);
 
-private:
+    // Reads the stored choice now instead of right after the current task (the start-up does,
+    // so that the window's first frame is already in the stored palette). A choice made
+    // before it was read stays.
     void load();
+
+private:
 
     Preferences &m_preferences;
     bool m_chosen = false;

@@ -45,14 +45,15 @@ void AccountMapNotifier::follow()
     if (!m_auth || isDisposed())
         return;
     const AuthState &state = m_auth->state();
-    if (sameAccounts(state.accounts(), m_accounts) && state.sessionKey() == m_sessionKey)
+    const bool sameList = sameAccounts(state.accounts(), m_accounts);
+    if (sameList && state.sessionKey() == m_sessionKey)
         return;
     m_accounts = state.accounts();
     m_sessionKey = state.sessionKey();
-    recompute();
+    recompute(sameList);
 }
 
-void AccountMapNotifier::recompute()
+void AccountMapNotifier::recompute(bool onlyActive)
 {
     const quint64 tag = ++m_tag;
     if (m_accounts.size() < m_minimum) {
@@ -60,18 +61,31 @@ void AccountMapNotifier::recompute()
             setState({});
         return;
     }
-    compute(QPointer<AccountMapNotifier>(this), &m_api, m_fetch, tag, m_accounts);
+    QList<StoredAccount> asked = m_accounts;
+    QVariantMap kept;
+    if (onlyActive) {
+        const std::optional<QString> active = m_auth ? m_auth->state().activeEmail() : std::nullopt;
+        asked.clear();
+        for (const StoredAccount &account : m_accounts) {
+            if (active && account.email() == *active)
+                asked.append(account);
+            else if (state().contains(account.email()))
+                kept.insert(account.email(), state().value(account.email()));
+        }
+    }
+    compute(QPointer<AccountMapNotifier>(this), &m_api, m_fetch, tag, asked, kept);
 }
 
 QCoro::Task<> AccountMapNotifier::compute(QPointer<AccountMapNotifier> self, VexloApi *api,
-                                          Fetch fetch, quint64 tag, QList<StoredAccount> accounts)
+                                          Fetch fetch, quint64 tag, QList<StoredAccount> accounts,
+                                          QVariantMap kept)
 {
     // Every request starts here, before the first answer is awaited.
     std::vector<QCoro::Task<std::optional<QVariant>>> pending;
     pending.reserve(size_t(accounts.size()));
     for (const StoredAccount &account : accounts)
         pending.push_back(fetch(*api, account));
-    QVariantMap entries;
+    QVariantMap entries = kept;
     for (size_t i = 0; i < pending.size(); ++i) {
         const std::optional<QVariant> entry = co_await pending[i];
         if (entry)

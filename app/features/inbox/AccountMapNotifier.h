@@ -23,8 +23,10 @@ class VexloApi;
 // A map from each signed-in mailbox's address (as stored) to one value fetched with that
 // mailbox's own token. All mailboxes are asked at once and the map is published when every
 // answer is in; a mailbox whose request fails has no entry. The map is computed again when a
-// mailbox is added, removed or renamed, or the session key changes; meanwhile the previous
-// map stays, and the answers of an earlier computation are dropped.
+// mailbox is added, removed or renamed; when only the session key changes (a switch), only the
+// active mailbox is asked again and the others keep their entries, so nothing is sent with the
+// token of a mailbox that was left. Meanwhile the previous map stays, and the answers of an
+// earlier computation are dropped.
 class AccountMapNotifier : public StateNotifier<QVariantMap> {
     Q_OBJECT
     QML_ELEMENT
@@ -43,9 +45,10 @@ public:
 
 private:
     void follow();
-    void recompute();
+    // Asks every mailbox, or only the active one while the others keep their entries.
+    void recompute(bool onlyActive = false);
     static QCoro::Task<> compute(QPointer<AccountMapNotifier> self, VexloApi *api, Fetch fetch,
-                                 quint64 tag, QList<StoredAccount> accounts);
+                                 quint64 tag, QList<StoredAccount> accounts, QVariantMap kept);
 
     QPointer<AuthController> m_auth;
     VexloApi &m_api;

@@ -2,6 +2,7 @@
 
 #include "AppFacade.h"
 #include "core/auth/AuthController.h"
+#include "core/cache/CacheAccountNotifier.h"
 #include "core/notify/MailWatcher.h"
 #include "core/notify/NotificationTap.h"
 #include "core/notify/NotifyPrefs.h"
@@ -99,16 +100,20 @@ void InboxShellController::start(ProviderContainer &container)
     m_myAvatar = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this,
                                                                    [this] { emit profileChanged(); });
     // The stored name of the mailbox follows the server's profile.
-    m_me = std::make_unique<ProviderWatch<MeNotifier>>(container, meProvider, this, [this] { syncAccountName(); });
+    m_me = std::make_unique<ProviderWatch<MeNotifier>>(container, meProvider, this, [this] {
+        syncAccountName();
+        syncCoManager();
+    });
     syncAccountName();
 
-    // After the first frame, and only while the shell is still shown.
+    // After the first frame, and only while the shell is still shown; the check reads the
+    // profile the shell asked for above once it is there, rather than asking again.
     QPointer<InboxShellController> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || !self->m_container)
+        if (!self)
             return;
-        launch(self->m_container->read(authControllerProvider),
-               [](AuthController &auth) { return auth.syncCoManager(); });
+        self->m_coManagerDue = true;
+        self->syncCoManager();
     });
     emit currentFolderChanged();
 }
@@ -275,7 +280,27 @@ void InboxShellController::onSessionChanged()
     // The lists are the new session's; another mailbox's folders are not shown meanwhile.
     m_folderList = FoldersState{};
     emit foldersChanged();
+    if (m_container && !m_container->read(cacheAccountProvider)->state()) {
+        leave();
+        return;
+    }
     followList();
+}
+
+void InboxShellController::leave()
+{
+    // No mailbox is signed in any more and the shell is on its way out: nothing it follows
+    // may ask the service for mail without a token.
+    disconnect(m_listConnection);
+    m_folders->stop();
+    m_chatUnread->stop();
+    m_scheduledBadge->stop();
+    m_me->stop();
+    m_myAvatar->stop();
+    m_coManagerDue = false;
+    if (m_watcher)
+        m_watcher->stop();
+    m_container = nullptr;
 }
 
 void InboxShellController::followFolders()
@@ -295,6 +320,20 @@ void InboxShellController::syncAccountName()
     const AccountInfo profile = *me->state().value;
     launch(m_container->read(authControllerProvider),
            [profile](AuthController &auth) { return auth.syncAccountName(profile); });
+}
+
+void InboxShellController::syncCoManager()
+{
+    MeNotifier *me = m_me ? m_me->current() : nullptr;
+    if (!m_coManagerDue || !me || !m_container || me->state().loading)
+        return;
+    m_coManagerDue = false;
+    // A profile that could not be read leaves the company session as it is.
+    const std::optional<AccountInfo> profile = me->state().value;
+    if (!profile)
+        return;
+    launch(m_container->read(authControllerProvider),
+           [profile](AuthController &auth) { return auth.syncCoManager(profile); });
 }
 
 void InboxShellController::followList()

@@ -144,10 +144,14 @@ private:
     void setCurrentFolder(const QString &folderId);
     void onNotificationTap();
     void onSessionChanged();
+    // Stops following the session for good (its last mailbox was signed out).
+    void leave();
     std::optional<AccountInfo> activeAccount() const;
     void followList();
     void followFolders();
     void syncAccountName();
+    // The co-manager check, once per shell, with the profile of the active mailbox.
+    void syncCoManager();
 
     QPointer<ProviderContainer> m_container;
     QPointer<MailWatcher> m_watcher;
@@ -156,6 +160,7 @@ private:
     bool m_wide = false;
     std::optional<MessageSummary> m_selected;
     QString m_lastTap;
+    bool m_coManagerDue = false;
     QMetaObject::Connection m_listConnection;
     FoldersState m_folderList;
     // The session's notifiers, followed across invalidations and session changes.

@@ -142,6 +142,19 @@ void MailBodyDocument::setRemoteImages(bool on)
     requestRender();
 }
 
+bool MailBodyDocument::sameInlineParts(const MessageDetail &a, const MessageDetail &b)
+{
+    if (a.uid() != b.uid() || a.folderId() != b.folderId() || a.attachments().size() != b.attachments().size())
+        return false;
+    for (qsizetype i = 0; i < a.attachments().size(); ++i) {
+        const Attachment &x = a.attachments().at(i);
+        const Attachment &y = b.attachments().at(i);
+        if (x.id() != y.id() || x.contentId() != y.contentId())
+            return false;
+    }
+    return true;
+}
+
 void MailBodyDocument::setMessage(const QVariant &message)
 {
     setMessageDetail(message.canConvert<MessageDetail>() ? message.value<MessageDetail>()
@@ -150,7 +163,12 @@ void MailBodyDocument::setMessage(const QVariant &message)
 
 void MailBodyDocument::setMessageDetail(const MessageDetail &message)
 {
+    // A new reading of the same message (a flag changed, an attachment is being opened)
+    // names the same pictures: the body already shown stays, its pictures are not fetched again.
+    const bool samePictures = sameInlineParts(m_message, message);
     m_message = message;
+    if (samePictures)
+        return;
     emit messageChanged();
     requestRender();
 }

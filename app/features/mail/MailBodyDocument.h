@@ -87,6 +87,7 @@ public:
     void setRemoteImages(bool on);
     QVariant message() const { return QVariant::fromValue(m_message); }
     void setMessage(const QVariant &message);
+    // A message with the same uid, folder and parts as the one shown changes nothing.
     void setMessageDetail(const MessageDetail &message);
 
     bool isFramed() const { return framed(m_html); }
@@ -131,6 +132,9 @@ private:
     QPointer<QTextDocument> m_document;
     QString m_html;
     bool m_remoteImages = false;
+    // Whether the two name the same inline parts (same message, same part ids and content ids).
+    static bool sameInlineParts(const MessageDetail &a, const MessageDetail &b);
+
     MessageDetail m_message;
     bool m_complete = true;
     quint64 m_generation = 0;

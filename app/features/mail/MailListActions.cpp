@@ -1,6 +1,7 @@
 #include "features/mail/MailListActions.h"
 
 #include "AppFacade.h"
+#include "core/cache/CacheAccountNotifier.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/FoldersNotifier.h"
@@ -55,8 +56,8 @@ void MailListActions::bind()
         return;
     const QPointer<AppFacade> app = m_app;
     m_strings = [app] { return app ? app->l() : L(); };
-    m_folders = [app]() -> QList<Folder> {
-        return app ? app->container().read(foldersProvider)->state().folders : QList<Folder>();
+    m_folders = [this]() -> QList<Folder> {
+        return mailboxSignedIn() ? m_app->container().read(foldersProvider)->state().folders : QList<Folder>();
     };
     connect(app, &AppFacade::lChanged, this, &MailListActions::viewChanged, Qt::UniqueConnection);
     watchFolders(app->container().read(foldersProvider));
@@ -98,7 +99,7 @@ void MailListActions::watchFolders(FoldersNotifier *folders)
     // The folder list is read again after every change of mail: follow the new one.
     connect(folders, &FoldersNotifier::disposed, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (m_app)
+            if (mailboxSignedIn())
                 watchFolders(m_app->container().read(foldersProvider));
             emit viewChanged();
         });
@@ -116,13 +117,19 @@ void MailListActions::attach(MailboxController *controller)
         // An invalidated folder or a new session builds a new controller for the folder.
         m_controllerGone = connect(controller, &MailboxController::disposed, this, [this] {
             QTimer::singleShot(0, this, [this] {
-                if (m_app && !m_folderId.isEmpty())
+                if (mailboxSignedIn() && !m_folderId.isEmpty())
                     attach(m_app->container().read(mailboxProvider, m_folderId));
             });
         });
     }
     emit controllerChanged();
     emit viewChanged();
+}
+
+bool MailListActions::mailboxSignedIn() const
+{
+    // Without a signed-in mailbox the list is on its way out: it asks for nothing more.
+    return m_app && m_app->container().read(cacheAccountProvider)->state().has_value();
 }
 
 bool MailListActions::isKind(FolderKind kind) const

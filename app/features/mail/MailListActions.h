@@ -118,6 +118,7 @@ private:
     void bind();
     void attach(MailboxController *controller);
     void watchFolders(FoldersNotifier *folders);
+    bool mailboxSignedIn() const;
     void followSchedules();
     bool isKind(FolderKind kind) const;
     void showSnack(const QString &text, std::optional<PendingUndo> undo = std::nullopt);

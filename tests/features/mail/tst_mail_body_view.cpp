@@ -1,9 +1,8 @@
 #include "support/FakeService.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -109,14 +108,8 @@ void MailBodyViewTest::onlyAllowedLinksReachTheScreen()
 
 void MailBodyViewTest::latePicturesEnlargeTheBody()
 {
-    QImage tall(10, 300, QImage::Format_RGB32);
-    tall.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    tall.save(&buffer, "PNG");
     test::FakeService service;
-    service.on("GET", "/tall.png", test::FakeReply::raw(200, bytes));
+    service.on("GET", "/tall.png", test::FakeReply::raw(200, test::pngBytes(10, 300, Qt::blue)));
 
     test::QuickScene scene;
     QVERIFY(scene.isExposed());

@@ -1,10 +1,9 @@
 #include "core/widgets/RoundPhoto.h"
 #include "features/people/PersonPhoto.h"
+#include "support/Pictures.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -14,17 +13,6 @@ using namespace vexlo;
 using namespace vexlo::test;
 
 namespace {
-
-QByteArray png(QColor colour)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The fake service of a session: the own photo of the signed-in mailbox (by token), and
 // people photos for every address in `people`, answered as "people:<address>".
@@ -170,7 +158,7 @@ void PersonAvatarTest::loadsOffscreen()
     QVERIFY(scene.isExposed());
     QVERIFY(!scene.container().contains(apiClientProvider));
     routeToFake(scene.container(), service);
-    const QByteArray picture = png(Qt::red);
+    const QByteArray picture = pngBytes(8, 8, Qt::red);
     serve(service, {"nur@acme.az"});
     service.on("GET", "/api/v1/me/avatar", FakeReply::raw(200, picture));
     service.otherwise([picture](const RecordedRequest &) { return FakeReply::raw(200, picture); });

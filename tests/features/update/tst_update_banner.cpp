@@ -197,7 +197,7 @@ void UpdateBannerTest::updateAndRetryStartTheInstall()
 
 void UpdateBannerTest::sitsAboveTheScreenInTheRoot()
 {
-    QQuickItem *root = m_scene->load("Main { width: 600; height: 400 }");
+    QQuickItem *root = m_scene->load("VexloApp { width: 600; height: 400 }");
     QVERIFY(root);
     QQuickItem *banner = itemNamed(root, QStringLiteral("updateBanner"));
     QVERIFY(banner);

@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vexlo
 
-// The application's root: the update banner at its own height on top, below it the screen
-// that fits the session, in the Material settings of the palette in force.
+// The application's root: the update banner at its own height on top, below it the screen that
+// fits the session, in the Material settings of the palette in force. Until the start-up steps
+// are done it shows the splash alone, without reading the session.
 Item {
     id: root
 
@@ -26,11 +27,29 @@ Item {
 
         // Pages opened above the screen of the session (registration) stack over it.
         StackView {
+            id: pages
+
             objectName: "pages"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            initialItem: rootPage
+            initialItem: App.started ? rootPage : splashPage
         }
+    }
+
+    // The root's own first screen is this same splash: the swap shows no change.
+    Connections {
+        target: App
+
+        function onStartedChanged() {
+            if (App.started)
+                pages.replace(null, rootPage, {}, StackView.Immediate);
+        }
+    }
+
+    Component {
+        id: splashPage
+
+        SplashScreen {}
     }
 
     Component {

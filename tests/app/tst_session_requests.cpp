@@ -1,0 +1,220 @@
+#include "core/auth/AuthController.h"
+#include "core/config/Env.h"
+#include "core/state/ProviderContainer.h"
+#include "features/mail/CurrentFolderNotifier.h"
+#include "features/mail/MailboxController.h"
+#include "support/AuthFixture.h"
+#include "support/QuickItems.h"
+#include "support/QuickScene.h"
+#include "support/ServiceOverrides.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+#include <map>
+
+using namespace vexlo;
+using namespace vexlo::test;
+using namespace vexlo::test::people;
+
+// What the whole client asks the mail service for when it starts signed in, signs in, switches
+// mailboxes and loses its last session: the root in a wide window over the fake service, every
+// request read back with the token it carried.
+class SessionRequestsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { WarningLog::install(); }
+    void init();
+    void cleanup();
+    void startSignedInAsksForEachThingOnce();
+    void signInAsksForEachThingOnce();
+    void switchingSendsNothingWithTheTokenLeft();
+    void expiredLastSessionAsksForNothingWithoutToken();
+
+private:
+    // The root loaded over a vault holding `accounts`, `active` signed in.
+    QQuickItem *startWith(const QList<StoredAccount> &accounts, const QString &active);
+    // Waits until the inbox of `address` lists its rows, then a moment for anything that would
+    // be asked for twice.
+    bool inboxShown(QQuickItem *root, const QString &address);
+    // Requests sent with `token`, per "METHOD path" (with the page size of a message list),
+    // the folder of each message body aside.
+    std::map<QString, int> counts(const QByteArray &token) const;
+    QString listing() const;
+
+    std::unique_ptr<QuickScene> m_scene;
+    std::unique_ptr<FakeService> m_service;
+};
+
+namespace {
+
+QJsonObject folder(const QString &id, const QString &slug)
+{
+    return QJsonObject{{"id", id}, {"name", id}, {"slug", slug}, {"unread_count", 1}, {"selectable", true}};
+}
+
+QJsonObject row(qint64 uid)
+{
+    return QJsonObject{{"uid", uid},
+                       {"folder_id", "INBOX"},
+                       {"subject", QStringLiteral("Message %1").arg(uid)},
+                       {"from", QJsonObject{{"email", "leyla@firma.az"}, {"name", "Leyla"}}},
+                       {"date", "2024-03-08T09:41:00Z"},
+                       {"is_unread", false},
+                       {"is_starred", false}};
+}
+
+// The calm wait after the last expected answer: anything asked twice goes out within it.
+constexpr int settleMs = 300;
+
+} // namespace
+
+void SessionRequestsTest::init()
+{
+    m_service = std::make_unique<FakeService>();
+    m_scene = std::make_unique<QuickScene>(QSize(1280, 840));
+    QVERIFY(m_scene->isExposed());
+    useService(m_scene->container(), m_service->origin());
+
+    m_service->on("GET", "/api/v1/folders",
+                  FakeReply::data(QJsonArray{folder("INBOX", "inbox"), folder("Sent", "sent")}));
+    m_service->on("GET", "/api/v1/messages",
+                  FakeReply::data(QJsonArray{row(3), row(2), row(1)},
+                                  QJsonObject{{"page", 1}, {"per_page", 40}, {"total", 3}, {"last_page", 1},
+                                              {"folder_id", "INBOX"}}));
+    m_service->on("GET", "/api/v1/scheduled", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/v1/auth/me", [](const RecordedRequest &request) {
+        const QString token = QString::fromLatin1(request.header("authorization")).section(' ', 1);
+        return FakeReply::data(QJsonObject{{"email", token.section('-', 1) + "@acme.az"}});
+    });
+    WarningLog::clear();
+}
+
+void SessionRequestsTest::cleanup()
+{
+    m_scene.reset();
+    m_service.reset();
+}
+
+QQuickItem *SessionRequestsTest::startWith(const QList<StoredAccount> &accounts, const QString &active)
+{
+    QJsonObject vault = mailboxes(accounts, active);
+    vault.insert(QStringLiteral("vexlo.build"), Env::version());
+    m_scene->platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
+                                              QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    return m_scene->load("VexloApp { width: 1280; height: 840 }");
+}
+
+bool SessionRequestsTest::inboxShown(QQuickItem *root, const QString &address)
+{
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            QQuickItem *shell = itemNamed(root, "inboxShell");
+            return shell && shell->property("activeEmail").toString() == address
+                && itemNamed(root, "mailRowButton") && m_service->count("GET", "/api/v1/auth/me") > 0;
+        },
+        10000);
+    QTest::qWait(settleMs);
+    return shown;
+}
+
+std::map<QString, int> SessionRequestsTest::counts(const QByteArray &token) const
+{
+    std::map<QString, int> found;
+    for (const RecordedRequest &request : m_service->requests()) {
+        if (request.header("authorization") != "Bearer " + token)
+            continue;
+        QString key = QString::fromLatin1(request.method) + ' ' + request.path.mid(QStringLiteral("/api/v1").size());
+        if (request.query.hasQueryItem("per_page"))
+            key += " per_page=" + request.query.queryItemValue("per_page");
+        ++found[key];
+    }
+    return found;
+}
+
+QString SessionRequestsTest::listing() const
+{
+    QStringList lines;
+    for (const RecordedRequest &request : m_service->requests())
+        lines.append(QString::fromLatin1(request.method) + ' ' + request.path + '?' + request.query.toString() + ' '
+                     + QString::fromLatin1(request.header("authorization")));
+    return lines.join('\n');
+}
+
+// What a signed-in mailbox asks for as its shell comes up, each once; the folder list twice,
+// because two views ask for it with the mailbox's token (the folder drawer, and the account
+// switcher's unread counts of every stored mailbox); the inbox twice, as the mail list's first
+// page and as the new-mail watcher's head of the inbox.
+const std::map<QString, int> shellRequests{
+    {"GET /folders", 2},
+    {"GET /messages per_page=40", 1},
+    {"GET /messages per_page=10", 1},
+    {"GET /auth/me", 1},
+    {"GET /scheduled", 1},
+    {"GET /chat", 1},
+};
+
+void SessionRequestsTest::startSignedInAsksForEachThingOnce()
+{
+    QQuickItem *root = startWith({ann}, ann.email());
+    QVERIFY(root);
+    QVERIFY(inboxShown(root, ann.email()));
+    std::map<QString, int> seen = counts("token-ann");
+    std::erase_if(seen, [](const auto &entry) { return !shellRequests.contains(entry.first); });
+    QVERIFY2(seen == shellRequests, qPrintable(listing()));
+}
+
+void SessionRequestsTest::signInAsksForEachThingOnce()
+{
+    m_service->on("POST", "/api/v1/auth/login",
+                  FakeReply::data(QJsonObject{{"token", "token-ann"}, {"account", QJsonObject{{"email", "ann@acme.az"}}}}));
+    QQuickItem *root = m_scene->load("VexloApp { width: 1280; height: 840 }");
+    QVERIFY(root);
+    AuthController *auth = m_scene->container().read(authControllerProvider);
+    QTRY_COMPARE(auth->state().stage(), AuthStage::loggedOut);
+    m_service->clearRequests();
+    await(auth->login(ann.email(), "pw", "Mac"));
+    QVERIFY(inboxShown(root, ann.email()));
+    std::map<QString, int> seen = counts("token-ann");
+    std::erase_if(seen, [](const auto &entry) { return !shellRequests.contains(entry.first); });
+    QVERIFY2(seen == shellRequests, qPrintable(listing()));
+}
+
+void SessionRequestsTest::switchingSendsNothingWithTheTokenLeft()
+{
+    QQuickItem *root = startWith({ann, bob}, ann.email());
+    QVERIFY(root);
+    QVERIFY(inboxShown(root, ann.email()));
+    m_service->clearRequests();
+    AuthController *auth = m_scene->container().read(authControllerProvider);
+    await(auth->switchTo(bob.email()));
+    QVERIFY(inboxShown(root, bob.email()));
+    QVERIFY2(counts("token-ann").empty(), qPrintable(listing()));
+    std::map<QString, int> seen = counts("token-bob");
+    QCOMPARE(seen["GET /folders"], 2);
+    QCOMPARE(seen["GET /messages per_page=40"], 1);
+    QCOMPARE(seen["GET /auth/me"], 1);
+}
+
+void SessionRequestsTest::expiredLastSessionAsksForNothingWithoutToken()
+{
+    QQuickItem *root = startWith({ann}, ann.email());
+    QVERIFY(root);
+    QVERIFY(inboxShown(root, ann.email()));
+    m_service->clearRequests();
+    m_service->on("GET", "/api/v1/messages", FakeReply::json(401, QJsonObject{{"message", "Unauthenticated."}}));
+    AuthController *auth = m_scene->container().read(authControllerProvider);
+    // The next refresh is refused.
+    ProviderContainer &container = m_scene->container();
+    container.read(mailboxProvider, container.read(currentFolderProvider)->state())->refreshNow();
+    QTRY_COMPARE(auth->state().stage(), AuthStage::loggedOut);
+    QTRY_VERIFY(!itemNamed(root, "inboxShell"));
+    QTest::qWait(settleMs);
+    for (const RecordedRequest &request : m_service->requests())
+        QVERIFY2(request.header("authorization") == "Bearer token-ann", qPrintable(listing()));
+}
+
+QTEST_MAIN(SessionRequestsTest)
+#include "tst_session_requests.moc"
