@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace vexlo {
 
@@ -52,7 +53,10 @@ private:
         QObject::connect(m_current, &Notifier::disposed, m_owner, [this] {
             QObject::disconnect(m_current, nullptr, m_owner, nullptr);
             m_current = nullptr;
-            QTimer::singleShot(0, m_owner, [this] {
+            // The watch itself may be gone by then while its owner lives on.
+            QTimer::singleShot(0, m_owner, [this, alive = std::weak_ptr<int>(m_alive)] {
+                if (alive.expired())
+                    return;
                 auto *notifier = qobject_cast<Notifier *>(m_owner);
                 if (!m_container || m_current || (notifier && notifier->isDisposed()))
                     return;
@@ -67,6 +71,7 @@ private:
     QObject *m_owner;
     std::function<void()> m_changed;
     QPointer<T> m_current;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace vexlo

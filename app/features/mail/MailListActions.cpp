@@ -56,8 +56,8 @@ void MailListActions::bind()
         return;
     const QPointer<AppFacade> app = m_app;
     m_strings = [app] { return app ? app->l() : L(); };
-    m_folders = [app]() -> QList<Folder> {
-        return app ? app->container().read(foldersProvider)->state().folders : QList<Folder>();
+    m_folders = [this]() -> QList<Folder> {
+        return mailboxSignedIn() ? m_app->container().read(foldersProvider)->state().folders : QList<Folder>();
     };
     connect(app, &AppFacade::lChanged, this, &MailListActions::viewChanged, Qt::UniqueConnection);
     watchFolders(app->container().read(foldersProvider));

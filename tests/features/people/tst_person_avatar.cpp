@@ -14,8 +14,6 @@ using namespace vexlo::test;
 
 namespace {
 
-QByteArray png(QColor colour) { return pngBytes(QSize(8, 8), colour); }
-
 // The fake service of a session: the own photo of the signed-in mailbox (by token), and
 // people photos for every address in `people`, answered as "people:<address>".
 void serve(FakeService &service, const QSet<QString> &people)
@@ -160,7 +158,7 @@ void PersonAvatarTest::loadsOffscreen()
     QVERIFY(scene.isExposed());
     QVERIFY(!scene.container().contains(apiClientProvider));
     routeToFake(scene.container(), service);
-    const QByteArray picture = png(Qt::red);
+    const QByteArray picture = pngBytes(8, 8, Qt::red);
     serve(service, {"nur@acme.az"});
     service.on("GET", "/api/v1/me/avatar", FakeReply::raw(200, picture));
     service.otherwise([picture](const RecordedRequest &) { return FakeReply::raw(200, picture); });

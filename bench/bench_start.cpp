@@ -1,0 +1,240 @@
+// Times the client's start the way a user meets it: from the start of the process to the first
+// frame that shows rows of the inbox, signed in, against vexlo-devserver, with the mail cache
+// filled by an earlier run; and, in the same run, from the start of the process to the first
+// frame of a bare Qt Quick window built the same way (same executable, same application object,
+// same platform plug-in). Each figure is the median of several alternating runs.
+//
+// Run it with a display (or QT_QPA_PLATFORM=offscreen) and a keychain of its own, for example
+//   sh tests/e2e/with-display.sh sh tests/support/with-keyring.sh build/bench/bench_start
+// The keychain and the data folders are then private to the run: a first, untimed run of the
+// client signs in and fills the cache.
+#include "AppDelegate.h"
+#include "AppFacade.h"
+#include "MainWindow.h"
+#include "core/auth/AuthController.h"
+#include "core/config/Env.h"
+#include "core/state/Detached.h"
+#include "main.h"
+#include "plugins/LinuxPlatform.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+using namespace vexlo;
+
+namespace {
+
+const QString demoAddress = QStringLiteral("ayla@demo.vexlo.test");
+const QString demoPassword = QStringLiteral("demo-pass");
+constexpr int repetitions = 7;
+
+// The monotonic clock shared by every process of the machine, in milliseconds.
+qint64 now()
+{
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    return qint64(clock.tv_sec) * 1000 + clock.tv_nsec / 1000000;
+}
+
+QQuickItem *visibleItemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name && item->width() > 0)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = visibleItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Prints the moment of the first frame that `shown` accepts, then ends the process.
+void reportFirstFrame(QQuickWindow &window, std::function<bool()> shown)
+{
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [shown] {
+        if (!shown())
+            return;
+        std::printf("first-frame %lld\n", static_cast<long long>(now()));
+        std::fflush(stdout);
+        std::_Exit(0); // the teardown is not part of any figure
+    });
+}
+
+// The client as the host starts it, against `origin`; `prepare` signs in first and lets the
+// cache fill before it ends.
+int runClient(int argc, char *argv[], const QUrl &origin, bool prepare)
+{
+    AppDelegate app(argc, argv);
+    if (!Env::useServiceOrigins(origin, origin))
+        return 2;
+    LinuxPlatform platform;
+    MainWindow window;
+    if (vexlo::main(window, platform.services()) != 0)
+        return 1;
+    if (prepare) {
+        AppFacade *facade = AppFacade::create(nullptr, nullptr);
+        QObject::connect(facade, &AppFacade::startedChanged, facade, [facade] {
+            AuthController *auth = facade->auth();
+            QObject::connect(auth, &Notifier::stateChanged, auth, [auth] {
+                static bool asked = false;
+                if (asked || auth->state().stage() != AuthStage::loggedOut)
+                    return;
+                asked = true;
+                QPointer<AuthController> guard(auth);
+                detached([guard]() -> QCoro::Task<> {
+                    if (guard)
+                        co_await guard->login(demoAddress, demoPassword, QStringLiteral("bench"));
+                }, lcAuth, "bench: sign-in failed:");
+            });
+        });
+        // Rows shown, then time for the cache to be written.
+        QTimer *poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, &window, [&window, poll] {
+            if (!visibleItemNamed(window.rootObject(), QStringLiteral("mailRowButton")))
+                return;
+            poll->stop();
+            QTimer::singleShot(3000, &window, [] { QCoreApplication::exit(0); });
+        });
+        poll->start(100);
+    } else {
+        reportFirstFrame(window, [&window] {
+            return visibleItemNamed(window.rootObject(), QStringLiteral("mailRowButton")) != nullptr;
+        });
+    }
+    window.present();
+    return app.exec();
+}
+
+// A bare Qt Quick window, made the way the host makes its own.
+int runBare(int argc, char *argv[])
+{
+    AppDelegate app(argc, argv);
+    MainWindow window;
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    QQmlComponent component(window.engine());
+    component.setData("import QtQuick\nRectangle { color: \"#101114\" }\n", QUrl());
+    window.setContent(QUrl(), &component, component.create());
+    reportFirstFrame(window, [] { return true; });
+    window.present();
+    return app.exec();
+}
+
+// Runs this program with `arguments` and gives the milliseconds from its start to the frame it
+// reported, or -1.
+double timeChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(arguments);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 started = now();
+    child.start();
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    const QRegularExpressionMatch frame =
+        QRegularExpression(QStringLiteral("first-frame (\\d+)")).match(QString::fromUtf8(child.readAllStandardOutput()));
+    return frame.hasMatch() ? double(frame.captured(1).toLongLong() - started) : -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int drive(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    QProcess server;
+    server.setProgram(QStringLiteral(VEXLO_DEVSERVER));
+    server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--messages"), QStringLiteral("200")});
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start();
+    if (!server.waitForStarted(10000) || !server.waitForReadyRead(20000)) {
+        out << "bench_start: vexlo-devserver did not start\n";
+        return 1;
+    }
+    const QRegularExpressionMatch ready = QRegularExpression(QStringLiteral("ready on (http://127\\.0\\.0\\.1:\\d+)"))
+                                              .match(QString::fromUtf8(server.readLine()));
+    if (!ready.hasMatch()) {
+        out << "bench_start: vexlo-devserver did not name its origin\n";
+        return 1;
+    }
+    const QString origin = ready.captured(1);
+
+    // Signed in, with the inbox in the cache.
+    QProcess prepare;
+    prepare.setProcessChannelMode(QProcess::ForwardedChannels);
+    prepare.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--prepare"), origin});
+    if (!prepare.waitForFinished(120000) || prepare.exitCode() != 0) {
+        out << "bench_start: the sign-in run failed\n";
+        return 1;
+    }
+
+    std::vector<double> client;
+    std::vector<double> bare;
+    for (int i = 0; i < repetitions; ++i) {
+        const double withRows = timeChild({QStringLiteral("--client"), origin});
+        const double window = timeChild({QStringLiteral("--bare")});
+        if (withRows < 0 || window < 0) {
+            out << "bench_start: a run showed no frame\n";
+            return 1;
+        }
+        client.push_back(withRows);
+        bare.push_back(window);
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+
+    const double rows = median(client);
+    const double plain = median(bare);
+    const auto report = [&out](const QString &what, const std::vector<double> &times) {
+        out << QStringLiteral("%1 median %2 ms   (min %3, max %4, n=%5)\n")
+                   .arg(what.leftJustified(56))
+                   .arg(median(times), 0, 'f', 0)
+                   .arg(*std::min_element(times.begin(), times.end()), 0, 'f', 0)
+                   .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 0)
+                   .arg(times.size());
+    };
+    report(QStringLiteral("process start to first frame with cached inbox rows"), client);
+    report(QStringLiteral("process start to first frame of a bare window"), bare);
+    out << QStringLiteral("%1 %2x\n").arg(QStringLiteral("ratio").leftJustified(56)).arg(rows / plain, 0, 'f', 2);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QStringList arguments = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list.append(QString::fromLocal8Bit(argv[i]));
+        return list;
+    }();
+    if (arguments.size() == 2 && (arguments[0] == QLatin1String("--client") || arguments[0] == QLatin1String("--prepare")))
+        return runClient(argc, argv, QUrl(arguments[1]), arguments[0] == QLatin1String("--prepare"));
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("--bare"))
+        return runBare(argc, argv);
+    return drive(argc, argv);
+}
