@@ -7,8 +7,10 @@
 #include "support/RawHttpServer.h"
 #include "tst_api_client_tls.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -78,6 +80,7 @@ private slots:
     void refusesDotSegments_data();
     void refusesDotSegments();
     void sendsJsonAndMultipartBodies();
+    void streamsFormFilesFromTheDisk();
     void defaultTextsFollowTheLanguageShown();
     void timeoutGivesTimeoutKind();
     void unreachableServerGivesNetworkKind();
@@ -440,6 +443,29 @@ void ApiClientTest::sendsJsonAndMultipartBodies()
     f.service.on("DELETE", "/api/v1/messages/1", FakeReply::empty(204));
     await(f.client->del("/messages/1", {.body = QJsonObject{{"permanent", true}}}));
     QCOMPARE(f.service.last().json().toObject().value("permanent").toBool(), true);
+}
+
+void ApiClientTest::streamsFormFilesFromTheDisk()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.bin");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes(300'000, 'z');
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    MultipartForm form;
+    form.addField("subject", "x").addDiskFile("attachments[]", "big.bin", path);
+    f.service.on("POST", "/api/v1/send", FakeReply::data(QJsonObject()));
+    await(f.client->post("/send", {.body = form}));
+    QCOMPARE(f.service.last().files("attachments[]").first().data, bytes);
+
+    // A file gone before the request fails it as a local file, and nothing is sent.
+    QVERIFY(QFile::remove(path));
+    f.service.clearRequests();
+    QVERIFY_THROWS_EXCEPTION(LocalFileError, await(f.client->post("/send", {.body = form})));
+    QVERIFY(f.service.requests().isEmpty());
 }
 
 void ApiClientTest::defaultTextsFollowTheLanguageShown()
