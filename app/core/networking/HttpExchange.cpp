@@ -91,7 +91,10 @@ QHttpMultiPart *multipartOf(const MultipartForm &form)
                                                           : part.contentType);
         }
         httpPart.setRawHeader("Content-Disposition", disposition);
-        httpPart.setBody(part.data);
+        if (part.device)
+            httpPart.setBodyDevice(part.device.get());
+        else
+            httpPart.setBody(part.data);
         multipart->append(httpPart);
     }
     return multipart;
