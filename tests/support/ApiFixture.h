@@ -37,6 +37,10 @@ struct ApiFixture {
     {
         service.on(method, QStringLiteral("/api/v1") + path, std::move(reply));
     }
+    void on(const QByteArray &method, const QString &path, FakeService::Handler handler)
+    {
+        service.on(method, QStringLiteral("/api/v1") + path, std::move(handler));
+    }
 };
 
 } // namespace vexlo::test

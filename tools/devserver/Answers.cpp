@@ -31,6 +31,11 @@ fake::FakeReply fieldError(const QString &field, const QString &message)
 
 fake::FakeReply noContent() { return fake::FakeReply::empty(204); }
 
+fake::FakeReply notManager()
+{
+    return error(403, QStringLiteral("Only the company's managers can do this."), QStringLiteral("forbidden"));
+}
+
 fake::FakeReply bytes(const QByteArray &body, const QByteArray &contentType, const QString &fileName)
 {
     fake::FakeReply reply = fake::FakeReply::raw(200, body);

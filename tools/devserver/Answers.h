@@ -17,6 +17,8 @@ fake::FakeReply plain(const QJsonObject &body, int status = 200);
 fake::FakeReply error(int status, const QString &message, const QString &code = {});
 fake::FakeReply fieldError(const QString &field, const QString &message);
 fake::FakeReply noContent();
+// 403: only the company's managers may do this.
+fake::FakeReply notManager();
 fake::FakeReply bytes(const QByteArray &body, const QByteArray &contentType, const QString &fileName = {});
 
 } // namespace vexlo::dev::answers

@@ -15,19 +15,8 @@ using fake::FakeReply;
 
 const QString base = QStringLiteral("/api/v1");
 
-// Only the manager's own session and co-managing mailboxes see the company.
-bool manages(DemoWorld &world, const ApiCall &call)
-{
-    if (world.isManagerToken(call.token))
-        return true;
-    const DemoMailbox *box = world.mailbox(call.account);
-    return box && box->coManager;
-}
-
-FakeReply notManager()
-{
-    return answers::error(403, QStringLiteral("Only the company's managers can do this."), QStringLiteral("forbidden"));
-}
+using guards::manages;
+using answers::notManager;
 
 bool ownsDomain(DemoWorld &world, const QString &domain)
 {
@@ -90,12 +79,7 @@ void addCompany(Router &router, DemoWorld &world, const Router::Guard &guard)
 
 void addTasks(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
-    // The demo has no tasks yet: the lists are empty and well-formed.
-    router.add("GET", base + QStringLiteral("/todos"), [](ApiCall &) { return answers::data(QJsonArray()); }, guard);
-    router.add("GET", base + QStringLiteral("/boards"), [](ApiCall &) {
-        return answers::data(QJsonArray(), QJsonObject{{QStringLiteral("managed"), QJsonArray()},
-                                                      {QStringLiteral("personal_open"), 0}});
-    }, guard);
+    // The company overview of tasks is not part of the demo yet: empty and well-formed.
     router.add("GET", base + QStringLiteral("/company/tasks"), [&world](ApiCall &call) {
         if (!manages(world, call))
             return notManager();

@@ -33,6 +33,10 @@ DemoWorld::DemoWorld(DemoOptions options)
     , m_company(DemoSeed::company(m_options))
     , m_mailboxes(DemoSeed::mailboxes(m_options))
 {
+    QList<DemoPerson> people;
+    for (const DemoMailbox &box : std::as_const(m_mailboxes))
+        people.append(box.owner);
+    m_tasks = DemoTasks::seeded(people, QString::fromLatin1(DemoSeed::domain));
 }
 
 QString DemoWorld::newToken()

@@ -2,6 +2,7 @@
 
 #include "DemoMailbox.h"
 #include "DemoOptions.h"
+#include "DemoTasks.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -39,6 +40,7 @@ public:
 
     const DemoOptions &options() const { return m_options; }
     DemoCompany &company() { return m_company; }
+    DemoTasks &tasks() { return m_tasks; }
 
     DemoMailbox *mailbox(const QString &address);
     QList<DemoMailbox *> mailboxes();
@@ -67,6 +69,7 @@ private:
     DemoOptions m_options;
     DemoCompany m_company;
     QList<DemoMailbox> m_mailboxes;
+    DemoTasks m_tasks;
     QHash<QString, DemoSession> m_sessions; // token -> session
     QHash<QString, QString> m_challenges;   // challenge token -> address
     QHash<QString, QString> m_providerTokens; // jwt -> address

@@ -7,6 +7,7 @@
 #include "MailRoutes.h"
 #include "PeopleRoutes.h"
 #include "ProviderRoutes.h"
+#include "TaskRoutes.h"
 
 namespace vexlo::dev {
 
@@ -19,6 +20,7 @@ DevServer::DevServer(DemoOptions options)
     ComposeRoutes::add(m_router, m_world);
     PeopleRoutes::add(m_router, m_world);
     CompanyRoutes::add(m_router, m_world);
+    TaskRoutes::add(m_router, m_world);
     ProviderRoutes::add(m_router, m_world);
     addManifest();
     m_service.setRecording(false);

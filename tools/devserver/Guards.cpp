@@ -19,6 +19,14 @@ Router::Guard anySession(DemoWorld &world)
     return [&world](const QString &token) { return world.sessionAccount(token); };
 }
 
+bool manages(DemoWorld &world, const ApiCall &call)
+{
+    if (world.isManagerToken(call.token))
+        return true;
+    const DemoMailbox *box = world.mailbox(call.account);
+    return box && box->coManager;
+}
+
 Router::Guard provider(DemoWorld &world)
 {
     return [&world](const QString &token) { return world.providerAccount(token); };

@@ -13,6 +13,9 @@ namespace guards {
 Router::Guard mailbox(DemoWorld &world);
 // A token of a mailbox or of the company's manager.
 Router::Guard anySession(DemoWorld &world);
+// Whether the call comes from the manager's own session or a co-managing mailbox: only they
+// see and change the company (its mailboxes, its boards and groups).
+bool manages(DemoWorld &world, const ApiCall &call);
 // A hosting-provider token; the call's account is the provider user's address.
 Router::Guard provider(DemoWorld &world);
 

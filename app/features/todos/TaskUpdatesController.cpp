@@ -1,0 +1,106 @@
+#include "features/todos/TaskUpdatesController.h"
+
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
+#include "core/i18n/LNotifier.h"
+#include "core/state/Detached.h"
+#include "core/state/ProviderContainer.h"
+#include "features/todos/TasksController.h"
+#include "features/todos/TasksLog.h"
+
+#include <QPointer>
+
+namespace vexlo {
+
+namespace {
+
+bool alive(const QPointer<TaskUpdatesController> &self) { return self && !self->isDisposed(); }
+
+} // namespace
+
+TaskUpdatesController::TaskUpdatesController(qint64 taskId, Services services, QObject *parent)
+    : StateNotifier(TaskUpdateFeed{}, parent)
+    , m_taskId(taskId)
+    , m_services(std::move(services))
+{
+    detached(load(), lcTasks, "loading a task's updates");
+}
+
+QVariantList TaskUpdatesController::updates() const
+{
+    QVariantList out;
+    for (const TaskUpdate &update : state().value.value_or(QList<TaskUpdate>()))
+        out.append(QVariant::fromValue(update));
+    return out;
+}
+
+QCoro::Task<> TaskUpdatesController::load()
+{
+    QPointer<TaskUpdatesController> self(this);
+    const quint64 request = ++m_request;
+    VexloApi *client = m_services.api();
+    std::optional<QList<TaskUpdate>> feed;
+    std::optional<ApiError> failure;
+    try {
+        const std::optional<QString> tokenNow = m_services.token();
+        feed = co_await client->taskUpdates(m_taskId, tokenNow);
+    } catch (const ApiError &error) {
+        failure = error;
+    } catch (const ResponseShapeError &) {
+        failure = ApiError::unexpected(m_services.strings());
+    }
+    if (!alive(self) || self->m_request != request)
+        co_return;
+    self->setState(feed ? TaskUpdateFeed::of(*feed) : TaskUpdateFeed::failed(*failure));
+}
+
+QCoro::Task<> TaskUpdatesController::add(QString body)
+{
+    QPointer<TaskUpdatesController> self(this);
+    VexloApi *client = m_services.api();
+    const std::optional<QString> tokenNow = m_services.token();
+    const TaskUpdate added = co_await client->addTaskUpdate(m_taskId, body, tokenNow);
+    if (!alive(self))
+        co_return;
+    QList<TaskUpdate> feed = self->state().value.value_or(QList<TaskUpdate>());
+    feed.prepend(added);
+    self->setState(TaskUpdateFeed::of(feed));
+    if (TasksController *tasks = self->m_services.tasks())
+        tasks->bumpUpdates(self->m_taskId, +1);
+}
+
+QCoro::Task<> TaskUpdatesController::remove(TaskUpdate update)
+{
+    QPointer<TaskUpdatesController> self(this);
+    const QList<TaskUpdate> kept = state().value.value_or(QList<TaskUpdate>());
+    QList<TaskUpdate> without = kept;
+    without.removeIf([&update](const TaskUpdate &each) { return each.id() == update.id(); });
+    setState(TaskUpdateFeed::of(without));
+    VexloApi *client = m_services.api();
+    try {
+        const std::optional<QString> tokenNow = m_services.token();
+        co_await client->deleteTaskUpdate(m_taskId, update.id(), tokenNow);
+    } catch (const ApiError &) {
+        if (alive(self))
+            self->setState(TaskUpdateFeed::of(kept));
+        throw;
+    }
+    if (!alive(self))
+        co_return;
+    if (TasksController *tasks = self->m_services.tasks())
+        tasks->bumpUpdates(self->m_taskId, -1);
+}
+
+const Family<TaskUpdatesController, qint64> taskUpdatesProvider{
+    [](ProviderContainer &container, const qint64 &taskId) {
+        QPointer<ProviderContainer> owner(&container);
+        return new TaskUpdatesController(taskId, TaskUpdatesController::Services{
+            [owner]() { return owner->read(apiProvider); },
+            tasksTokenSource(container),
+            [owner]() -> TasksController * { return owner ? owner->read(todosProvider) : nullptr; },
+            [owner] { return owner ? owner->read(lProvider)->state() : L(); },
+        });
+    },
+    ProviderScope::session};
+
+} // namespace vexlo

@@ -1,0 +1,205 @@
+#include "features/todos/TasksController.h"
+
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/i18n/LNotifier.h"
+#include "core/platform/Platform.h"
+#include "core/state/Detached.h"
+#include "core/state/ProviderContainer.h"
+#include "features/todos/TaskListEdits.h"
+#include "features/todos/TaskRules.h"
+#include "features/todos/TasksLog.h"
+
+#include <QTimer>
+
+namespace vexlo {
+
+TasksController::TasksController(Services services, QObject *parent)
+    : StateNotifier(TasksState{}, parent)
+    , m_services(std::move(services))
+{
+    rebuild();
+}
+
+bool TasksController::Guard::alive() const
+{
+    return self && !self->isDisposed() && self->m_generation == generation;
+}
+
+TasksController::Guard TasksController::guard()
+{
+    return Guard{QPointer<TasksController>(this), m_generation};
+}
+
+void TasksController::rebuild()
+{
+    ++m_generation;
+    m_appliedLoad.clear();
+    setState(TasksState{});
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            detached(loadBoards(), lcTasks, "loading the task boards");
+    });
+}
+
+QCoro::Task<> TasksController::loadBoards()
+{
+    const Guard g = guard();
+    setState(state().copyWith({.loading = true, .clearError = true}));
+    VexloApi *client = api();
+    std::optional<BoardList> list;
+    try {
+        const std::optional<QString> tokenNow = token();
+        list = co_await client->boards(tokenNow);
+    } catch (const ApiError &error) {
+        if (g.alive())
+            g.self->setState(g.self->state().copyWith({.loading = false, .error = error}));
+        co_return;
+    }
+    if (!g.alive())
+        co_return;
+    TasksController *self = g.self;
+    self->setState(self->state().copyWith({
+        .boards = list->boards,
+        .managed = list->managed,
+        .personalOpen = list->personalOpen,
+        .loading = false,
+    }));
+    if (!list->boards.isEmpty() && self->state().indexOfView(myWorkView) < 0)
+        detached(self->load(myWorkView), lcTasks, "loading my work");
+}
+
+QCoro::Task<QList<TodoItem>> TasksController::fetch(TasksView view)
+{
+    VexloApi *client = api();
+    const QString scope = view.mine ? QStringLiteral("assigned") : QString();
+    const std::optional<QString> tokenNow = token();
+    const QList<TodoItem> items = co_await client->todos(tokenNow, view.boardId, scope);
+    co_return items;
+}
+
+QCoro::Task<> TasksController::load(TasksView view)
+{
+    const Guard g = guard();
+    const quint64 serial = ++m_loadSerial;
+    const bool first = state().indexOfView(view) < 0;
+    if (first) {
+        QSet<TasksView> fetching = state().fetching;
+        fetching.insert(view);
+        QHash<TasksView, ApiError> errors = state().listErrors;
+        errors.remove(view);
+        setState(state().copyWith({.fetching = std::move(fetching), .listErrors = std::move(errors)}));
+    }
+    std::optional<QList<TodoItem>> items;
+    std::optional<ApiError> failure;
+    try {
+        items = co_await fetch(view);
+    } catch (const ApiError &error) {
+        failure = error;
+    }
+    if (!g.alive())
+        co_return;
+    TasksController *self = g.self;
+    // An answer older than one already shown is stale.
+    if (serial < self->m_appliedLoad.value(view, 0))
+        co_return;
+    self->m_appliedLoad.insert(view, serial);
+    QSet<TasksView> fetching = self->state().fetching;
+    fetching.remove(view);
+    if (items) {
+        const TasksState next = tasklists::withList(self->state(), view, std::move(*items));
+        self->setState(next.copyWith({.fetching = std::move(fetching)}));
+        co_return;
+    }
+    TasksState::Change change{.fetching = std::move(fetching)};
+    if (first) {
+        QHash<TasksView, ApiError> errors = self->state().listErrors;
+        errors.insert(view, *failure);
+        change.listErrors = std::move(errors);
+    }
+    self->setState(self->state().copyWith(change));
+}
+
+void TasksController::put(const TodoItem &task)
+{
+    setState(tasklists::put(state(), task));
+}
+
+void TasksController::syncMine(const TodoItem &task)
+{
+    if (std::optional<TasksState> next = tasklists::syncMine(state(), task))
+        setState(std::move(*next));
+}
+
+void TasksController::mutate(qint64 taskId, const std::function<TodoItem(const TodoItem &)> &change)
+{
+    if (const std::optional<TodoItem> current = itemById(taskId))
+        put(change(*current));
+}
+
+void TasksController::adopt(const TodoItem &task)
+{
+    if (itemById(task.id())) {
+        put(task);
+        return;
+    }
+    QHash<qint64, TodoItem> loose = state().loose;
+    loose.insert(task.id(), task);
+    setState(state().copyWith({.loose = std::move(loose)}));
+}
+
+void TasksController::bumpUpdates(qint64 taskId, qint64 delta)
+{
+    mutate(taskId, [delta](const TodoItem &task) {
+        return task.copyWith(TodoItem::Changes().updatesCount(std::max<qint64>(0, task.updatesCount() + delta)));
+    });
+}
+
+void TasksController::refreshCounts()
+{
+    detached(runRefreshCounts(), lcTasks, "refreshing the task counts");
+}
+
+QCoro::Task<> TasksController::runRefreshCounts()
+{
+    const Guard g = guard();
+    VexloApi *client = api();
+    std::optional<BoardList> list;
+    try {
+        const std::optional<QString> tokenNow = token();
+        list = co_await client->boards(tokenNow);
+    } catch (const ApiError &) {
+        co_return;
+    }
+    if (!g.alive())
+        co_return;
+    g.self->setState(g.self->state().copyWith({
+        .boards = list->boards,
+        .managed = list->managed,
+        .personalOpen = list->personalOpen,
+    }));
+}
+
+std::function<std::optional<QString>()> tasksTokenSource(ProviderContainer &container)
+{
+    QPointer<ProviderContainer> owner(&container);
+    return [owner]() -> std::optional<QString> {
+        return owner ? tasksToken(owner->read(authControllerProvider)->state()) : std::nullopt;
+    };
+}
+
+const Provider<TasksController> todosProvider{[](ProviderContainer &container) {
+    QPointer<ProviderContainer> owner(&container);
+    auto *controller = new TasksController(TasksController::Services{
+        [owner]() { return owner->read(apiProvider); },
+        tasksTokenSource(container),
+        *container.platform().clock,
+        [owner] { return owner ? owner->read(lProvider)->state() : L(); },
+    });
+    QObject::connect(&container, &ProviderContainer::sessionKeyChanged, controller, &TasksController::rebuild);
+    return controller;
+}};
+
+} // namespace vexlo

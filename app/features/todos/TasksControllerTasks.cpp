@@ -1,0 +1,356 @@
+#include "features/todos/TasksController.h"
+
+#include "core/api/VexloApi.h"
+#include "core/platform/Clock.h"
+#include "core/networking/MultipartForm.h"
+#include "features/todos/TaskListEdits.h"
+#include "features/todos/TaskRules.h"
+
+namespace vexlo {
+
+namespace {
+
+QStringList emailsOf(const QList<TaskAssignee> &assignees)
+{
+    QStringList emails;
+    emails.reserve(assignees.size());
+    for (const TaskAssignee &assignee : assignees)
+        emails.append(assignee.email());
+    return emails;
+}
+
+// The same moment in the same kind of time (UTC, local, offset).
+bool sameMoment(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return *a == *b && a->timeSpec() == b->timeSpec();
+}
+
+QList<ChecklistItem> withoutLine(const QList<ChecklistItem> &lines, qint64 id)
+{
+    QList<ChecklistItem> kept = lines;
+    kept.removeIf([id](const ChecklistItem &line) { return line.id() == id; });
+    return kept;
+}
+
+TodoItem withChecklist(const TodoItem &task, const QList<ChecklistItem> &lines)
+{
+    return task.copyWith(TodoItem::Changes().checklist(lines));
+}
+
+// Every line with the id replaced by `line`.
+TodoItem withLine(const TodoItem &task, qint64 id, const ChecklistItem &line)
+{
+    QList<ChecklistItem> lines = task.checklist();
+    for (ChecklistItem &each : lines) {
+        if (each.id() == id)
+            each = line;
+    }
+    return withChecklist(task, lines);
+}
+
+} // namespace
+
+QCoro::Task<> TasksController::patch(TodoItem previous, TodoItem optimistic, TodoChanges changes,
+                                     bool followMine, bool counts)
+{
+    const Guard g = guard();
+    put(optimistic);
+    VexloApi *client = api();
+    TodoItem answer;
+    try {
+        const std::optional<QString> tokenNow = token();
+        answer = co_await client->updateTodo(previous.id(), tokenNow, changes);
+    } catch (const ApiError &) {
+        if (g.alive())
+            g.self->put(previous);
+        throw;
+    }
+    if (!g.alive())
+        co_return;
+    g.self->put(answer);
+    if (followMine)
+        g.self->syncMine(answer);
+    if (counts)
+        g.self->refreshCounts();
+}
+
+QCoro::Task<TodoItem> TasksController::add(QString title, std::optional<qint64> boardId,
+                                           std::optional<qint64> groupId, TaskStatus status,
+                                           NewTask more)
+{
+    const Guard g = guard();
+    NewTodo todo{
+        .title = title,
+        .note = more.note,
+        .startAt = more.startAt,
+        .dueAt = more.dueAt,
+        .boardId = boardId,
+        .groupId = groupId,
+        .assigneeEmails = emailsOf(more.assignees),
+        .status = status,
+        .priority = more.priority,
+    };
+    VexloApi *client = api();
+    const std::optional<QString> tokenNow = token();
+    const TodoItem created = co_await client->createTodo(todo, tokenNow);
+    if (g.alive()) {
+        g.self->setState(tasklists::insert(g.self->state(), created));
+        g.self->refreshCounts();
+    }
+    co_return created;
+}
+
+QCoro::Task<> TasksController::edit(TodoItem task, TaskEdit edit)
+{
+    const Guard g = guard();
+    TodoChanges changes{.title = edit.title, .note = edit.note};
+    bool assigneesChanged = false;
+    if (edit.assignees) {
+        const QStringList emails = emailsOf(*edit.assignees);
+        assigneesChanged = !sameEmails(emails, emailsOf(task.assignees()));
+        if (assigneesChanged)
+            changes.assigneeEmails = emails;
+    }
+    if (edit.status && *edit.status != taskStatusOf(task))
+        changes.status = edit.status;
+    if (edit.priority != task.priority()) {
+        changes.priority = edit.priority;
+        changes.clearPriority = !edit.priority;
+    }
+    if (!sameMoment(edit.startAt, task.startAt())) {
+        changes.startAt = edit.startAt;
+        changes.clearStart = !edit.startAt;
+    }
+    if (!sameMoment(edit.dueAt, task.dueAt())) {
+        changes.dueAt = edit.dueAt;
+        changes.clearDue = !edit.dueAt;
+    }
+    if (edit.groupId && edit.groupId != task.groupId())
+        changes.groupId = edit.groupId;
+    VexloApi *client = api();
+    const std::optional<QString> tokenNow = token();
+    const TodoItem answer = co_await client->updateTodo(task.id(), tokenNow, changes);
+    if (!g.alive())
+        co_return;
+    g.self->put(answer);
+    if (assigneesChanged)
+        g.self->syncMine(answer);
+    g.self->refreshCounts();
+}
+
+QCoro::Task<> TasksController::remove(TodoItem task)
+{
+    const Guard g = guard();
+    const tasklists::Placement placement = tasklists::placementOf(state(), task.id());
+    const TodoItem current = currentOf(task);
+    setState(tasklists::drop(state(), task.id()));
+    VexloApi *client = api();
+    try {
+        const std::optional<QString> tokenNow = token();
+        co_await client->deleteTodo(task.id(), tokenNow);
+    } catch (const ApiError &) {
+        if (g.alive())
+            g.self->setState(tasklists::restore(g.self->state(), placement, current));
+        throw;
+    }
+    if (g.alive())
+        g.self->refreshCounts();
+}
+
+QCoro::Task<> TasksController::toggle(TodoItem task)
+{
+    const TaskStatus next = task.doneAt() ? TaskStatus::todo : TaskStatus::done;
+    co_await setStatus(task, next);
+}
+
+QCoro::Task<> TasksController::setStatus(TodoItem task, TaskStatus status)
+{
+    const TodoItem previous = currentOf(task);
+    if (status == taskStatusOf(previous))
+        co_return;
+    TodoItem::Changes local = TodoItem::Changes().status(status);
+    if (status == TaskStatus::done)
+        local.doneAt(m_services.clock.now());
+    else
+        local.clearDone();
+    const TodoItem optimistic = previous.copyWith(local);
+    const TodoChanges changes{.status = status};
+    co_await patch(previous, optimistic, changes, false, true);
+}
+
+QCoro::Task<> TasksController::setPriority(TodoItem task, std::optional<TaskPriority> priority)
+{
+    const TodoItem previous = currentOf(task);
+    if (priority == previous.priority())
+        co_return;
+    TodoItem::Changes local;
+    if (priority)
+        local.priority(*priority);
+    else
+        local.clearPriority();
+    const TodoItem optimistic = previous.copyWith(local);
+    const TodoChanges changes{.priority = priority, .clearPriority = !priority};
+    co_await patch(previous, optimistic, changes);
+}
+
+QCoro::Task<> TasksController::setDue(TodoItem task, std::optional<QDateTime> due)
+{
+    co_await setTime(task, due, true);
+}
+
+QCoro::Task<> TasksController::setStart(TodoItem task, std::optional<QDateTime> start)
+{
+    co_await setTime(task, start, false);
+}
+
+QCoro::Task<> TasksController::setTime(TodoItem task, std::optional<QDateTime> moment, bool due)
+{
+    const TodoItem previous = currentOf(task);
+    TodoItem::Changes local;
+    TodoChanges changes;
+    if (due) {
+        local.dueAt(moment.value_or(QDateTime())).clearDue(!moment);
+        changes.dueAt = moment;
+        changes.clearDue = !moment;
+    } else {
+        local.startAt(moment.value_or(QDateTime())).clearStart(!moment);
+        changes.startAt = moment;
+        changes.clearStart = !moment;
+    }
+    const TodoItem optimistic = previous.copyWith(local);
+    co_await patch(previous, optimistic, changes);
+}
+
+QCoro::Task<> TasksController::setAssignees(TodoItem task, QList<TaskAssignee> assignees)
+{
+    const TodoItem previous = currentOf(task);
+    const TodoItem optimistic = previous.copyWith(TodoItem::Changes().assignees(assignees));
+    const TodoChanges changes{.assigneeEmails = emailsOf(assignees)};
+    co_await patch(previous, optimistic, changes, true);
+}
+
+QCoro::Task<> TasksController::removeAssignee(TodoItem task, QString email)
+{
+    QList<TaskAssignee> kept = currentOf(task).assignees();
+    kept.removeIf([&email](const TaskAssignee &assignee) { return sameAddress(assignee.email(), email); });
+    co_await setAssignees(task, kept);
+}
+
+QCoro::Task<> TasksController::moveToGroup(TodoItem task, qint64 groupId)
+{
+    const TodoItem previous = currentOf(task);
+    if (previous.groupId() == groupId)
+        co_return;
+    const TodoItem optimistic = previous.copyWith(TodoItem::Changes().groupId(groupId));
+    const TodoChanges changes{.groupId = groupId};
+    co_await patch(previous, optimistic, changes);
+}
+
+QCoro::Task<> TasksController::addChecklistItem(qint64 taskId, QString title)
+{
+    const Guard g = guard();
+    const qint64 temporary = m_nextTempId--;
+    const ChecklistItem line(temporary, title, false, 0);
+    mutate(taskId, [&line](const TodoItem &task) {
+        QList<ChecklistItem> lines = task.checklist();
+        lines.append(line);
+        return withChecklist(task, lines);
+    });
+    VexloApi *client = api();
+    TodoItem answer;
+    try {
+        const std::optional<QString> tokenNow = token();
+        answer = co_await client->addChecklistItem(taskId, title, tokenNow);
+    } catch (const ApiError &) {
+        if (g.alive()) {
+            g.self->mutate(taskId, [temporary](const TodoItem &task) {
+                return withChecklist(task, withoutLine(task.checklist(), temporary));
+            });
+        }
+        throw;
+    }
+    if (g.alive())
+        g.self->put(answer);
+}
+
+QCoro::Task<> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem item)
+{
+    const Guard g = guard();
+    mutate(taskId, [&item](const TodoItem &task) {
+        return withChecklist(task, withoutLine(task.checklist(), item.id()));
+    });
+    VexloApi *client = api();
+    TodoItem answer;
+    try {
+        const std::optional<QString> tokenNow = token();
+        answer = co_await client->removeChecklistItem(taskId, item.id(), tokenNow);
+    } catch (const ApiError &) {
+        if (g.alive()) {
+            g.self->mutate(taskId, [&item](const TodoItem &task) {
+                QList<ChecklistItem> lines = task.checklist();
+                lines.append(item);
+                return withChecklist(task, lines);
+            });
+        }
+        throw;
+    }
+    if (g.alive())
+        g.self->put(answer);
+}
+
+QCoro::Task<> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem item)
+{
+    const Guard g = guard();
+    mutate(taskId, [&item](const TodoItem &task) {
+        QList<ChecklistItem> lines = task.checklist();
+        for (ChecklistItem &line : lines) {
+            if (line.id() == item.id())
+                line = ChecklistItem(line.id(), line.title(), !line.isDone(), line.sort());
+        }
+        return withChecklist(task, lines);
+    });
+    VexloApi *client = api();
+    TodoItem answer;
+    try {
+        const std::optional<QString> tokenNow = token();
+        answer = co_await client->updateChecklistItem(taskId, item.id(), !item.isDone(), tokenNow);
+    } catch (const ApiError &) {
+        if (g.alive())
+            g.self->mutate(taskId, [&item](const TodoItem &task) { return withLine(task, item.id(), item); });
+        throw;
+    }
+    if (g.alive())
+        g.self->put(answer);
+}
+
+QCoro::Task<> TasksController::uploadAttachment(qint64 taskId, QString path, QString fileName)
+{
+    const Guard g = guard();
+    MultipartForm form;
+    form.addDiskFile(QStringLiteral("file"), fileName, path);
+    VexloApi *client = api();
+    const std::optional<QString> tokenNow = token();
+    TodoItem answer;
+    try {
+        answer = co_await client->uploadTaskAttachment(taskId, std::move(form), tokenNow);
+    } catch (const LocalFileError &) {
+        // The file went away or cannot be read: nothing was sent.
+        throw ApiError(ApiErrorKind::unknown, m_services.strings().composeAttachmentUnreadable());
+    }
+    if (g.alive())
+        g.self->put(answer);
+}
+
+QCoro::Task<> TasksController::removeAttachment(qint64 taskId, qint64 attachmentId)
+{
+    const Guard g = guard();
+    VexloApi *client = api();
+    const std::optional<QString> tokenNow = token();
+    const TodoItem answer = co_await client->removeAttachment(taskId, attachmentId, tokenNow);
+    if (g.alive())
+        g.self->put(answer);
+}
+
+} // namespace vexlo

@@ -1,0 +1,202 @@
+#include "support/ApiFailure.h"
+#include "support/TasksFixture.h"
+
+#include <QtTest>
+
+using namespace vexlo;
+using namespace vexlo::test;
+using namespace std::chrono_literals;
+
+// Loading the board list and the task lists, and the rules that drop answers of an earlier
+// identity or of an older load.
+class TasksLoadingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startLoadsBoardsThenMyWork();
+    void noBoardsLeavesMyWorkAlone();
+    void listQueries_data();
+    void listQueries();
+    void refusedBoardListIsTheError();
+    void firstLoadErrorThenRetry();
+    void failedReloadKeepsTheList();
+    void olderLoadAnsweredLastIsDropped();
+    void boardListAfterRebuildIsDropped();
+    void listAfterRebuildIsDropped();
+    void tokenOverrideGoesOnEveryCall();
+};
+
+void TasksLoadingTest::startLoadsBoardsThenMyWork()
+{
+    TasksFixture f;
+    QVERIFY(f.tasks.state().loading);
+    f.started();
+    const TasksState &state = f.tasks.state();
+    QCOMPARE(state.boards.size(), 2);
+    QCOMPARE(state.managed, QStringList{"acme.az"});
+    QCOMPARE(state.personalOpen, 2);
+    QVERIFY(!state.error);
+    QTRY_COMPARE(f.ids(myWorkView), (QList<qint64>{2, 10}));
+    QCOMPARE(f.count("GET", "/todos"), 1);
+    QCOMPARE(f.net.service.last().query.queryItemValue("scope"), QStringLiteral("assigned"));
+}
+
+void TasksLoadingTest::noBoardsLeavesMyWorkAlone()
+{
+    TasksFixture f;
+    f.net.on("GET", "/boards", FakeReply::data(QJsonArray{}));
+    f.started();
+    QCOMPARE(f.tasks.state().personalOpen, 0); // absent from the meta
+    QVERIFY(!f.tasks.state().listOf(myWorkView));
+    QCOMPARE(f.count("GET", "/todos"), 0);
+}
+
+void TasksLoadingTest::listQueries_data()
+{
+    QTest::addColumn<bool>("mine");
+    QTest::addColumn<qint64>("board"); // 0: none
+    QTest::addColumn<QString>("query");
+    QTest::newRow("my work") << true << qint64(0) << "scope=assigned";
+    QTest::newRow("personal") << false << qint64(0) << "";
+    QTest::newRow("board") << false << qint64(2) << "board=2";
+}
+
+void TasksLoadingTest::listQueries()
+{
+    QFETCH(bool, mine);
+    QFETCH(qint64, board);
+    QFETCH(QString, query);
+    TasksFixture f;
+    f.net.on("GET", "/boards", FakeReply::data(QJsonArray{}));
+    f.started();
+    const TasksView view{mine, board ? std::optional<qint64>(board) : std::nullopt};
+    await(f.tasks.load(view));
+    QCOMPARE(f.net.service.last().query.toString(), query);
+    QVERIFY(f.tasks.state().listOf(view));
+}
+
+void TasksLoadingTest::refusedBoardListIsTheError()
+{
+    TasksFixture f;
+    f.refuse("GET", "/boards", 500);
+    f.started();
+    QVERIFY(f.tasks.state().error);
+    QCOMPARE(f.tasks.state().errorMessage(), QStringLiteral("Refused."));
+
+    f.net.on("GET", "/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
+    auto again = f.tasks.loadBoards();
+    QVERIFY(f.tasks.state().loading);
+    QVERIFY(!f.tasks.state().error); // cleared when the next load starts
+    await(std::move(again));
+    QCOMPARE(f.tasks.state().boards.size(), 2);
+}
+
+void TasksLoadingTest::firstLoadErrorThenRetry()
+{
+    TasksFixture f;
+    f.started();
+    const TasksView board = TasksView::board(1);
+    f.refuse("GET", "/todos", 500);
+    await(f.tasks.load(board));
+    QCOMPARE(f.tasks.state().listError(board)->message(), QStringLiteral("Refused."));
+    QVERIFY(!f.tasks.state().fetching.contains(board));
+    QVERIFY(!f.tasks.state().listOf(board));
+
+    f.net.on("GET", "/todos", [](const RecordedRequest &request) { return TasksFixture::listFor(request); });
+    auto retry = f.tasks.load(board);
+    QVERIFY(f.tasks.state().fetching.contains(board));
+    QVERIFY(!f.tasks.state().listError(board));
+    await(std::move(retry));
+    QCOMPARE(f.ids(board), (QList<qint64>{10, 11, 12}));
+    QVERIFY(f.tasks.state().fetching.isEmpty());
+}
+
+void TasksLoadingTest::failedReloadKeepsTheList()
+{
+    TasksFixture f;
+    f.loadAll();
+    f.refuse("GET", "/todos", 503);
+    auto reload = f.tasks.load(personalView);
+    QVERIFY(!f.tasks.state().fetching.contains(personalView)); // a reload is not a first load
+    await(std::move(reload));
+    QCOMPARE(f.ids(personalView), (QList<qint64>{1, 2}));
+    QVERIFY(f.tasks.state().listErrors.isEmpty());
+}
+
+void TasksLoadingTest::olderLoadAnsweredLastIsDropped()
+{
+    TasksFixture f;
+    f.started();
+    int asked = 0;
+    f.net.on("GET", "/todos", [&asked](const RecordedRequest &) {
+        FakeReply reply = FakeReply::data(QJsonArray{taskJson(++asked)});
+        if (asked == 1)
+            reply.delay = 300ms;
+        return reply;
+    });
+    auto older = f.tasks.load(personalView);
+    QTRY_COMPARE(asked, 1);
+    await(f.tasks.load(personalView));
+    QCOMPARE(f.ids(personalView), QList<qint64>{2});
+    await(std::move(older));
+    QCOMPARE(f.ids(personalView), QList<qint64>{2});
+}
+
+void TasksLoadingTest::boardListAfterRebuildIsDropped()
+{
+    TasksFixture f;
+    f.started();
+    int asked = 0;
+    f.net.on("GET", "/boards", [&asked](const RecordedRequest &) {
+        FakeReply reply = FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta());
+        if (++asked == 1)
+            reply.delay = 200ms;
+        else
+            reply.hang = true; // the new identity's own answer has not come yet
+        return reply;
+    });
+    auto earlier = f.tasks.loadBoards();
+    QTRY_COMPARE(asked, 1);
+    f.tasks.rebuild();
+    await(std::move(earlier));
+    QVERIFY(f.tasks.state().loading);
+    QVERIFY(f.tasks.state().boards.isEmpty());
+    QVERIFY(f.tasks.state().lists.isEmpty());
+    QCOMPARE(asked, 2);
+}
+
+void TasksLoadingTest::listAfterRebuildIsDropped()
+{
+    TasksFixture f;
+    f.loadAll();
+    f.net.on("GET", "/todos", [](const RecordedRequest &request) {
+        FakeReply reply = TasksFixture::listFor(request);
+        if (request.query.hasQueryItem("board"))
+            reply = FakeReply::json(500, QJsonObject{{"message", "Down."}});
+        reply.delay = 200ms;
+        return reply;
+    });
+    auto failing = f.tasks.load(TasksView::board(2));
+    auto reload = f.tasks.load(personalView);
+    f.tasks.rebuild();
+    await(std::move(reload));
+    await(std::move(failing));
+    QVERIFY(!f.tasks.state().listOf(personalView));
+    QVERIFY(!f.tasks.state().listOf(TasksView::board(1)));
+    QVERIFY(!f.tasks.state().fetching.contains(TasksView::board(2)));
+    QVERIFY(f.tasks.state().listErrors.isEmpty());
+}
+
+void TasksLoadingTest::tokenOverrideGoesOnEveryCall()
+{
+    TasksFixture f;
+    f.token = QStringLiteral("company-token");
+    f.started();
+    await(f.tasks.load(personalView));
+    QVERIFY(failureOf(f.tasks.setDue(f.item(1), std::nullopt))); // unscripted: 404
+    QCOMPARE(f.net.service.requests().size(), 4); // boards, my work, personal, the change
+    for (const RecordedRequest &request : f.net.service.requests())
+        QCOMPARE(request.header("authorization"), QByteArray("Bearer company-token"));
+}
+
+QTEST_GUILESS_MAIN(TasksLoadingTest)
+#include "tst_tasks_loading.moc"
