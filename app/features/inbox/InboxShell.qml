@@ -142,7 +142,7 @@ Rectangle {
             SearchScreen {
                 anchors.fill: parent
                 onOpen: (message) => shell.pushMessage(message.uid, message.folderId,
-                    message.folderId === shellState.currentFolder ? shellState.currentFolder : "")
+                    shellState.listRefIfShown(message.folderId) ?? "")
             }
         }
     }

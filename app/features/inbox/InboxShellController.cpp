@@ -10,6 +10,7 @@
 #include "core/state/ProviderContainer.h"
 #include "core/state/ProviderWatch.h"
 #include "features/mail/CurrentFolderNotifier.h"
+#include "features/mail/FolderKinds.h"
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailFilter.h"
 #include "features/mail/MailboxController.h"
@@ -211,9 +212,17 @@ QVariant InboxShellController::qmlSelected() const
 
 QVariant InboxShellController::listRefFor(const QString &messageFolder) const
 {
-    const QString current = currentFolder();
     const int visible = m_wide ? m_tab : m_phoneTab;
-    if (visible != tabMail && messageFolder != current)
+    if (visible != tabMail)
+        return listRefIfShown(messageFolder);
+    return currentFolder();
+}
+
+QVariant InboxShellController::listRefIfShown(const QString &messageFolder) const
+{
+    // The inbox goes by several spellings ("inbox" at start, "INBOX" in rows): one list.
+    const QString current = currentFolder();
+    if (FolderKinds::listKey(messageFolder) != FolderKinds::listKey(current))
         return QVariant();
     return current;
 }

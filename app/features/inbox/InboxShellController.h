@@ -103,6 +103,8 @@ public:
     // The folder whose list a message screen updates: the current folder, or none (undefined)
     // for a search result of another folder.
     Q_INVOKABLE QVariant listRefFor(const QString &messageFolder) const;
+    // The current folder when a message of `messageFolder` is one of its list's rows, else null.
+    Q_INVOKABLE QVariant listRefIfShown(const QString &messageFolder) const;
     Q_INVOKABLE void pickFolder(const QString &folderId);
     Q_INVOKABLE void pickFilter(int filter);
     Q_INVOKABLE void pickFilterNamed(const QString &name);

@@ -49,6 +49,8 @@ void TestInboxShellState::listRefFollowsWhereTheMessageWasOpened_data()
     QTest::newRow("wide list, other folder") << true << 0 << "sent" << inbox;
     QTest::newRow("wide search, other folder") << true << 1 << "sent" << none;
     QTest::newRow("wide search, current folder") << true << 1 << "inbox" << inbox;
+    // The service's rows name the inbox "INBOX"; the shell opens it as "inbox" at start.
+    QTest::newRow("wide search, the inbox spelt otherwise") << true << 1 << "INBOX" << inbox;
     QTest::newRow("narrow mail tab, other folder") << false << 0 << "sent" << inbox;
 }
 
