@@ -292,34 +292,5 @@ void MessageScreenTest::openingAnAttachmentKeepsTheBody()
     QCOMPARE(body->pendingImages(), 0);
 }
 
-void MessageScreenTest::openingAnAttachmentKeepsTheBody()
-{
-    // The body shows the inline logo; the listed attachment is opened while it is shown.
-    QJsonObject message = htmlMessage();
-    message.insert(QStringLiteral("body_html"), QStringLiteral("<p>Hello team,</p><img src=\"cid:logo\">"));
-    m_service->on("GET", QStringLiteral("/api/v1/messages/481"), test::FakeReply::data(message));
-    m_service->on("GET", QStringLiteral("/api/v1/attachments/481/3"), test::FakeReply::raw(200, test::pngBytes(12, 8)));
-    m_service->on("GET", QStringLiteral("/api/v1/attachments/481/2"), test::FakeReply::raw(200, "%PDF-1.4"));
-
-    QQuickItem *root = loadMessage();
-    QVERIFY(root);
-    QTRY_VERIFY(test::itemNamed(root, QStringLiteral("attachmentRow")));
-    auto *body = root->findChild<MailBodyDocument *>();
-    QVERIFY(body);
-    // Shown with its picture: the refill once the logo arrived marks the body's text.
-    QTRY_VERIFY(body->pendingImages() == 0 && body->renderedHtml().contains(QStringLiteral("<!--")));
-    QCOMPARE(m_service->count("GET", QStringLiteral("/api/v1/attachments/481/3")), 1);
-
-    QSignalSpy rendered(body, &MailBodyDocument::rendered);
-    OpeningAttachments *opening = m_scene->container().read(openingAttachmentsProvider);
-    QSignalSpy openings(opening, &Notifier::stateChanged);
-    m_scene->click(test::itemNamed(root, QStringLiteral("attachmentRow")));
-    QTRY_COMPARE(m_service->count("GET", QStringLiteral("/api/v1/attachments/481/2")), 1);
-    QTRY_COMPARE(openings.size(), 2); // started, then done
-    QCOMPARE(rendered.size(), 0);
-    QCOMPARE(m_service->count("GET", QStringLiteral("/api/v1/attachments/481/3")), 1);
-    QCOMPARE(body->pendingImages(), 0);
-}
-
 QTEST_MAIN(MessageScreenTest)
 #include "tst_message_screen.moc"
