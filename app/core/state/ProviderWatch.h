@@ -14,13 +14,16 @@ namespace vexlo {
 // Follows the live notifier of a provider: `changed` runs on each of its state changes and
 // again once a fresh notifier has replaced a disposed one (an invalidation, a new session).
 // The fresh one is read after the current event, never from inside the container's disposal;
-// nothing is read once `owner` is gone or, when it is a notifier, disposed.
+// nothing is read once `owner` is gone or, when it is a notifier, disposed. With `wanted`,
+// a replacement is read only while it answers true (reading a provider can start a request:
+// nothing is asked for a session that has no use for it).
 template <class T>
 class ProviderWatch {
 public:
     ProviderWatch(ProviderContainer &container, const Provider<T> &provider, QObject *owner,
-                  std::function<void()> changed)
-        : m_container(&container), m_provider(&provider), m_owner(owner), m_changed(std::move(changed))
+                  std::function<void()> changed, std::function<bool()> wanted = {})
+        : m_container(&container), m_provider(&provider), m_owner(owner), m_changed(std::move(changed)),
+          m_wanted(std::move(wanted))
     {
         attach();
     }
@@ -60,6 +63,8 @@ private:
                 auto *notifier = qobject_cast<Notifier *>(m_owner);
                 if (!m_container || m_current || (notifier && notifier->isDisposed()))
                     return;
+                if (m_wanted && !m_wanted())
+                    return;
                 attach();
                 m_changed();
             });
@@ -70,6 +75,7 @@ private:
     const Provider<T> *m_provider;
     QObject *m_owner;
     std::function<void()> m_changed;
+    std::function<bool()> m_wanted;
     QPointer<T> m_current;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

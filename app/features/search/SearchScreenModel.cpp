@@ -1,5 +1,6 @@
 #include "features/search/SearchScreenModel.h"
 
+#include "core/cache/CacheAccountNotifier.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/FolderKinds.h"
 #include "features/search/SearchView.h"
@@ -48,8 +49,10 @@ void SearchScreenModel::setApp(AppFacade *app)
     m_app = app;
     m_folders.reset();
     if (m_app) {
+        // Once no mailbox is signed in (the screen is on its way out) no folder list is asked for.
         m_folders = std::make_unique<ProviderWatch<FoldersNotifier>>(
-            m_app->container(), foldersProvider, this, [this] { m_results.refreshOutgoing(); });
+            m_app->container(), foldersProvider, this, [this] { m_results.refreshOutgoing(); },
+            [this] { return m_app && m_app->container().read(cacheAccountProvider)->state().has_value(); });
         connect(m_app, &AppFacade::lChanged, this, &SearchScreenModel::viewChanged);
         // A new session builds a new search: follow it.
         disconnect(m_sessionLink);
