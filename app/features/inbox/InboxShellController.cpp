@@ -10,11 +10,11 @@
 #include "core/state/ProviderContainer.h"
 #include "core/state/ProviderWatch.h"
 #include "features/mail/CurrentFolderNotifier.h"
-#include "features/mail/FolderKinds.h"
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailFilter.h"
 #include "features/mail/MailboxController.h"
 #include "features/mail/MailboxState.h"
+#include "features/mail/MessageView.h"
 #include "features/mail/OpeningAttachments.h"
 #include "features/chat/ChatUnreadNotifier.h"
 #include "features/scheduled/ScheduledBadgeNotifier.h"
@@ -221,10 +221,8 @@ QVariant InboxShellController::listRefFor(const QString &messageFolder) const
 QVariant InboxShellController::listRefIfShown(const QString &messageFolder) const
 {
     // The inbox goes by several spellings ("inbox" at start, "INBOX" in rows): one list.
-    const QString current = currentFolder();
-    if (FolderKinds::listKey(messageFolder) != FolderKinds::listKey(current))
-        return QVariant();
-    return current;
+    const QString ref = MessageView::listRefFor(messageFolder, currentFolder());
+    return ref.isEmpty() ? QVariant() : QVariant(ref);
 }
 
 void InboxShellController::pickFolder(const QString &folderId)
