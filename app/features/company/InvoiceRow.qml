@@ -32,6 +32,7 @@ Item {
 
         background: Rectangle {
             color: "transparent"
+            clip: true
 
             Ripple {
                 anchors.fill: parent
