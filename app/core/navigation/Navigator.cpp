@@ -12,6 +12,11 @@ void Navigator::compose(const QVariantMap &args)
     openCompose(ComposeArgs::fromMap(args));
 }
 
+void Navigator::openPage(const QString &page, const QVariantMap &args)
+{
+    emit pageOpened(page, args);
+}
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo
