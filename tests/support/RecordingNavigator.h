@@ -11,8 +11,10 @@ namespace vexlo::test {
 class RecordingNavigator : public Navigator {
 public:
     QList<ComposeArgs> composed;
+    QList<std::pair<TodoItem, bool>> taskDetails; // the task and whether it was to be adopted
 
     void openCompose(const ComposeArgs &args) override { composed.append(args); }
+    void openTaskDetail(const TodoItem &task, bool adopt) override { taskDetails.append({task, adopt}); }
 
     // Takes the navigator's place in `container`; call it before anything reads the navigator.
     static RecordingNavigator &install(ProviderContainer &container)

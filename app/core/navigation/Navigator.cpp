@@ -12,6 +12,17 @@ void Navigator::compose(const QVariantMap &args)
     openCompose(ComposeArgs::fromMap(args));
 }
 
+void Navigator::openTaskDetail(const TodoItem &task, bool adopt)
+{
+    emit taskDetailOpened(QVariant::fromValue(task), adopt);
+}
+
+void Navigator::taskDetail(const QVariant &task, bool adopt)
+{
+    if (task.canConvert<TodoItem>())
+        openTaskDetail(task.value<TodoItem>(), adopt);
+}
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo
