@@ -41,7 +41,6 @@ Item {
             objectName: "priorityCaption"
             visible: !root.compact
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, Math.max(0, root.width - (root.none ? 0 : 19)))
             elide: Text.ElideRight
             maximumLineCount: 1
             text: root.caption

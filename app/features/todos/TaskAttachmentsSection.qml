@@ -77,6 +77,8 @@ Column {
                 ToolButton {
                     objectName: "attachmentRemove"
                     visible: !row.opening
+                    Layout.preferredWidth: 28
+                    Layout.preferredHeight: 28
                     padding: 5
                     contentItem: AppIcon {
                         width: 18
