@@ -230,8 +230,9 @@ public:
     // The caller's form, passed through untouched.
     QCoro::Task<TodoItem> uploadTaskAttachment(qint64 id, MultipartForm form,
                                                std::optional<QString> token = std::nullopt);
-    // Always with the vault's token.
-    QCoro::Task<QByteArray> taskAttachmentBytes(qint64 id, qint64 attachmentId);
+    // The raw bytes of a task's file, with the token override of task calls.
+    QCoro::Task<QByteArray> taskAttachmentBytes(qint64 id, qint64 attachmentId,
+                                                std::optional<QString> token = std::nullopt);
     QCoro::Task<TodoItem> removeAttachment(qint64 id, qint64 attachmentId,
                                            std::optional<QString> token = std::nullopt);
 

@@ -205,11 +205,12 @@ QCoro::Task<TodoItem> VexloApi::uploadTaskAttachment(qint64 id, MultipartForm fo
     co_return shape::objectOf<TodoItem>(result);
 }
 
-QCoro::Task<QByteArray> VexloApi::taskAttachmentBytes(qint64 id, qint64 attachmentId)
+QCoro::Task<QByteArray> VexloApi::taskAttachmentBytes(qint64 id, qint64 attachmentId,
+                                                      std::optional<QString> token)
 {
     const QString path =
         todoPath(id) + QStringLiteral("/attachments/") + QString::number(attachmentId);
-    const QByteArray bytes = co_await m_client.bytes(path);
+    const QByteArray bytes = co_await m_client.bytes(path, withToken(std::move(token)));
     co_return bytes;
 }
 

@@ -87,14 +87,16 @@ AttachmentFolder::AttachmentFolder(const QString &appSupport, const std::optiona
     m_path = QDir(m_root).filePath(QString::fromLatin1(digest.toHex().left(32)));
 }
 
-QString AttachmentFolder::fileName(qint64 uid, const QString &name)
+QString AttachmentFolder::fileName(qint64 uid, const QString &name) { return fileName(QString::number(uid), name); }
+
+QString AttachmentFolder::fileName(const QString &key, const QString &name)
 {
     QString cleaned = name;
     for (QChar &c : cleaned) {
         if (unsafeChar(c))
             c = u'_';
     }
-    return QString::number(uid) + u'_' + shortened(cleaned);
+    return key + u'_' + shortened(cleaned);
 }
 
 bool AttachmentFolder::ensureFolder() const
@@ -128,14 +130,26 @@ bool AttachmentFolder::ensureFolder() const
 std::optional<QString> AttachmentFolder::write(qint64 uid, const QString &name,
                                                const QByteArray &bytes) const
 {
+    return write(QString::number(uid), name, bytes);
+}
+
+std::optional<QString> AttachmentFolder::write(const QString &key, const QString &name,
+                                               const QByteArray &bytes) const
+{
     if (!ensureFolder()) {
         qCWarning(lcAttachments) << "attachment folder not usable";
         return std::nullopt;
     }
-    const QString base = fileName(uid, name);
+    const QString base = fileName(key, name);
     const QDir folder(m_path);
     for (int number = 1; number <= maxNumber; ++number) {
         const QString path = folder.filePath(number == 1 ? base : numbered(base, number));
+        // The key is ours and the name is cleaned of separators; whatever comes, the file
+        // stays directly inside the folder.
+        if (QFileInfo(path).absoluteDir() != QDir(folder.absolutePath())) {
+            qCWarning(lcAttachments) << "attachment file name leaves the folder";
+            return std::nullopt;
+        }
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, fileMode)) {
             if (taken(path))

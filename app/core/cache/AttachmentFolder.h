@@ -30,10 +30,13 @@ public:
     // and every control character replaced by "_", shortened to maxNameBytes (keeping its
     // extension). It never holds a separator, and never names "." or "..".
     static QString fileName(qint64 uid, const QString &name);
+    // The same with another key before the "_" ("task42" for a task's file).
+    static QString fileName(const QString &key, const QString &name);
 
     // Writes the bytes to a new file of the folder, flushed to disk; its path, or none when
     // the folder or the file could not be made or written (a partial file is removed).
     std::optional<QString> write(qint64 uid, const QString &name, const QByteArray &bytes) const;
+    std::optional<QString> write(const QString &key, const QString &name, const QByteArray &bytes) const;
 
     // Deletes the folder with everything in it; true when nothing is left.
     bool clear() const;

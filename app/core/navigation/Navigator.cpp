@@ -17,6 +17,17 @@ void Navigator::openPage(const QString &page, const QVariantMap &args)
     emit pageOpened(page, args);
 }
 
+void Navigator::openTaskDetail(const TodoItem &task, bool adopt)
+{
+    emit taskDetailOpened(QVariant::fromValue(task), adopt);
+}
+
+void Navigator::taskDetail(const QVariant &task, bool adopt)
+{
+    if (task.canConvert<TodoItem>())
+        openTaskDetail(task.value<TodoItem>(), adopt);
+}
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo

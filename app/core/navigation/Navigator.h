@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/Provider.h"
+#include "core/api/models/TodoItem.h"
 #include "features/compose/ComposeArgs.h"
 
 #include <QObject>
@@ -10,8 +11,8 @@
 
 namespace vexlo {
 
-// The one way a screen opens another from anywhere: the compose screen now; the chat thread,
-// the person sheet, task detail and pushed pages join it as their screens come. Screens ask
+// The one way a screen opens another from anywhere: the compose screen and a task's detail
+// now; the chat thread, the person sheet and pushed pages join it as their screens come. Screens ask
 // it and never know each other; the window's shell carries the requests out by listening to
 // its signals. Tests put a navigator of their own in its place
 // (ProviderContainer::overrideWith) and read what was asked.
@@ -33,11 +34,20 @@ public:
     // A page whose screen is not built yet shows a placeholder with its title.
     Q_INVOKABLE virtual void openPage(const QString &page, const QVariantMap &args = {});
 
+    // Opens a task's detail: a panel at the window's right edge on wide windows, a page on
+    // narrow ones. With `adopt` the task is kept in the tasks state first (it came from outside
+    // the loaded lists), so that the detail finds it.
+    virtual void openTaskDetail(const TodoItem &task, bool adopt);
+    // The same from QML, with a TodoItem.
+    Q_INVOKABLE void taskDetail(const QVariant &task, bool adopt = false);
+
 signals:
     // The shell pushes the compose screen for `args` (a ComposeArgs).
     void composeOpened(const QVariant &args);
     // The window pushes the page named `page` with `args`.
     void pageOpened(const QString &page, const QVariantMap &args);
+    // The window's task-detail host opens the detail of `task` (a TodoItem).
+    void taskDetailOpened(const QVariant &task, bool adopt);
 };
 
 extern const Provider<Navigator> navigatorProvider;

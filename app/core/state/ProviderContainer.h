@@ -143,7 +143,11 @@ private:
 
     template <class K>
     struct KeyHash {
-        size_t operator()(const K &key) const { return size_t(qHash(key)); }
+        size_t operator()(const K &key) const
+        {
+            using ::qHash; // a plain key (an id) hashes with Qt's own; key types bring theirs
+            return size_t(qHash(key));
+        }
     };
 
     // The shares of one held entry, and which shares they are.

@@ -17,15 +17,19 @@ struct DatePatterns {
     const char *numeric;       // numeric date with the year
     const char *longMonthDay;  // full month name and day
     const char *longDate;      // full month name, day and year
+    const char *monthDayYear;  // abbreviated month, day and year
 };
 
 const DatePatterns &patternsOf(Language language)
 {
-    static const DatePatterns az{"az_Latn_AZ", "HH:mm", "d MMM", "dd.MM.yyyy", "d MMMM", "d MMMM yyyy"};
-    static const DatePatterns en{"en_US", "HH:mm", "MMM d", "M/d/yyyy", "MMMM d", "MMMM d, yyyy"};
+    static const DatePatterns az{"az_Latn_AZ", "HH:mm", "d MMM", "dd.MM.yyyy", "d MMMM", "d MMMM yyyy",
+                                 "d MMM yyyy"};
+    static const DatePatterns en{"en_US", "HH:mm", "MMM d", "M/d/yyyy", "MMMM d", "MMMM d, yyyy",
+                                 "MMM d, yyyy"};
     static const DatePatterns ru{"ru_RU", "HH:mm", "d MMM", "dd.MM.yyyy", "d MMMM",
-                                 "d MMMM yyyy 'г'."};
-    static const DatePatterns tr{"tr_TR", "HH:mm", "d MMM", "dd.MM.yyyy", "d MMMM", "d MMMM yyyy"};
+                                 "d MMMM yyyy 'г'.", "d MMM yyyy 'г'."};
+    static const DatePatterns tr{"tr_TR", "HH:mm", "d MMM", "dd.MM.yyyy", "d MMMM", "d MMMM yyyy",
+                                 "d MMM yyyy"};
     switch (language) {
     case Language::az:
         return az;
@@ -110,6 +114,12 @@ QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const
 QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const Clock &clock)
 {
     return formatGroupLabel(date, l, clock.now());
+}
+
+QString formatShortDate(const QDateTime &local, const L &l, bool withYear)
+{
+    const DatePatterns &patterns = patternsOf(l.language());
+    return format(local, l.language(), withYear ? patterns.monthDayYear : patterns.monthDay);
 }
 
 } // namespace vexlo

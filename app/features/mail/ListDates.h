@@ -24,4 +24,8 @@ QString formatListDate(const std::optional<QDateTime> &date, const L &l, const C
 QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const QDateTime &now);
 QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const Clock &clock);
 
+// The abbreviated month and day of a local date ("Mar 3", "3 мар."), with the year when asked
+// ("Mar 3, 2025").
+QString formatShortDate(const QDateTime &local, const L &l, bool withYear);
+
 } // namespace vexlo

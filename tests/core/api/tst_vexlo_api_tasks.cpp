@@ -146,6 +146,9 @@ void VexloApiTasksTest::sendsTheRequest_data()
     row("taskAttachmentBytes with the vault's token",
         [](VexloApi &api) -> QCoro::Task<> { co_await api.taskAttachmentBytes(7, 12); },
         "GET", "/todos/7/attachments/12", "", "", vault, object);
+    row("taskAttachmentBytes with the tasks token",
+        [](VexloApi &api) -> QCoro::Task<> { co_await api.taskAttachmentBytes(7, 12, companyToken); },
+        "GET", "/todos/7/attachments/12", "", "", company, object);
     row("removeAttachment",
         [](VexloApi &api) -> QCoro::Task<> { co_await api.removeAttachment(7, 12, companyToken); },
         "DELETE", "/todos/7/attachments/12", "", "", company, object);

@@ -45,6 +45,9 @@ const Family<Probe, QString> folderProbe{
     ProviderScope::session};
 const Family<Probe, QString> processFamily{
     [](ProviderContainer &, const QString &key) { return new Probe(key); }};
+// Keyed by a plain id, as a task's feed is.
+const Family<Probe, qint64> idFamily{
+    [](ProviderContainer &, const qint64 &id) { return new Probe(QString::number(id)); }};
 
 // A provider that watches another one, as notifiers depending on each other do.
 class Watcher : public QObject {
@@ -130,6 +133,13 @@ void ProviderContainerTest::invalidateBuildsAfresh()
     container.invalidate(processFamily);
     QVERIFY(!container.contains(processFamily, QStringLiteral("a")));
     QVERIFY(!container.contains(processFamily, QStringLiteral("b")));
+
+    // One entry of a family keyed by an id goes alone (the hash of a plain key is Qt's own).
+    container.read(idFamily, qint64(7));
+    container.read(idFamily, qint64(8));
+    container.invalidate(idFamily, qint64(7));
+    QVERIFY(!container.contains(idFamily, qint64(7)));
+    QVERIFY(container.contains(idFamily, qint64(8)));
 }
 
 void ProviderContainerTest::sessionChangeDisposesSessionScoped()

@@ -24,6 +24,9 @@ public:
     bool isDone() const { return m_isDone; }
     qint64 sort() const { return m_sort; }
 
+    // Field by field: two copies of the same value compare equal.
+    bool operator==(const ChecklistItem &) const = default;
+
 private:
     qint64 m_id = 0;
     QString m_title;

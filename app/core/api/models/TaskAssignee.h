@@ -21,6 +21,9 @@ public:
     const QString &email() const { return m_email; }
     const QString &name() const { return m_name; }
 
+    // Field by field: two copies of the same value compare equal.
+    bool operator==(const TaskAssignee &) const = default;
+
 private:
     QString m_email;
     QString m_name;

@@ -27,6 +27,9 @@ public:
     // Bytes.
     qint64 size() const { return m_size; }
 
+    // Field by field: two copies of the same value compare equal.
+    bool operator==(const TaskAttachment &) const = default;
+
 private:
     QVariant mimeValue() const;
 

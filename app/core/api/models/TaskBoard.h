@@ -43,6 +43,9 @@ public:
     bool canManage() const { return m_canManage; }
     const QList<TaskGroup> &groups() const { return m_groups; }
 
+    // Field by field: two copies of the same value compare equal.
+    bool operator==(const TaskBoard &) const = default;
+
 private:
     QVariant colorValue() const;
     QVariant openCountValue() const;

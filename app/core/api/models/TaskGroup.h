@@ -28,6 +28,9 @@ public:
     const std::optional<QString> &color() const { return m_color; }
     qint64 sort() const { return m_sort; }
 
+    // Field by field: two copies of the same value compare equal.
+    bool operator==(const TaskGroup &) const = default;
+
 private:
     QVariant colorValue() const;
 

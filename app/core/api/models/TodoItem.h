@@ -109,6 +109,9 @@ public:
     // How many checklist lines are done.
     qint64 checklistDone() const;
 
+    // Field by field: two copies of the same value compare equal.
+    bool operator==(const TodoItem &) const = default;
+
 private:
     QVariant noteValue() const;
     QVariant dueAtValue() const;

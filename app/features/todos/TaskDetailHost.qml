@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vexlo
+
+// Carries out the navigator's requests for a task's detail in its window: on a window at least
+// 1000 wide a panel at the right edge (TaskDetailPanel), below that a page pushed on `pages`.
+// `messenger` is the window's snack bar: the page's, and the one a side panel's deletion
+// reports on once the panel has closed.
+//   TaskDetailHost { pages: stack; messenger: windowSnack }
+Item {
+    id: host
+
+    property StackView pages: null
+    property var messenger: null
+    // The panel open now, if any.
+    property var panel: null
+
+    function open(task, adopt) {
+        if (adopt)
+            taskEdits.adopt(task)
+        const board = taskEdits.viewBoardOf(task)
+        if (TaskText.isWide(Window.width)) {
+            panel = panelComponent.createObject(host, { taskId: task.id, viewBoard: board })
+            panel.open()
+        } else if (pages) {
+            pages.push(pageComponent, { taskId: task.id, viewBoard: board })
+        }
+    }
+
+    TaskEdits {
+        id: taskEdits
+        app: App
+    }
+
+    Connections {
+        target: App.navigator
+        function onTaskDetailOpened(task, adopt) { host.open(task, adopt) }
+    }
+
+    Component {
+        id: panelComponent
+
+        TaskDetailPanel {
+            windowMessenger: host.messenger
+        }
+    }
+
+    Component {
+        id: pageComponent
+
+        TaskDetailScreen {
+            id: page
+
+            inPanel: false
+            messenger: host.messenger
+            // Closes this page and whatever stands on it, never a page below it.
+            onCloseRequested: {
+                const stack = page.StackView.view
+                if (!stack)
+                    return
+                const index = page.StackView.index
+                if (index > 0)
+                    stack.pop(stack.get(index - 1))
+                else
+                    stack.clear()
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vexlo
+
+// A task's detail at the right edge of a wide window, over the whole height: min(0.46 × the
+// window's width, 560) wide, sliding in from the right, with a snack bar of its own. A click
+// on the shade beside it closes it, as does the detail's Close.
+Popup {
+    id: panel
+
+    property int taskId: 0
+    property var viewBoard
+    property var windowMessenger: null
+    readonly property alias screen: detailScreen
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(App.c.shadow.r, App.c.shadow.g, App.c.shadow.b, App.c.isDark ? 0.45 : 0.22)
+    }
+    width: parent ? Math.min(0.46 * parent.width, 560) : 560
+    height: parent ? parent.height : 600
+    x: parent ? parent.width - width : 0
+    y: 0
+    padding: 0
+    Material.theme: App.appTheme.materialTheme
+    Material.elevation: 12
+
+    enter: Transition {
+        NumberAnimation {
+            property: "x"
+            from: panel.parent ? panel.parent.width : 0
+            to: panel.parent ? panel.parent.width - panel.width : 0
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: [0.2, 0.0, 0.0, 1.0, 1.0, 1.0]
+            duration: App.reduceMotion ? 0 : 250
+        }
+    }
+
+    background: Rectangle {
+        color: App.c.background
+    }
+
+    contentItem: TaskDetailScreen {
+        id: detailScreen
+
+        taskId: panel.taskId
+        viewBoard: panel.viewBoard
+        inPanel: true
+        messenger: panelSnack
+        windowMessenger: panel.windowMessenger
+        onCloseRequested: panel.close()
+    }
+
+    SnackNote {
+        id: panelSnack
+
+        objectName: "panelSnack"
+        parent: panel.contentItem
+    }
+
+    onClosed: destroy()
+}

@@ -1,0 +1,179 @@
+#include "features/todos/TaskEdits.h"
+
+#include "core/api/models/ChecklistItem.h"
+#include "core/auth/AuthController.h"
+#include "core/state/Detached.h"
+#include "core/state/ProviderContainer.h"
+#include "features/todos/TaskActions.h"
+#include "features/todos/TaskPeople.h"
+#include "features/todos/TaskQmlValues.h"
+#include "features/todos/TaskViewProviders.h"
+#include "features/todos/TasksController.h"
+#include "features/todos/TasksLog.h"
+
+#include <QJSValue>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <memory>
+
+namespace vexlo {
+
+using taskqml::momentOf;
+using taskqml::variantsOf;
+
+namespace {
+
+TodoItem taskOf(const QVariant &value) { return value.value<TodoItem>(); }
+
+QList<TaskAssignee> peopleOf(const QVariant &value) { return taskqml::valuesOf<TaskAssignee>(value); }
+
+} // namespace
+
+void TaskEdits::setApp(AppFacade *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    emit appChanged();
+}
+
+TasksController *TaskEdits::tasks() const { return m_app ? m_app->container().read(todosProvider) : nullptr; }
+
+bool TaskEdits::run(const std::function<QCoro::Task<>(TasksController &)> &operation, QObject *messenger,
+                    const QJSValue &done, const char *what)
+{
+    TasksController *controller = tasks();
+    if (!controller)
+        return false;
+    QPointer<QObject> reporter(messenger);
+    QPointer<TaskEdits> self(this);
+    QCoro::Task<> action = operation(*controller);
+    detached(
+        [action = std::make_shared<QCoro::Task<>>(std::move(action)), reporter, self, done]() -> QCoro::Task<> {
+            const bool ok = co_await runTaskActionWith(reporter, std::move(*action));
+            // The callback belongs to the screen: it is called only while the screen lives.
+            if (self && done.isCallable())
+                done.call({QJSValue(ok)});
+        },
+        lcTasks, what);
+    return true;
+}
+
+void TaskEdits::setStatus(const QVariant &task, const QString &status, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    const TaskStatus value = parseTaskStatus(QJsonValue(status));
+    run([item, value](TasksController &c) { return c.setStatus(item, value); }, messenger, done, "setting a status");
+}
+
+void TaskEdits::setPriority(const QVariant &task, const QVariant &priority, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    const std::optional<TaskPriority> value = taskqml::priorityOf(priority);
+    run([item, value](TasksController &c) { return c.setPriority(item, value); }, messenger, done,
+        "setting a priority");
+}
+
+void TaskEdits::setDue(const QVariant &task, const QVariant &when, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    const std::optional<QDateTime> value = momentOf(when);
+    run([item, value](TasksController &c) { return c.setDue(item, value); }, messenger, done, "setting a due date");
+}
+
+void TaskEdits::setStart(const QVariant &task, const QVariant &when, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    const std::optional<QDateTime> value = momentOf(when);
+    run([item, value](TasksController &c) { return c.setStart(item, value); }, messenger, done,
+        "setting a start date");
+}
+
+void TaskEdits::moveToGroup(const QVariant &task, qint64 groupId, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    run([item, groupId](TasksController &c) { return c.moveToGroup(item, groupId); }, messenger, done,
+        "moving a task to a group");
+}
+
+void TaskEdits::setAssignees(const QVariant &task, const QVariant &people, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    const QList<TaskAssignee> value = peopleOf(people);
+    run([item, value](TasksController &c) { return c.setAssignees(item, value); }, messenger, done,
+        "setting assignees");
+}
+
+void TaskEdits::removeAssignee(const QVariant &task, const QString &email, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    run([item, email](TasksController &c) { return c.removeAssignee(item, email); }, messenger, done,
+        "removing an assignee");
+}
+
+void TaskEdits::remove(const QVariant &task, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    run([item](TasksController &c) { return c.remove(item); }, messenger, done, "deleting a task");
+}
+
+void TaskEdits::toggleChecklistItem(qint64 taskId, const QVariant &item, QObject *messenger, const QJSValue &done)
+{
+    const ChecklistItem line = item.value<ChecklistItem>();
+    run([taskId, line](TasksController &c) { return c.toggleChecklistItem(taskId, line); }, messenger, done,
+        "ticking a checklist line");
+}
+
+void TaskEdits::removeChecklistItem(qint64 taskId, const QVariant &item, QObject *messenger, const QJSValue &done)
+{
+    const ChecklistItem line = item.value<ChecklistItem>();
+    run([taskId, line](TasksController &c) { return c.removeChecklistItem(taskId, line); }, messenger, done,
+        "removing a checklist line");
+}
+
+void TaskEdits::addChecklistItem(qint64 taskId, const QString &title, QObject *messenger, const QJSValue &done)
+{
+    run([taskId, title](TasksController &c) { return c.addChecklistItem(taskId, title); }, messenger, done,
+        "adding a checklist line");
+}
+
+void TaskEdits::adopt(const QVariant &task)
+{
+    if (TasksController *controller = tasks(); controller && task.canConvert<TodoItem>())
+        controller->adopt(task.value<TodoItem>());
+}
+
+QVariant TaskEdits::viewBoardOf(const QVariant &task)
+{
+    const std::optional<qint64> board = taskOf(task).boardId();
+    return board ? QVariant(*board) : QVariant();
+}
+
+TaskStaffNotifier *TaskEdits::staff() const { return m_app ? m_app->container().read(taskStaffProvider) : nullptr; }
+
+QVariantList TaskEdits::candidates(const QVariant &current, const QVariant &domain) const
+{
+    const TaskStaffNotifier *notifier = staff();
+    const QList<StaffMember> members =
+        notifier ? notifier->state().value.value_or(QList<StaffMember>()) : QList<StaffMember>();
+    const OwnPerson own = m_app ? ownPersonOf(m_app->auth()->state()) : OwnPerson{};
+    const std::optional<QString> wanted =
+        domain.isValid() && !domain.isNull() && !domain.toString().isEmpty() ? std::optional(domain.toString())
+                                                                             : std::nullopt;
+    return variantsOf(assigneeCandidates(members, peopleOf(current), wanted, own));
+}
+
+QVariantList TaskEdits::toggled(const QVariant &chosen, const QVariant &person)
+{
+    return variantsOf(toggledAssignee(peopleOf(chosen), person.value<TaskAssignee>()));
+}
+
+bool TaskEdits::chosen(const QVariant &chosen, const QString &email)
+{
+    const QList<TaskAssignee> people = peopleOf(chosen);
+    return std::any_of(people.begin(), people.end(),
+                       [&](const TaskAssignee &person) { return person.email().compare(email, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace vexlo

@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vexlo
+
+// The task pickers and the edit actions built on them. Each picker takes the control that was
+// clicked (`anchor`: on wide windows a single choice opens as a menu under it) and calls
+// `done` once with the answer:
+//   pickStatus      the status, or undefined when dismissed
+//   pickPriority    {value: priority or undefined for "—"}, or undefined when dismissed
+//   pickGroup       the group id, or undefined (at once, showing nothing, without groups)
+//   pickDate        {value: date, or null for "Clear"}, or undefined ("Cancel", dismissed)
+//   pickColor       the palette colour, or undefined
+//   pickAssignees   the chosen people (maybe none), or undefined
+//   askName         {name, domain}, or undefined
+//   confirm         true only for "Delete"
+// The pickers belong to this item: they close with the screen that holds it. The edit actions
+// apply the answer at once through `edits` and report a refusal on `messenger`, which the
+// caller takes before the picker opens.
+//   TaskPickers { id: pickers; edits: taskEdits }   ...   pickers.editStatus(cell, task, snack)
+Item {
+    id: root
+
+    required property TaskEdits edits
+    readonly property bool wide: TaskText.isWide(Window.width)
+    // The picker open now, for tests and for closing it with the screen.
+    property var openPicker: null
+
+    function anchorPoint(anchor) {
+        if (!anchor)
+            return Qt.point(0, 0)
+        const p = anchor.mapToItem(Overlay.overlay, 0, anchor.height)
+        return Qt.point(p.x, p.y)
+    }
+
+    function show(component, props, done) {
+        const picker = component.createObject(root, props)
+        picker.finished.connect((result) => {
+            if (root.openPicker === picker)
+                root.openPicker = null
+            done(result)
+        })
+        openPicker = picker
+        picker.open()
+        return picker
+    }
+
+    function choose(anchor, title, options, current, captionOf, leadingOf, done) {
+        return show(choiceComponent, {
+            shape: wide ? "menu" : "sheet", at: anchorPoint(anchor), title: title, options: options,
+            current: current, captionOf: captionOf, leadingOf: leadingOf
+        }, done)
+    }
+
+    function pickStatus(anchor, current, done) {
+        choose(anchor, App.l.text("taskStatusTitle"), TaskText.statuses, current,
+               (s) => TaskText.statusLabel(App.l, s), (s) => ({ color: TaskText.statusColor(App.c, s) }),
+               (picked) => done(picked === undefined ? undefined : picked.value))
+    }
+
+    function pickPriority(anchor, current, done) {
+        choose(anchor, App.l.text("taskPriorityTitle"), TaskText.priorities, current,
+               (p) => TaskText.priorityLabel(App.l, p),
+               (p) => (p === undefined || p === null ? { dash: true } : { flag: TaskText.priorityColor(App.c, p) }),
+               done)
+    }
+
+    function pickGroup(anchor, board, current, done) {
+        const groups = board ? board.groups : []
+        if (groups.length === 0) {
+            done(undefined)
+            return
+        }
+        const ids = groups.map((g) => g.id)
+        const byId = (id) => groups.find((g) => g.id === id)
+        const selected = current !== undefined && current !== null ? current : ids[0]
+        choose(anchor, App.l.text("taskGroupTitle"), ids, selected, (id) => byId(id).name,
+               (id) => ({ color: TaskText.groupColor(App.c, byId(id)) }),
+               (picked) => done(picked === undefined ? undefined : picked.value))
+    }
+
+    function pickDate(anchor, current, title, done) {
+        show(dateComponent, { title: title, current: current }, done)
+    }
+
+    function pickColor(anchor, current, done) {
+        show(colorComponent, { current: current },
+             (picked) => done(picked === undefined ? undefined : picked.value))
+    }
+
+    function pickAssignees(anchor, current, domain, done) {
+        show(assigneeComponent, { shape: wide ? "dialog" : "sheet", current: current, domain: domain },
+             (picked) => done(picked === undefined ? undefined : picked.value))
+    }
+
+    function askName(anchor, hint, title, domains, initial, done) {
+        show(nameComponent, { shape: wide ? "dialog" : "sheet", hint: hint, title: title,
+                              domains: domains || [], initial: initial || "" },
+             (picked) => done(picked === undefined ? undefined : picked.value))
+    }
+
+    function confirm(anchor, message, title, done) {
+        show(confirmComponent, { title: title, message: message },
+             (picked) => done(picked !== undefined && picked.value === true))
+    }
+
+    // The edit sheet for `task` (undefined for a new task in the view of board `viewBoard`).
+    // Its "Delete" asks first, then deletes with the refusal on `messenger`. `done` is called
+    // once the sheet and what follows it are over.
+    function openEditor(task, viewBoard, messenger, done) {
+        show(editorComponent, { task: task, viewBoard: viewBoard }, (result) => {
+            if (result === undefined || result.value !== "delete") {
+                if (done)
+                    done()
+                return
+            }
+            confirm(null, task.title, App.l.text("taskDeleteQuestion"), (yes) => {
+                if (yes)
+                    edits.remove(task, messenger)
+                if (done)
+                    done()
+            })
+        })
+    }
+
+    // --- edit actions: the picker, then the change with its refusal on `messenger` ----------
+
+    function editStatus(anchor, task, messenger, done) {
+        pickStatus(anchor, TaskText.effectiveStatus(task), (status) => {
+            if (status !== undefined)
+                edits.setStatus(task, status, messenger, done)
+        })
+    }
+
+    function editPriority(anchor, task, messenger, done) {
+        pickPriority(anchor, task.priority, (picked) => {
+            if (picked !== undefined)
+                edits.setPriority(task, picked.value, messenger, done)
+        })
+    }
+
+    function editDue(anchor, task, messenger, done) {
+        pickDate(anchor, task.dueAt, App.l.text("taskDueTitle"), (picked) => {
+            if (picked !== undefined)
+                edits.setDue(task, picked.value, messenger, done)
+        })
+    }
+
+    function editStart(anchor, task, messenger, done) {
+        pickDate(anchor, task.startAt, App.l.text("taskStartTitle"), (picked) => {
+            if (picked !== undefined)
+                edits.setStart(task, picked.value, messenger, done)
+        })
+    }
+
+    function editGroup(anchor, task, board, messenger, done) {
+        pickGroup(anchor, board, task.groupId, (id) => {
+            if (id !== undefined)
+                edits.moveToGroup(task, id, messenger, done)
+        })
+    }
+
+    function editPeople(anchor, task, board, messenger, done) {
+        pickAssignees(anchor, task.assignees, board ? board.domain : undefined, (people) => {
+            if (people !== undefined)
+                edits.setAssignees(task, people, messenger, done)
+        })
+    }
+
+    Component {
+        id: choiceComponent
+        TaskChoicePicker {}
+    }
+    Component {
+        id: dateComponent
+        TaskDatePicker {}
+    }
+    Component {
+        id: colorComponent
+        TaskColorPicker {}
+    }
+    Component {
+        id: assigneeComponent
+        TaskAssigneePicker {
+            edits: root.edits
+        }
+    }
+    Component {
+        id: nameComponent
+        TaskNameAsk {}
+    }
+    Component {
+        id: editorComponent
+        TaskEditSheet {
+            pickers: root
+        }
+    }
+    Component {
+        id: confirmComponent
+        TaskConfirm {}
+    }
+}

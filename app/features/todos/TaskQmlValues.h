@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/api/models/TaskPriority.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QJSValue>
+#include <QList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+// How the task screens' QML values come back to C++: a date or undefined, an id or undefined,
+// a JS array of model values.
+namespace vexlo::taskqml {
+
+inline std::optional<QDateTime> momentOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    const QDateTime moment = value.toDateTime();
+    return moment.isValid() ? std::optional(moment) : std::nullopt;
+}
+
+// A priority's wire name; undefined, null or "" for none.
+inline std::optional<TaskPriority> priorityOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return parseTaskPriority(QJsonValue(value.toString()));
+}
+
+inline QVariantList listOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant().toList();
+    return value.toList();
+}
+
+// The items of the list that hold a T, in order.
+template <class T>
+QList<T> valuesOf(const QVariant &list)
+{
+    QList<T> out;
+    for (const QVariant &item : listOf(list)) {
+        if (item.canConvert<T>())
+            out.append(item.value<T>());
+    }
+    return out;
+}
+
+template <class T>
+QVariantList variantsOf(const QList<T> &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const T &value : values)
+        out.append(QVariant::fromValue(value));
+    return out;
+}
+
+} // namespace vexlo::taskqml

@@ -1,0 +1,494 @@
+#include "core/api/models/TaskUpdate.h"
+#include "core/cache/AttachmentFolder.h"
+#include "core/navigation/Navigator.h"
+#include "features/todos/TaskAttachmentFiles.h"
+#include "features/todos/TaskDetailModel.h"
+#include "features/todos/TaskUpdatesFeed.h"
+#include "support/RecordingMessenger.h"
+#include "support/TaskScene.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vexlo;
+using namespace vexlo::test;
+
+namespace {
+
+QJsonObject attachmentJson(qint64 id, const QString &name)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"size", 4}};
+}
+
+const QByteArray shellSnippet = R"(
+    Item {
+        anchors.fill: parent
+        property alias depth: stack.depth
+        property alias busy: stack.busy
+        property alias host: host
+        StackView { id: stack; anchors.fill: parent; initialItem: Item {} }
+        TaskDetailHost { id: host; pages: stack; messenger: snack }
+        SnackNote { id: snack; objectName: "windowSnack" }
+    })";
+
+const QByteArray editorSnippet = R"(
+    Item {
+        anchors.fill: parent
+        property int finished: 0
+        TaskEdits { id: taskEdits; app: App }
+        TaskPickers { id: pickers; objectName: "pickers"; edits: taskEdits }
+        SnackNote { id: snack; objectName: "snack" }
+        function edit(task, board) { pickers.openEditor(task, board, snack, () => finished++) }
+    })";
+
+} // namespace
+
+// The task detail: its rows for each shape of task, the three narrow selections, closing
+// itself when the task goes (also under an open picker), deletion reported by the window once
+// the panel has closed, the files, the updates' permissions and the edit sheet.
+class TaskDetailTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { WarningLog::install(); }
+    void rowsByShape_data();
+    void rowsByShape();
+    void selectionsChangeOnlyWithTheirTask();
+    void closesWhenDeletedElsewhere_data();
+    void closesWhenDeletedElsewhere();
+    void refusedPanelDeletionShowsOnTheWindow();
+    void openingFiles_data();
+    void openingFiles();
+    void uploadingFiles();
+    void updatePermissions_data();
+    void updatePermissions();
+    void sendingUpdates();
+    void sheetAddsWithTheBoardsFirstGroup();
+    void sheetKeepsWhatWasTypedWhenRefused();
+    void sheetForPersonalTasks();
+    void sheetEditsAndDeletes();
+    void pictures();
+};
+
+void TaskDetailTest::rowsByShape_data()
+{
+    QTest::addColumn<QJsonObject>("task");
+    QTest::addColumn<QJsonObject>("board"); // empty: no board in the list
+    QTest::addColumn<QVariantMap>("expect");
+    const QJsonObject launch = TasksFixture::boardsJson().at(0).toObject();
+    const QJsonObject bare{{"id", 5}, {"name", "Bare"}, {"domain", "acme.az"}};
+    const QString yesterday = QDateTime(QDate::currentDate().addDays(-1), QTime(12, 0)).toUTC().toString(Qt::ISODate);
+    QTest::newRow("no board") << taskJson(1, {{"note", "   "}}) << QJsonObject()
+                              << QVariantMap{{"origin", "Personal"}, {"originDot", false}, {"showGroup", false},
+                                             {"showAssignees", false}, {"showAuthor", false}, {"note", ""},
+                                             {"startText", "No start date"}, {"dueText", "No due date"},
+                                             {"checklistHeader", "Checklist"}, {"updatesHeader", "Updates"}};
+    QTest::newRow("a board not in the list") << taskJson(2, {{"board_id", 9}, {"author", assigneeJson("a@acme.az", "A")}})
+                                             << QJsonObject()
+                                             << QVariantMap{{"origin", "Personal"}, {"showAssignees", false},
+                                                            {"showAuthor", false}};
+    QTest::newRow("board without groups") << taskJson(3, {{"board_id", 5}, {"group_id", 11}}) << bare
+                                          << QVariantMap{{"origin", "Bare"}, {"originDot", false}, {"showGroup", false},
+                                                         {"showAssignees", true}};
+    QTest::newRow("unknown group") << taskJson(4, {{"board_id", 1}, {"group_id", 99}}) << launch
+                                   << QVariantMap{{"origin", "Launch"}, {"originDot", false}, {"showGroup", true},
+                                                  {"groupName", "—"}, {"groupColor", AppColors::light().textTertiary}};
+    QTest::newRow("known group, author, counts")
+        << taskJson(10, {{"board_id", 1}, {"group_id", 11}, {"author", assigneeJson("lale@acme.az", "Lale")},
+                         {"note", " Call back "}, {"updates_count", 2},
+                         {"checklist", QJsonArray{QJsonObject{{"id", 1}, {"title", "a"}, {"is_done", true}},
+                                                  QJsonObject{{"id", 2}, {"title", "b"}},
+                                                  QJsonObject{{"id", 3}, {"title", "c"}}}}})
+        << launch
+        << QVariantMap{{"origin", "Launch · Plan"}, {"originDot", true}, {"originColor", QColor("#7F77DD")},
+                       {"groupName", "Plan"}, {"showAuthor", true}, {"authorName", "Lale"}, {"note", "Call back"},
+                       {"checklistHeader", "Checklist · 1/3"}, {"updatesHeader", "Updates · 2"}};
+    QTest::newRow("open and due yesterday") << taskJson(6, {{"due_at", yesterday}}) << QJsonObject()
+                                            << QVariantMap{{"dueText", "Overdue · Yesterday"}, {"overdue", true}};
+    QTest::newRow("done and due yesterday")
+        << taskJson(7, {{"due_at", yesterday}, {"done_at", yesterday}}) << QJsonObject()
+        << QVariantMap{{"dueText", "Yesterday"}, {"overdue", false}, {"status", "done"}};
+}
+
+void TaskDetailTest::rowsByShape()
+{
+    QFETCH(QJsonObject, task);
+    QFETCH(QJsonObject, board);
+    QFETCH(QVariantMap, expect);
+    TasksState state;
+    state.loading = false;
+    if (!board.isEmpty())
+        state.boards = {TaskBoard::parse(board)};
+    state.loose.insert(task.value("id").toInteger(), TodoItem::parse(task));
+    const TaskDetailModel::Selection selection = TaskDetailModel::select(state, task.value("id").toInteger());
+    QVERIFY(selection.task);
+    const QVariantMap view = TaskDetailModel::viewOf(selection, LEn(), AppColors::light(), QDateTime::currentDateTime());
+    for (auto it = expect.cbegin(); it != expect.cend(); ++it)
+        QVERIFY2(view.value(it.key()) == it.value(),
+                 qPrintable(it.key() + ": " + view.value(it.key()).toString() + " != " + it.value().toString()));
+}
+
+void TaskDetailTest::selectionsChangeOnlyWithTheirTask()
+{
+    TaskScene t;
+    t.loadAll();
+    TaskDetailModel model;
+    model.setApp(&t.scene->facade());
+    model.setTaskId(10);
+    QVERIFY(model.present());
+    QCOMPARE(model.view().value("origin").toString(), QStringLiteral("Launch · Plan"));
+    QVERIFY(model.manages()); // board 1 is of the managed domain
+    QSignalSpy changes(&model, &TaskDetailModel::selectionChanged);
+    t.on("PATCH", "/todos/11", FakeReply::data(taskJson(11, {{"board_id", 1}, {"group_id", 12}, {"status", "stuck"}})));
+    await(t.tasks().setStatus(*t.item(11), TaskStatus::stuck));
+    QCOMPARE(changes.size(), 0);
+    t.on("PATCH", "/todos/10", FakeReply::data(TasksFixture::task10()));
+    await(t.tasks().setPriority(*t.item(10), TaskPriority::low));
+    QVERIFY(changes.size() >= 1);
+}
+
+void TaskDetailTest::closesWhenDeletedElsewhere_data()
+{
+    QTest::addColumn<bool>("withPicker");
+    QTest::newRow("nothing open over it") << false;
+    QTest::newRow("a picker open over it") << true;
+}
+
+void TaskDetailTest::closesWhenDeletedElsewhere()
+{
+    QFETCH(bool, withPicker);
+    TaskScene t(QSize(480, 800));
+    t.loadAll();
+    t.on("DELETE", "/todos/10", FakeReply::data(QJsonObject()));
+    QQuickItem *shell = t.load(shellSnippet);
+    QVERIFY(shell);
+    t.scene->container().read(navigatorProvider)->openTaskDetail(*t.item(10), false);
+    QTRY_COMPARE(shell->property("depth").toInt(), 2);
+    QTRY_VERIFY(!shell->property("busy").toBool());
+    QTRY_VERIFY(t.named("statusRow"));
+    if (withPicker) {
+        t.click(itemNamed(t.named("statusRow"), "propValue"));
+        QTRY_COMPARE(t.allNamed("choiceRow").size(), 4);
+    }
+    // Deleted from another list.
+    await(t.tasks().remove(*t.item(10)));
+    // Its own route closes, the page below stays, and the picker goes with the detail.
+    QTRY_COMPARE(shell->property("depth").toInt(), 1);
+    QTRY_VERIFY(t.allNamed("choiceRow").isEmpty());
+    QTRY_VERIFY(!t.named("statusRow"));
+}
+
+void TaskDetailTest::refusedPanelDeletionShowsOnTheWindow()
+{
+    TaskScene t(QSize(1400, 800));
+    t.loadAll();
+    t.refuse("DELETE", "/todos/11");
+    QQuickItem *shell = t.load(shellSnippet);
+    QVERIFY(shell);
+    t.scene->container().read(navigatorProvider)->openTaskDetail(*t.item(11), false);
+    QTRY_VERIFY(t.named("deleteButton"));
+    // Once it has slid in.
+    QObject *panel = qvariant_cast<QObject *>(shell->property("host").value<QObject *>()->property("panel"));
+    QTRY_COMPARE(panel->property("x").toReal(), 1400 - 560.0);
+    t.click(t.named("deleteButton"));
+    QTRY_VERIFY(t.named("confirmDelete"));
+    QCOMPARE(t.named("confirmTitle")->property("text").toString(), QStringLiteral("Delete this task?"));
+    QCOMPARE(t.named("confirmMessage")->property("text").toString(), QStringLiteral("Task 11"));
+    t.click(t.named("confirmDelete"));
+    // The panel closes with the task; the refusal shows on the window, and the task is back.
+    QTRY_VERIFY(!t.named("closeButton"));
+    QObject *windowSnack = shell->findChild<QObject *>("windowSnack");
+    QTRY_VERIFY(windowSnack->property("visible").toBool());
+    QCOMPARE(windowSnack->property("text").toString(), QStringLiteral("Refused."));
+    QVERIFY(t.item(11));
+}
+
+void TaskDetailTest::openingFiles_data()
+{
+    QTest::addColumn<int>("status");   // of the download
+    QTest::addColumn<bool>("opens");   // whether the system opens the file
+    QTest::addColumn<QString>("told"); // "" for nothing
+    QTest::newRow("downloaded and opened") << 200 << true << "";
+    QTest::newRow("no application") << 200 << false << "No app found to open this file.";
+    QTest::newRow("not found") << 404 << true << "Not found.";
+}
+
+void TaskDetailTest::openingFiles()
+{
+    QFETCH(int, status);
+    QFETCH(bool, opens);
+    TaskScene t;
+    t.loadAll();
+    t.scene->platform().urls.succeed = opens;
+    t.on("GET", "/todos/10/attachments/5",
+         status == 200 ? FakeReply::raw(200, "%PDF") : FakeReply::json(status, QJsonObject{}));
+    TaskAttachmentFiles files;
+    files.setApp(&t.scene->facade());
+    files.setTaskId(10);
+    RecordingMessenger messenger;
+    const TaskAttachment file = TaskAttachment::parse(attachmentJson(5, "a:b/c.pdf"));
+    await(files.openNow(file, &messenger));
+    QTEST(messenger.shown.value(0), "told");
+    QVERIFY(!files.openingId().isValid());
+    if (status != 200) {
+        QVERIFY(t.scene->platform().urls.openedUrls.isEmpty());
+        return;
+    }
+    // Kept in the account's private folder under a clean name, readable by the user alone.
+    const AttachmentFolder folder(t.scene->platform().paths.appSupport(), std::nullopt);
+    const QString path = QDir(folder.path()).filePath("task10_a_b_c.pdf");
+    QCOMPARE(t.scene->platform().urls.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("%PDF"));
+    QCOMPARE(written.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+}
+
+void TaskDetailTest::uploadingFiles()
+{
+    TaskScene t;
+    t.loadAll();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("hello");
+    file.close();
+    QJsonObject answer = TasksFixture::task10();
+    answer.insert("attachments", QJsonArray{attachmentJson(9, "notes.txt")});
+    t.on("POST", "/todos/10/attachments", FakeReply::data(answer));
+    TaskAttachmentFiles files;
+    files.setApp(&t.scene->facade());
+    files.setTaskId(10);
+    RecordingMessenger messenger;
+    // A second upload while one runs does nothing.
+    files.upload(QUrl::fromLocalFile(path), &messenger);
+    QVERIFY(files.uploading());
+    files.upload(QUrl::fromLocalFile(path), &messenger);
+    QTRY_VERIFY(!files.uploading());
+    QCOMPARE(t.count("POST", "/todos/10/attachments"), 1);
+    QCOMPARE(t.lastTo("POST", "/todos/10/attachments").parts().value(0).fileName, QStringLiteral("notes.txt"));
+    QCOMPARE(t.item(10)->attachments().size(), 1);
+    QVERIFY(messenger.shown.isEmpty());
+    // A refusal is told, never as a failed download.
+    t.refuse("POST", "/todos/10/attachments");
+    await(files.uploadNow(path, &messenger));
+    QCOMPARE(messenger.shown, QStringList{"Refused."});
+    QVERIFY(!files.uploading());
+}
+
+void TaskDetailTest::updatePermissions_data()
+{
+    QTest::addColumn<qint64>("task");
+    QTest::addColumn<bool>("mine");
+    QTest::addColumn<bool>("deletable");
+    QTest::newRow("own update on a personal task") << qint64(1) << true << true;
+    QTest::newRow("another's update on a personal task") << qint64(1) << false << false;
+    QTest::newRow("another's update on a managed board") << qint64(10) << false << true;
+    QTest::newRow("own update on a managed board") << qint64(10) << true << true;
+}
+
+void TaskDetailTest::updatePermissions()
+{
+    QFETCH(qint64, task);
+    QFETCH(bool, mine);
+    TaskScene t;
+    t.loadAll();
+    t.on("GET", QStringLiteral("/todos/%1/updates").arg(task), FakeReply::data(QJsonArray{}));
+    const TaskDetailModel::Selection selection = TaskDetailModel::select(t.tasks().state(), task);
+    TaskUpdatesFeed feed;
+    feed.setApp(&t.scene->facade());
+    feed.setTaskId(task);
+    feed.setManages(selection.manages);
+    const TaskUpdate update = TaskUpdate::parse(QJsonObject{{"id", 3}, {"body", "Done"}, {"mine", mine}});
+    QTEST(feed.canDelete(QVariant::fromValue(update)), "deletable");
+}
+
+void TaskDetailTest::sendingUpdates()
+{
+    TaskScene t;
+    t.loadAll();
+    t.on("GET", "/todos/10/updates", FakeReply::data(QJsonArray{}));
+    TaskUpdatesFeed feed;
+    feed.setApp(&t.scene->facade());
+    feed.setTaskId(10);
+    QTRY_VERIFY(feed.feed() && !feed.feed()->loading());
+    RecordingMessenger messenger;
+    QSignalSpy sent(&feed, &TaskUpdatesFeed::sent);
+    feed.send(QStringLiteral("   "), &messenger);
+    QCOMPARE(feed.sending(), false);
+    t.refuse("POST", "/todos/10/updates");
+    await(feed.sendNow(QStringLiteral("Half done"), &messenger));
+    QCOMPARE(messenger.shown, QStringList{"Refused."});
+    QCOMPARE(sent.size(), 0); // the text stays in the field
+    t.on("POST", "/todos/10/updates",
+         FakeReply::data(QJsonObject{{"id", 4}, {"body", "Half done"}, {"mine", true}}));
+    await(feed.sendNow(QStringLiteral("Half done"), &messenger));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(feed.feed()->state().value->size(), 1);
+    QCOMPARE(t.item(10)->updatesCount(), 2);
+}
+
+void TaskDetailTest::sheetAddsWithTheBoardsFirstGroup()
+{
+    TaskScene t(QSize(480, 900));
+    t.loadAll();
+    t.on("POST", "/todos", FakeReply::data(taskJson(30, {{"board_id", 1}, {"group_id", 11}, {"title", "Print"}})));
+    QQuickItem *screen = t.load(editorSnippet);
+    QVERIFY(screen);
+    QMetaObject::invokeMethod(screen, "edit", Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant(1)));
+    QTRY_VERIFY(t.named("titleField"));
+    QCOMPARE(t.named("sheetTitle")->property("text").toString(), QStringLiteral("New task"));
+    QVERIFY(t.named("groupRow")->isVisible());
+    QCOMPARE(t.named("groupRow")->property("value").toString(), QStringLiteral("Plan"));
+    QCOMPARE(t.named("peopleRow")->property("value").toString(), QStringLiteral("Unassigned"));
+    // A blank title does nothing.
+    t.click(t.named("sheetSave"));
+    QTest::qWait(50);
+    QCOMPARE(t.count("POST", "/todos"), 0);
+    t.named("titleField")->setProperty("text", "  Print  ");
+    t.named("noteField")->setProperty("text", "   ");
+    t.click(t.named("sheetSave"));
+    QTRY_COMPARE(screen->property("finished").toInt(), 1);
+    const QJsonObject sent = t.lastTo("POST", "/todos").json().toObject();
+    QCOMPARE(sent.value("title").toString(), QStringLiteral("Print"));
+    QCOMPARE(sent.value("board_id").toInteger(), 1);
+    QCOMPARE(sent.value("group_id").toInteger(), 11);
+    QVERIFY(!sent.contains("note"));
+    QTRY_VERIFY(!t.named("titleField"));
+    QVERIFY(t.item(30));
+}
+
+void TaskDetailTest::sheetKeepsWhatWasTypedWhenRefused()
+{
+    TaskScene t(QSize(480, 900));
+    t.loadAll();
+    t.refuse("POST", "/todos");
+    QQuickItem *screen = t.load(editorSnippet);
+    QVERIFY(screen);
+    QMetaObject::invokeMethod(screen, "edit", Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant(1)));
+    QTRY_VERIFY(t.named("titleField"));
+    t.named("titleField")->setProperty("text", "Print");
+    t.named("noteField")->setProperty("text", "Two copies");
+    t.click(t.named("sheetSave"));
+    QTRY_VERIFY(t.named("sheetError")->isVisible());
+    QCOMPARE(t.named("sheetError")->property("text").toString(), QStringLiteral("Refused."));
+    QCOMPARE(t.named("titleField")->property("text").toString(), QStringLiteral("Print"));
+    QCOMPARE(t.named("noteField")->property("text").toString(), QStringLiteral("Two copies"));
+    QCOMPARE(screen->property("finished").toInt(), 0);
+    QCOMPARE(t.tasks().state().listOf(TasksView::board(1))->size(), 3);
+}
+
+void TaskDetailTest::sheetForPersonalTasks()
+{
+    TaskScene t(QSize(480, 900));
+    t.loadAll();
+    t.on("POST", "/todos", FakeReply::data(taskJson(31, {{"title", "Milk"}})));
+    QQuickItem *screen = t.load(editorSnippet);
+    QVERIFY(screen);
+    QMetaObject::invokeMethod(screen, "edit", Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
+    QTRY_VERIFY(t.named("titleField"));
+    QVERIFY(!t.named("groupRow")->isVisible());
+    QVERIFY(!t.named("peopleRow")->isVisible());
+    t.named("titleField")->setProperty("text", "Milk");
+    t.click(t.named("sheetSave"));
+    QTRY_COMPARE(screen->property("finished").toInt(), 1);
+    const QJsonObject sent = t.lastTo("POST", "/todos").json().toObject();
+    QVERIFY(!sent.contains("board_id"));
+    QVERIFY(!sent.contains("group_id"));
+    QVERIFY(!sent.contains("assignee_emails"));
+}
+
+void TaskDetailTest::sheetEditsAndDeletes()
+{
+    TaskScene t(QSize(480, 900));
+    t.loadAll();
+    QJsonObject stuck = TasksFixture::task10();
+    stuck.insert("status", "stuck");
+    t.on("PATCH", "/todos/10", FakeReply::data(stuck));
+    t.on("DELETE", "/todos/10", FakeReply::data(QJsonObject()));
+    QQuickItem *screen = t.load(editorSnippet);
+    QVERIFY(screen);
+
+    // Dismissed: nothing sent.
+    QMetaObject::invokeMethod(screen, "edit", Q_ARG(QVariant, QVariant::fromValue(*t.item(10))), Q_ARG(QVariant, QVariant(1)));
+    QTRY_VERIFY(t.named("titleField"));
+    QCOMPARE(t.named("sheetTitle")->property("text").toString(), QStringLiteral("Tasks"));
+    QCOMPARE(t.named("peopleRow")->property("value").toString(), QStringLiteral("Ann"));
+    t.click(itemsNamed(t.named("statusSwitch"), "segment").at(2));
+    QTest::keyClick(&t.scene->view(), Qt::Key_Escape);
+    QTRY_COMPARE(screen->property("finished").toInt(), 1);
+    QTRY_VERIFY(!t.named("titleField"));
+    QCOMPARE(t.count("PATCH", "/todos/10"), 0);
+    QCOMPARE(t.item(10)->status(), TaskStatus::todo);
+
+    // Saved: the status changed, the same group is not sent.
+    QMetaObject::invokeMethod(screen, "edit", Q_ARG(QVariant, QVariant::fromValue(*t.item(10))), Q_ARG(QVariant, QVariant(1)));
+    QTRY_VERIFY(t.named("titleField"));
+    t.click(itemsNamed(t.named("statusSwitch"), "segment").at(2));
+    t.click(t.named("sheetSave"));
+    QTRY_COMPARE(screen->property("finished").toInt(), 2);
+    QTRY_VERIFY(!t.named("titleField"));
+    const QJsonObject sent = t.lastTo("PATCH", "/todos/10").json().toObject();
+    QCOMPARE(sent.value("status").toString(), QStringLiteral("stuck"));
+    QCOMPARE(sent.value("title").toString(), QStringLiteral("Task 10"));
+    QVERIFY(!sent.contains("group_id"));
+    QCOMPARE(t.item(10)->status(), TaskStatus::stuck);
+
+    // Delete, then Cancel: the task stays; Delete, then Delete: it goes.
+    for (const char *answer : {"confirmCancel", "confirmDelete"}) {
+        QMetaObject::invokeMethod(screen, "edit", Q_ARG(QVariant, QVariant::fromValue(*t.item(10))), Q_ARG(QVariant, QVariant(1)));
+        QTRY_VERIFY(t.named("sheetDelete"));
+        t.click(t.named("sheetDelete"));
+        QTRY_VERIFY(!t.named("sheetDelete"));
+        QTRY_VERIFY(t.named(answer));
+        t.click(t.named(answer));
+        QTRY_VERIFY(!t.named(answer));
+    }
+    QTRY_COMPARE(t.count("DELETE", "/todos/10"), 1);
+    QTRY_VERIFY(!t.item(10));
+}
+
+void TaskDetailTest::pictures()
+{
+    // The detail as a side panel and as a page, and the edit sheet, for people to look at:
+    // written into the folder VEXLO_PICTURES names (docs/screens/ of the source tree).
+    const QString folder = QString::fromLocal8Bit(qgetenv("VEXLO_PICTURES"));
+    if (folder.isEmpty())
+        QSKIP("VEXLO_PICTURES names no folder for the pictures");
+    for (const int width : {1400, 480}) {
+        TaskScene t(QSize(width, 860));
+        t.loadAll();
+        t.on("GET", "/todos/10/updates",
+             FakeReply::data(QJsonArray{QJsonObject{{"id", 1}, {"body", "Draft sent to the printer; waiting for the proof."},
+                                                    {"mine", true}, {"author", assigneeJson("ann@acme.az", "Ann")},
+                                                    {"created_at", QDateTime::currentDateTimeUtc().addSecs(-7200).toString(Qt::ISODate)}}}));
+        QQuickItem *shell = t.load(shellSnippet);
+        QVERIFY(shell);
+        QJsonObject shown = TasksFixture::task10();
+        shown.insert("note", "Posters for the launch, A2 and A3.");
+        shown.insert("author", assigneeJson("lale@acme.az", "Lale Aliyeva"));
+        shown.insert("attachments", QJsonArray{QJsonObject{{"id", 5}, {"name", "poster.pdf"}, {"size", 482133}}});
+        t.tasks().adopt(TodoItem::parse(shown));
+        t.scene->container().read(navigatorProvider)->openTaskDetail(TodoItem::parse(shown), true);
+        QTRY_VERIFY(t.named("updateTile"));
+        QTest::qWait(400);
+        const QImage shot = t.scene->view().grabWindow();
+        QVERIFY(shot.save(folder + (width > 1000 ? "/task-detail-panel.png" : "/task-detail-page.png")));
+        if (width < 1000) {
+            QQuickItem *screen = t.load(editorSnippet);
+            QMetaObject::invokeMethod(screen, "edit", Q_ARG(QVariant, QVariant::fromValue(*t.item(10))),
+                                      Q_ARG(QVariant, QVariant(1)));
+            QTRY_VERIFY(t.named("titleField"));
+            QTest::qWait(400);
+            QVERIFY(t.scene->view().grabWindow().save(folder + "/task-edit-sheet.png"));
+        }
+    }
+}
+
+QTEST_MAIN(TaskDetailTest)
+#include "tst_task_detail.moc"
