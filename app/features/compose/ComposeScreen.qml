@@ -247,6 +247,7 @@ Rectangle {
                     trailing: Button {
                         objectName: "ccToggle"
                         flat: true
+                        Material.foreground: App.c.accent
                         font.capitalization: Font.MixedCase
                         text: screen.v.showCc ? App.l.text("composeHideCc") : App.l.text("composeCc")
                         onClicked: {
@@ -266,6 +267,7 @@ Rectangle {
                     trailing: Button {
                         objectName: "bccToggle"
                         flat: true
+                        Material.foreground: App.c.accent
                         font.capitalization: Font.MixedCase
                         text: screen.showBcc ? App.l.text("composeHideBcc") : App.l.text("composeBccToggle")
                         onClicked: screen.showBcc = !screen.showBcc
