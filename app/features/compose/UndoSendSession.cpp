@@ -83,41 +83,15 @@ void UndoSendSession::finish(UndoSendEnd end)
 
 QCoro::Task<UndoSendEnd> UndoSendSession::commit()
 {
-    if (m_ended) {
-        const UndoSendEnd end = co_await outcome();
-        co_return end;
-    }
-    m_ended = true;
-    dispose();
-    QPointer<UndoSendSession> self(this);
-    QPointer<VexloApi> api = m_api;
-    std::optional<ScheduledMessage> answer;
-    std::optional<ApiError> failure;
-    try {
-        if (!api)
-            throw ApiError(ApiErrorKind::unknown, QString());
-        answer = co_await api->sendScheduledNow(m_message.id(), m_token);
-    } catch (const ApiError &error) {
-        failure = error;
-    } catch (const std::exception &error) {
-        qCWarning(lcUndoSend) << "release of a held send:" << error.what();
-        failure = ApiError(ApiErrorKind::unknown, QString());
-    }
-    if (!self)
-        co_return UndoSendEnd::failed;
-    if (failure) {
-        self->m_error = failure;
-        self->finish(UndoSendEnd::failed);
-    } else if (answer->isFailed()) {
-        self->m_error = ApiError(ApiErrorKind::server, answer->lastError().value_or(QString()));
-        self->finish(UndoSendEnd::failed);
-    } else {
-        self->finish(UndoSendEnd::sent);
-    }
-    co_return *self->m_end;
+    return decide(true);
 }
 
 QCoro::Task<UndoSendEnd> UndoSendSession::undo()
+{
+    return decide(false);
+}
+
+QCoro::Task<UndoSendEnd> UndoSendSession::decide(bool release)
 {
     if (m_ended) {
         const UndoSendEnd end = co_await outcome();
@@ -127,23 +101,33 @@ QCoro::Task<UndoSendEnd> UndoSendSession::undo()
     dispose();
     QPointer<UndoSendSession> self(this);
     QPointer<VexloApi> api = m_api;
+    const qint64 id = m_message.id();
+    const std::optional<QString> token = m_token;
+    std::optional<ScheduledMessage> answer;
     std::optional<ApiError> failure;
     try {
         if (!api)
             throw ApiError(ApiErrorKind::unknown, QString());
-        co_await api->cancelScheduled(m_message.id(), m_token);
+        if (release)
+            answer = co_await api->sendScheduledNow(id, token);
+        else
+            answer = co_await api->cancelScheduled(id, token);
     } catch (const ApiError &error) {
         failure = error;
     } catch (const std::exception &error) {
-        qCWarning(lcUndoSend) << "undo of a held send:" << error.what();
+        qCWarning(lcUndoSend) << "held send:" << error.what();
         failure = ApiError(ApiErrorKind::unknown, QString());
     }
     if (!self)
-        co_return UndoSendEnd::undoFailed;
-    if (!failure) {
+        co_return release ? UndoSendEnd::failed : UndoSendEnd::undoFailed;
+    self->m_error = failure;
+    if (release) {
+        if (!failure && answer->isFailed())
+            self->m_error = ApiError(ApiErrorKind::server, answer->lastError().value_or(QString()));
+        self->finish(self->m_error ? UndoSendEnd::failed : UndoSendEnd::sent);
+    } else if (!failure) {
         self->finish(UndoSendEnd::undone);
     } else {
-        self->m_error = failure;
         const bool late = failure->kind() == ApiErrorKind::validation || failure->status() == 409;
         self->finish(late ? UndoSendEnd::tooLate : UndoSendEnd::undoFailed);
     }

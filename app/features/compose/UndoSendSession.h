@@ -63,6 +63,9 @@ signals:
 
 private:
     QCoro::Task<UndoSendEnd> outcome();
+    // The first of commit and undo makes its one call (send now, or cancel); later ones wait
+    // for the end it decided.
+    QCoro::Task<UndoSendEnd> decide(bool release);
     void finish(UndoSendEnd end);
 
     QPointer<VexloApi> m_api;

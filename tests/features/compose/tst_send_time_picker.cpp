@@ -77,6 +77,25 @@ private slots:
 private:
     std::unique_ptr<SendTimePickerModel> model(std::optional<QDateTime> current = std::nullopt);
     QQuickItem *overlay() { return m_scene->view().contentItem(); }
+    // A bare SendTimePanel over the scene, reachable as the root's `panel`.
+    QQuickItem *loadPanel()
+    {
+        return m_scene->load(R"(
+            Item {
+                anchors.fill: parent
+                property alias panel: sendLater
+                SendTimePanel { id: sendLater }
+            }
+        )");
+    }
+    // Opens the root's panel for the scripted target; null when it does not open.
+    QObject *openPanel(QQuickItem *root)
+    {
+        QObject *panel = root->property("panel").value<QObject *>();
+        QMetaObject::invokeMethod(panel, "showFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(&m_target)),
+                                  Q_ARG(QVariant, QVariant()));
+        return QTest::qWaitFor([panel] { return panel->property("opened").toBool(); }) ? panel : nullptr;
+    }
 
     std::unique_ptr<test::QuickScene> m_scene;
     ScriptedTarget m_target;
@@ -272,18 +291,10 @@ void SendTimePickerTest::panelKind()
     QFETCH(int, width);
     QFETCH(QString, kind);
     m_scene->view().resize(width, 760);
-    QQuickItem *root = m_scene->load(R"(
-        Item {
-            anchors.fill: parent
-            property alias panel: sendLater
-            SendTimePanel { id: sendLater }
-        }
-    )");
+    QQuickItem *root = loadPanel();
     QVERIFY(root);
-    QObject *panel = root->property("panel").value<QObject *>();
-    QMetaObject::invokeMethod(panel, "showFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(&m_target)),
-                              Q_ARG(QVariant, QVariant()));
-    QTRY_VERIFY(panel->property("opened").toBool());
+    QObject *panel = openPanel(root);
+    QVERIFY(panel);
     QCOMPARE(panel->objectName(), kind);
     QQuickItem *handle = test::itemNamed(overlay(), QStringLiteral("dragHandle"));
     QVERIFY(handle);
@@ -314,10 +325,8 @@ void SendTimePickerTest::panelSchedulesAndCloses()
         }
     )");
     QVERIFY(root);
-    QObject *panel = root->property("panel").value<QObject *>();
-    QMetaObject::invokeMethod(panel, "showFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(&m_target)),
-                              Q_ARG(QVariant, QVariant()));
-    QTRY_VERIFY(panel->property("opened").toBool());
+    QObject *panel = openPanel(root);
+    QVERIFY(panel);
 
     QQuickItem *afternoon = test::itemNamed(overlay(), QStringLiteral("preset-tomorrowAfternoon"));
     QVERIFY(afternoon);
@@ -337,18 +346,10 @@ void SendTimePickerTest::panelSchedulesAndCloses()
 
 void SendTimePickerTest::dismissedDateDialogKeepsChoice()
 {
-    QQuickItem *root = m_scene->load(R"(
-        Item {
-            anchors.fill: parent
-            property alias panel: sendLater
-            SendTimePanel { id: sendLater }
-        }
-    )");
+    QQuickItem *root = loadPanel();
     QVERIFY(root);
-    QObject *panel = root->property("panel").value<QObject *>();
-    QMetaObject::invokeMethod(panel, "showFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(&m_target)),
-                              Q_ARG(QVariant, QVariant()));
-    QTRY_VERIFY(panel->property("opened").toBool());
+    QObject *panel = openPanel(root);
+    QVERIFY(panel);
     m_scene->click(test::itemNamed(overlay(), QStringLiteral("preset-custom")));
     QQuickItem *cancel = nullptr;
     QTRY_VERIFY((cancel = test::itemNamed(overlay(), QStringLiteral("dateCancel"))) && cancel->isVisible());
