@@ -7,12 +7,13 @@ import Vexlo
 // actions of a message (send now, change time, edit, cancel). Pulled down, it refreshes.
 // The shell puts the title and its refresh button around it.
 //   ScheduledListScreen { anchors.fill: parent }
-Item {
+Rectangle {
     id: screen
 
     readonly property alias list: scheduled
 
     objectName: "scheduledListScreen"
+    color: App.c.background
 
     ScheduledListModel {
         id: scheduled

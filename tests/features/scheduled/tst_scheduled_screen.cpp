@@ -146,6 +146,7 @@ void ScheduledScreenTest::screenListsOpenMessages()
     QVERIFY(!test::itemNamed(root, "scheduled-3")->isEnabled());
     QCOMPARE(test::itemNamed(test::itemNamed(root, "scheduled-5"), "rowChip")->property("text").toString(),
              QStringLiteral("Scheduled"));
+    QVERIFY(m_scene->view().grabWindow().save(QStringLiteral("/tmp/scheduled-list.png")));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 
@@ -181,9 +182,9 @@ void ScheduledScreenTest::panelOffersByDraft()
     QTRY_VERIFY((cancel = test::itemNamed(overlay(), "action-cancel")) && cancel->isVisible());
     QCOMPARE(textOf(test::itemNamed(overlay(), "actionsTitle")), title);
     QStringList shown;
-    for (const QString &name : {"action-sendNow", "action-changeTime", "action-edit", "action-cancel"}) {
+    for (const char *name : {"action-sendNow", "action-changeTime", "action-edit", "action-cancel"}) {
         if (test::itemNamed(overlay(), name))
-            shown.append(name);
+            shown.append(QString::fromLatin1(name));
     }
     QCOMPARE(shown, actions);
 
