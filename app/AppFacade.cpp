@@ -52,6 +52,8 @@ ThemeController *AppFacade::theme() const { return m_container.read(themeModePro
 
 Navigator *AppFacade::navigator() const { return m_container.read(navigatorProvider); }
 
+SnackHost *AppFacade::snacks() const { return m_container.read(snackHostProvider); }
+
 AppColors AppFacade::c() const { return m_container.read(appColorsScopeProvider)->c(); }
 
 AppTheme AppFacade::appTheme() const { return m_container.read(appColorsScopeProvider)->theme(); }

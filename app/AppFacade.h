@@ -8,6 +8,7 @@
 #include "core/theme/AppTheme.h"
 #include "core/theme/ThemeController.h"
 #include "core/update/UpdateInstallState.h"
+#include "core/widgets/SnackHost.h"
 #include "l10n/L.h"
 
 #include <QObject>
@@ -32,6 +33,7 @@ class AppFacade : public QObject {
     Q_PROPERTY(vexlo::LocaleController *locale READ locale CONSTANT)
     Q_PROPERTY(vexlo::ThemeController *theme READ theme CONSTANT)
     Q_PROPERTY(vexlo::Navigator *navigator READ navigator CONSTANT)
+    Q_PROPERTY(vexlo::SnackHost *snacks READ snacks CONSTANT)
     Q_PROPERTY(vexlo::AppColors c READ c NOTIFY cChanged)
     Q_PROPERTY(vexlo::AppTheme appTheme READ appTheme NOTIFY cChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
@@ -55,6 +57,8 @@ public:
     ThemeController *theme() const;
     // Opens screens from anywhere (compose, ...).
     Navigator *navigator() const;
+    // The window's snack bars.
+    SnackHost *snacks() const;
     // The palette in force and the Material settings built from it.
     AppColors c() const;
     AppTheme appTheme() const;

@@ -105,8 +105,8 @@ public:
     QCoro::Task<ScheduledMessage> scheduleMessage(MultipartForm form);
     // A null or absent "data" gives an empty list.
     QCoro::Task<QList<ScheduledMessage>> scheduled();
-    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id);
-    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id);
+    QCoro::Task<ScheduledMessage> sendScheduledNow(qint64 id, std::optional<QString> token = std::nullopt);
+    QCoro::Task<ScheduledMessage> cancelScheduled(qint64 id, std::optional<QString> token = std::nullopt);
     // `sendAt`: local time with its numeric UTC offset, as the caller formats it.
     QCoro::Task<ScheduledMessage> reschedule(qint64 id, QString sendAt);
 

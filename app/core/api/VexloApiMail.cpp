@@ -181,17 +181,17 @@ QCoro::Task<QList<ScheduledMessage>> VexloApi::scheduled()
     co_return shape::listOf<ScheduledMessage>(result);
 }
 
-QCoro::Task<ScheduledMessage> VexloApi::sendScheduledNow(qint64 id)
+QCoro::Task<ScheduledMessage> VexloApi::sendScheduledNow(qint64 id, std::optional<QString> token)
 {
     const QString path = QStringLiteral("/scheduled/") + QString::number(id) + QStringLiteral("/send");
-    const ApiResult<QJsonValue> result = co_await m_client.post(path);
+    const ApiResult<QJsonValue> result = co_await m_client.post(path, withToken(std::move(token)));
     co_return shape::objectOf<ScheduledMessage>(result);
 }
 
-QCoro::Task<ScheduledMessage> VexloApi::cancelScheduled(qint64 id)
+QCoro::Task<ScheduledMessage> VexloApi::cancelScheduled(qint64 id, std::optional<QString> token)
 {
     const ApiResult<QJsonValue> result =
-        co_await m_client.del(QStringLiteral("/scheduled/") + QString::number(id));
+        co_await m_client.del(QStringLiteral("/scheduled/") + QString::number(id), withToken(std::move(token)));
     co_return shape::objectOf<ScheduledMessage>(result);
 }
 

@@ -24,7 +24,7 @@ Rectangle {
         id: shellState
 
         wide: shell.wide
-        onNotice: (text) => snack.show(text)
+        onNotice: (text) => App.snacks.notice(text)
         onSearchFocusRequested: if (wideSearch) wideSearch.forceActiveFocus()
         onDrawerCloseRequested: narrowDrawer.close()
     }
@@ -51,13 +51,13 @@ Rectangle {
         pages.push(messagePage, { uid: uid, folder: folder, listRef: listRef });
     }
 
-    // The compose screen and the person sheet come with their own areas; until then they are
-    // simple pages. Compose opens through the navigator from wherever it is asked for.
+    // Compose opens through the navigator from wherever it is asked for, as a full page above
+    // the shell. The person sheet comes with its own area; until then it is a simple page.
     Connections {
         target: App.navigator
 
         function onComposeOpened(args) {
-            pages.push(composePage);
+            pages.push(composePage, { args: args });
         }
     }
 
@@ -110,7 +110,7 @@ Rectangle {
         id: messagePage
 
         MessageScreen {
-            onNotice: (text) => snack.show(text)
+            onNotice: (text) => App.snacks.notice(text)
             onPersonRequested: (email) => shell.showPerson(email)
             onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
         }
@@ -339,9 +339,18 @@ Rectangle {
                     Layout.fillHeight: true
                     currentIndex: shellState.tab === 1 ? 1 : 0
 
-                    MailListScreen {
-                        folderId: shellState.scheduledFolder ? "inbox" : shellState.currentFolder
-                        onOpen: (message) => shell.open(message)
+                    Item {
+                        MailListScreen {
+                            anchors.fill: parent
+                            visible: !shellState.scheduledFolder
+                            folderId: shellState.scheduledFolder ? "inbox" : shellState.currentFolder
+                            onOpen: (message) => shell.open(message)
+                        }
+                        Loader {
+                            anchors.fill: parent
+                            active: shellState.scheduledFolder
+                            sourceComponent: ScheduledListScreen {}
+                        }
                     }
                     SearchScreen {
                         embedded: true
@@ -401,7 +410,7 @@ Rectangle {
                         folder: reader.folder
                         listRef: reader.listRef
                         closeAction: () => shellState.clearSelection()
-                        onNotice: (text) => snack.show(text)
+                        onNotice: (text) => App.snacks.notice(text)
                                     onPersonRequested: (email) => shell.showPerson(email)
                         onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
                     }
@@ -413,7 +422,7 @@ Rectangle {
     Component { id: morePane; PlaceholderPage { title: App.l.text("inboxMore"); icon: "settings" } }
     Component { id: chatPane; PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" } }
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
-    Component { id: composePage; PlaceholderPage { title: App.l.text("inboxNewMessage"); icon: "edit" } }
+    Component { id: composePage; ComposeScreen {} }
     Component { id: personPage; PlaceholderPage { icon: "person" } }
 
     Drawer {
@@ -514,8 +523,14 @@ Rectangle {
                         id: narrowList
 
                         anchors.fill: parent
+                        visible: !shellState.scheduledFolder
                         folderId: shellState.scheduledFolder ? "inbox" : shellState.currentFolder
                         onOpen: (message) => shell.open(message)
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        active: shellState.scheduledFolder
+                        sourceComponent: ScheduledListScreen {}
                     }
                     ComposeFab {
                         anchors.right: parent.right
@@ -600,10 +615,9 @@ Rectangle {
         }
     }
 
-    // Short confirmations of the screens (moves, refusals).
-    SnackNote {
-        id: snack
-
+    // The window's snack bars: confirmations, refusals, Undo of a move, the undo-send bar.
+    SnackHostView {
         objectName: "shellSnack"
+        bottomGap: shell.wide ? 24 : 80
     }
 }

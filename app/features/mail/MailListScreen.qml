@@ -35,7 +35,14 @@ Item {
         id: actions
         app: App
         folderId: screen.folderId
-        onSnack: (text, undo) => snackBar.show(text, undo)
+        onSnack: (text, undo) => {
+            if (!undo) {
+                App.snacks.notice(text)
+                return
+            }
+            const bar = App.snacks.showAction(text, App.l.text("mailUndo"), true)
+            bar.acted.connect(() => actions.undo())
+        }
     }
 
     // A tapped attachment chip opens its attachment.
@@ -175,16 +182,6 @@ Item {
             onSpammed: actions.spamSelected()
             onDeleted: actions.deleteSelected()
         }
-    }
-
-    MailSnackBar {
-        id: snackBar
-        objectName: "snackBar"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: (screen.selecting ? 54 : 0) + 16
-        width: Math.min(parent.width - 32, 480)
-        onUndone: actions.undo()
     }
 
     MailFilterSheet {

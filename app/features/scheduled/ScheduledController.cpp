@@ -89,7 +89,9 @@ QCoro::Task<> ScheduledController::refresh()
     if (!holds(self, ticket))
         co_return;
     if (failure) {
-        // The timer is left as it is: one armed before still fires.
+        // Armed again from the last list known, so one failure does not end the refreshing.
+        if (self->state().value)
+            self->armTick(*self->state().value);
         self->setState(ScheduledList::failed(listError(failure, self->m_services.strings()),
                                              self->state().value));
         co_return;

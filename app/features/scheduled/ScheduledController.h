@@ -33,7 +33,8 @@ using ScheduledList = AsyncValue<QList<ScheduledMessage>>;
 // changes of a scheduled message (cancel, reschedule, send now), each followed by a reload of
 // the draft lists, the folder list and this list.
 //
-// A failed reload keeps the list it had; no loading state is shown while a reload runs. When
+// A failed reload keeps the list it had and arms the timer again from it; no loading state is
+// shown while a reload runs. When
 // reloads overlap, only the answer of the newest one is published; answers of an earlier
 // session are dropped.
 class ScheduledController : public StateNotifier<ScheduledList> {

@@ -106,7 +106,7 @@ private slots:
     void timerFetchesAgainEvery30sWhileOverdue();
     void firstLoadFailure_data();
     void firstLoadFailure();
-    void failedRefreshKeepsListAndTimer();
+    void failedRefreshKeepsListAndRearmsTimer();
     void refreshIfStale();
     void refreshIfStaleSkipsWhileLoading();
     void newestOverlappingRefreshWins();
@@ -233,7 +233,7 @@ void ScheduledControllerTest::firstLoadFailure()
     QVERIFY(!controller.armedDelay());
 }
 
-void ScheduledControllerTest::failedRefreshKeepsListAndTimer()
+void ScheduledControllerTest::failedRefreshKeepsListAndRearmsTimer()
 {
     Scheduled f;
     ScheduledController &controller = f.start();
@@ -242,6 +242,12 @@ void ScheduledControllerTest::failedRefreshKeepsListAndTimer()
     QCOMPARE(idsOf(controller.state()), QList<qint64>{1});
     QCOMPARE(controller.errorMessage(), QString("Down"));
     QCOMPARE(controller.armedDelay(), std::optional<std::chrono::milliseconds>(195s));
+
+    // Ten minutes on the message is overdue and the refresh fails again: the timer is armed
+    // anew from the list it knows (the shortest wait), so refreshing goes on.
+    f.clock.advance(600'000);
+    await(controller.refresh());
+    QCOMPARE(controller.armedDelay(), std::optional<std::chrono::milliseconds>(30s));
 
     // The next good answer clears the error.
     f.api.on("GET", "/scheduled", FakeReply::data(QJsonArray{}));

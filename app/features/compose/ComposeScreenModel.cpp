@@ -1,0 +1,498 @@
+#include "features/compose/ComposeScreenModel.h"
+
+#include "core/auth/AuthController.h"
+#include "core/navigation/Navigator.h"
+#include "core/errors/ApiErrorValue.h"
+#include "core/notify/SoundFx.h"
+#include "core/state/Detached.h"
+#include "core/state/ProviderContainer.h"
+#include "core/widgets/SnackHost.h"
+#include "features/compose/SendTimes.h"
+#include "features/compose/UndoSendSetting.h"
+#include "features/compose/UndoSendSession.h"
+#include "features/scheduled/MailListsReload.h"
+#include "features/scheduled/ScheduledController.h"
+#include "features/scheduled/ScheduledToasts.h"
+#include "features/settings/MyAvatarNotifier.h"
+#include "features/settings/MyLogoNotifier.h"
+#include "features/settings/PrimarySignatureNotifier.h"
+#include "features/settings/SignatureAssets.h"
+#include "features/settings/SignatureHtml.h"
+#include "features/settings/SignatureImages.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QUrl>
+
+#include <QCoro/QCoroSignal>
+
+#include <algorithm>
+#include <chrono>
+
+namespace vexlo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcComposeScreen, "vexlo.compose.screen")
+
+// How long the signature waits for each value it needs before it gives up.
+constexpr std::chrono::seconds valueWait{30};
+
+// Waits until the notifier has stopped loading (or is gone, or the wait ran out).
+template <class N>
+QCoro::Task<> loaded(QPointer<N> notifier)
+{
+    while (notifier && notifier->state().loading) {
+        const auto fired = co_await qCoro(notifier.data(), &N::stateChanged, valueWait);
+        if (!fired)
+            co_return;
+    }
+}
+
+QString titleOf(const ComposeArgs &args, const L &l)
+{
+    switch (args.mode) {
+    case ComposeMode::reply:
+        return l.composeTitleReply();
+    case ComposeMode::replyAll:
+        return l.composeTitleReplyAll();
+    case ComposeMode::forward:
+        return l.composeTitleForward();
+    case ComposeMode::fresh:
+        break;
+    }
+    return args.draftUid && !args.restored ? l.composeTitleDraft() : l.composeTitleNew();
+}
+
+bool holdsStored(const ComposeState &state)
+{
+    return std::any_of(state.attachments.cbegin(), state.attachments.cend(),
+                       [](const ComposeAttachment &attachment) { return attachment.isStored(); });
+}
+
+} // namespace
+
+ComposeScheduleTarget::ComposeScheduleTarget(ComposeScreenModel &screen) : SendTimeTarget(&screen), m_screen(screen) {}
+
+QCoro::Task<QVariant> ComposeScheduleTarget::submitSendTime(QDateTime at)
+{
+    QPointer<ComposeController> controller = m_screen.controller();
+    if (!controller)
+        throw ApiError::unexpected(m_screen.strings());
+    const ScheduledMessage message = co_await controller->schedule(at);
+    co_return QVariant::fromValue(message);
+}
+
+ComposeScreenModel::ComposeScreenModel(QObject *parent)
+    : QObject(parent), m_scheduleTarget(new ComposeScheduleTarget(*this))
+{
+}
+
+ComposeScreenModel::~ComposeScreenModel()
+{
+    // A scheduled message opened for editing: however the screen closes, the drafts, the
+    // folders and the scheduled list are brought up to date.
+    if (m_started && m_args.editingScheduled)
+        syncScheduled();
+}
+
+void ComposeScreenModel::setApp(AppFacade *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    emit inputsChanged();
+    if (m_complete)
+        start();
+}
+
+void ComposeScreenModel::setArgs(const QVariant &args)
+{
+    if (m_started)
+        return; // a screen keeps the form it was opened with
+    if (args.canConvert<ComposeArgs>())
+        m_args = args.value<ComposeArgs>();
+    else
+        m_args = ComposeArgs::fromMap(args.toMap());
+    emit inputsChanged();
+}
+
+void ComposeScreenModel::componentComplete()
+{
+    m_complete = true;
+    start();
+}
+
+ProviderContainer *ComposeScreenModel::container() const
+{
+    return m_app ? &m_app->container() : nullptr;
+}
+
+L ComposeScreenModel::strings() const
+{
+    return m_app ? m_app->l() : L();
+}
+
+void ComposeScreenModel::notice(const QString &text)
+{
+    if (ProviderContainer *owner = container())
+        owner->read(snackHostProvider)->notice(text);
+}
+
+void ComposeScreenModel::start()
+{
+    ProviderContainer *owner = container();
+    if (m_started || !owner)
+        return;
+    m_started = true;
+    auto [controller, hold] = owner->hold(composeProvider, m_args);
+    m_controller = controller;
+    m_hold = std::move(hold);
+    connect(controller, &ComposeController::stateChanged, this, &ComposeScreenModel::viewChanged);
+    // Asked now, so the delay is known (or on its way) when the user sends.
+    owner->read(undoSendSecondsProvider);
+    if (!m_args.draftUid || m_args.restored)
+        detached(loadSignature(), lcComposeScreen, "signature");
+    emit startedChanged();
+    emit viewChanged();
+}
+
+QVariantMap ComposeScreenModel::view() const
+{
+    QVariantMap view;
+    const L l = strings();
+    view.insert(QStringLiteral("title"), titleOf(m_args, l));
+    if (!m_controller)
+        return view;
+    const ComposeState &state = m_controller->state();
+    const bool settled = !state.sending && !state.scheduling && !state.savingDraft && !state.loadingDraft;
+    view.insert(QStringLiteral("loading"), state.loadingDraft);
+    view.insert(QStringLiteral("loadError"), state.loadError ? apiErrorValue(state.loadError) : QVariant());
+    view.insert(QStringLiteral("notice"), m_args.editingScheduled && !state.scheduleCancelled);
+    view.insert(QStringLiteral("error"), state.error ? state.error->message() : QString());
+    view.insert(QStringLiteral("showCc"), state.showCc);
+    view.insert(QStringLiteral("canSend"), state.canSend());
+    view.insert(QStringLiteral("sendEnabled"), state.canSend() && !state.savingDraft && !state.loadingDraft);
+    view.insert(QStringLiteral("scheduleEnabled"), state.canSend() && settled);
+    view.insert(QStringLiteral("sendBusy"), state.sending || state.scheduling);
+    view.insert(QStringLiteral("attachEnabled"), !state.sending && !state.scheduling && !state.savingDraft);
+    QVariantList attachments;
+    for (const ComposeAttachment &attachment : state.attachments) {
+        attachments.append(QVariantMap{{QStringLiteral("name"), attachment.name},
+                                       {QStringLiteral("size"), byteText(attachment.size)}});
+    }
+    view.insert(QStringLiteral("attachments"), attachments);
+    view.insert(QStringLiteral("quoteText"), state.quoteText);
+    view.insert(QStringLiteral("subject"), state.subject);
+    view.insert(QStringLiteral("text"), state.text);
+    view.insert(QStringLiteral("hasTo"), !state.to.isEmpty());
+    view.insert(QStringLiteral("hasBcc"), !state.bcc.isEmpty());
+    return view;
+}
+
+QVariantMap ComposeScreenModel::signature() const
+{
+    if (!m_signature)
+        return {};
+    return {{QStringLiteral("template"), signature::nameOf(m_signature->templateId)},
+            {QStringLiteral("fields"), QVariant::fromValue(m_signature->fields)},
+            {QStringLiteral("style"), QVariant::fromValue(m_signature->style)},
+            {QStringLiteral("photo"), m_photo.isEmpty() ? QVariant() : QVariant(m_photo)},
+            {QStringLiteral("logo"), m_logo.isEmpty() ? QVariant() : QVariant(m_logo)}};
+}
+
+QString ComposeScreenModel::byteText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes >= 1048576)
+        return QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+    return QString::number(double(bytes) / 1024.0, 'f', 0) + QStringLiteral(" KB");
+}
+
+// --- Sending ---------------------------------------------------------------------------------
+
+void ComposeScreenModel::send()
+{
+    detached(sendFlow(), lcComposeScreen, "send");
+}
+
+QCoro::Task<> ComposeScreenModel::sendFlow()
+{
+    if (m_busy || !m_controller)
+        co_return;
+    QPointer<ComposeScreenModel> self(this);
+    m_busy = true;
+    emit viewChanged();
+    QPointer<UndoSendSettingController> setting = container()->read(undoSendSecondsProvider);
+    const int seconds = co_await undoSecondsOrDefault(setting);
+    if (self) {
+        if (seconds < 1)
+            co_await self->sendDirect();
+        else
+            co_await self->sendWithUndo(seconds);
+    }
+    if (!self)
+        co_return;
+    self->m_busy = false;
+    emit self->viewChanged();
+}
+
+QCoro::Task<bool> ComposeScreenModel::sendDirect()
+{
+    QPointer<ComposeScreenModel> self(this);
+    QPointer<ComposeController> controller = m_controller;
+    if (!controller)
+        co_return false;
+    const bool hadDraft = controller->state().draftUid.has_value();
+    const bool sent = co_await controller->send();
+    if (!sent || !self || !self->container())
+        co_return false;
+    ProviderContainer &owner = *self->container();
+    detached(owner.read(soundFxProvider)->sent(), lcComposeScreen, "sent sound");
+    const MailListsReload lists = MailListsReload::of(owner);
+    if (lists.reloadMailbox)
+        lists.reloadMailbox(QStringLiteral("sent"));
+    if (lists.reloadFolders)
+        lists.reloadFolders();
+    if (hadDraft)
+        self->syncScheduled();
+    emit self->closeRequested(true);
+    self->notice(self->strings().composeSent());
+    co_return true;
+}
+
+QCoro::Task<> ComposeScreenModel::sendWithUndo(int seconds)
+{
+    QPointer<ComposeScreenModel> self(this);
+    QPointer<ComposeController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const std::optional<ScheduledMessage> message = co_await controller->sendWithUndo(seconds);
+    if (!self || !controller)
+        co_return;
+    if (!message) {
+        if (controller->undoUnsupported())
+            co_await self->sendDirect();
+        co_return;
+    }
+    const ComposeState &state = controller->state();
+    std::shared_ptr<const ComposeState> restore;
+    if (!holdsStored(state))
+        restore = std::make_shared<const ComposeState>(state);
+    ProviderContainer &owner = *self->container();
+    startUndoSend(owner, *owner.read(snackHostProvider), *owner.read(navigatorProvider), *message, seconds,
+                  std::move(restore));
+    emit self->closeRequested(true);
+}
+
+void ComposeScreenModel::syncScheduled()
+{
+    if (ProviderContainer *owner = container())
+        detached(owner->read(scheduledProvider)->syncAfterChange(), lcComposeScreen, "scheduled sync");
+}
+
+bool ComposeScreenModel::beginSchedule()
+{
+    if (m_busy || !m_controller)
+        return false;
+    if (!m_controller->validateForSend())
+        return false;
+    m_busy = true;
+    emit viewChanged();
+    return true;
+}
+
+void ComposeScreenModel::scheduleFinished(const QVariant &result)
+{
+    m_busy = false;
+    emit viewChanged();
+    if (!result.canConvert<ScheduledMessage>() || !container())
+        return;
+    const ScheduledMessage message = result.value<ScheduledMessage>();
+    ProviderContainer &owner = *container();
+    syncScheduled();
+    emit closeRequested(true);
+    const L l = strings();
+    QPointer<ProviderContainer> guard(&owner);
+    SnackBar bar;
+    bar.text = SendTimes::scheduledToastText(message.sendAt().value_or(QDateTime::currentDateTime()), l);
+    bar.actionLabel = l.composeScheduledCancel();
+    bar.durationMs = 6000;
+    bar.persistent = true;
+    const qint64 id = message.id();
+    bar.onAction = [guard, id, l] {
+        if (!guard)
+            return;
+        QPointer<ScheduledController> scheduled = guard->read(scheduledProvider);
+        detached(cancelScheduledWithToast(*guard->read(snackHostProvider), l,
+                                          [scheduled, id]() -> QCoro::Task<ScheduledMessage> {
+                                              if (!scheduled)
+                                                  throw ApiError(ApiErrorKind::unknown, QString());
+                                              const ScheduledMessage answer = co_await scheduled->cancel(id);
+                                              co_return answer;
+                                          }),
+                 lcComposeScreen, "cancel of a scheduled send");
+    };
+    SnackHost *host = owner.read(snackHostProvider);
+    host->hideCurrent();
+    host->show(std::move(bar));
+}
+
+// --- Leaving ---------------------------------------------------------------------------------
+
+QString ComposeScreenModel::leaveQuestion() const
+{
+    if (!m_controller)
+        return {};
+    const ComposeState &state = m_controller->state();
+    if (state.loadingDraft || state.loadError)
+        return {};
+    if (state.draftUid)
+        return state.dirty ? QStringLiteral("draft") : QString();
+    return state.isEmpty() ? QString() : QStringLiteral("new");
+}
+
+void ComposeScreenModel::saveAndLeave()
+{
+    detached([this, self = QPointer<ComposeScreenModel>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->saveAndLeaveFlow();
+    }, lcComposeScreen, "save as draft");
+}
+
+QCoro::Task<bool> ComposeScreenModel::saveAndLeaveFlow()
+{
+    QPointer<ComposeScreenModel> self(this);
+    QPointer<ComposeController> controller = m_controller;
+    if (!controller)
+        co_return false;
+    const bool saved = co_await controller->saveDraft();
+    if (!saved || !self || !controller || !self->container())
+        co_return false;
+    ProviderContainer &owner = *self->container();
+    const MailListsReload lists = MailListsReload::of(owner);
+    if (lists.reloadMailbox)
+        lists.reloadMailbox(QStringLiteral("drafts"));
+    if (controller->state().draftUid)
+        self->syncScheduled();
+    const L l = self->strings();
+    self->notice(controller->state().scheduleCancelled ? l.composeScheduleCancelled() : l.composeSavedDraft());
+    emit self->closeRequested(false);
+    co_return true;
+}
+
+// --- Files -----------------------------------------------------------------------------------
+
+void ComposeScreenModel::addFiles(const QVariantList &files)
+{
+    if (!m_controller)
+        return;
+    for (const QVariant &file : files) {
+        const QUrl url = file.toUrl();
+        const QString path = url.isLocalFile() ? url.toLocalFile() : file.toString();
+        const QFileInfo info(path);
+        if (const std::optional<QString> refused = m_controller->addAttachment(path, info.fileName(), info.size())) {
+            notice(*refused);
+            return;
+        }
+    }
+}
+
+void ComposeScreenModel::pickerFailed()
+{
+    notice(strings().composePickerFailed());
+}
+
+void ComposeScreenModel::retryLoad()
+{
+    if (m_controller)
+        detached(m_controller->retryLoad(), lcComposeScreen, "draft reload");
+}
+
+// --- Signature -------------------------------------------------------------------------------
+
+QCoro::Task<> ComposeScreenModel::loadSignature()
+{
+    QPointer<ComposeScreenModel> self(this);
+    ProviderContainer *owner = container();
+    if (!owner)
+        co_return;
+    QPointer<ProviderContainer> guard(owner);
+    QPointer<PrimarySignatureNotifier> primary = owner->read(primarySignatureProvider);
+    co_await loaded(primary);
+    if (!self || !primary || !self->m_controller)
+        co_return;
+    const QString body = primary->body().trimmed();
+    if (body.isEmpty())
+        co_return;
+    const std::optional<TemplateSignature> decoded = tryDecodeSignature(body);
+    if (!decoded) {
+        if (!self->m_controller->state().text.trimmed().isEmpty())
+            co_return;
+        const QString text = QStringLiteral("\n\n") + body;
+        self->m_controller->setText(text);
+        emit self->bodyFilled(text);
+        co_return;
+    }
+    const std::optional<AccountInfo> account = guard->read(authControllerProvider)->state().account();
+    const SignatureFields fields = decoded->fields.copyWith(account ? account->email() : QString());
+
+    QList<ComposeInlineImage> images;
+    QByteArray photo;
+    QByteArray logo;
+    if (fields.photo) {
+        QPointer<MyAvatarNotifier> avatar = guard->read(myAvatarProvider);
+        co_await loaded(avatar);
+        if (!self || !avatar)
+            co_return;
+        photo = avatar->state().value.value_or(std::nullopt).value_or(QByteArray());
+        if (!photo.isEmpty()) {
+            const std::optional<QByteArray> png = co_await resizeImage(photo, true);
+            if (png)
+                images.append({QStringLiteral("sig-photo"), *png});
+        }
+    }
+    if (fields.logo && self && guard) {
+        QPointer<MyLogoNotifier> logoSource = guard->read(myLogoProvider);
+        co_await loaded(logoSource);
+        if (!self || !logoSource)
+            co_return;
+        logo = logoSource->state().value.value_or(std::nullopt).value_or(QByteArray());
+        if (!logo.isEmpty()) {
+            const std::optional<QByteArray> png = co_await resizeImage(logo, false);
+            if (png)
+                images.append({QStringLiteral("sig-logo"), *png});
+        }
+    }
+    if (!self || !self->m_controller)
+        co_return;
+    QList<SignatureIcon> icons;
+    for (const SignatureContact &contact : fields.contacts()) {
+        if (!icons.contains(contact.icon))
+            icons.append(contact.icon);
+    }
+    for (const SignatureSocial &social : fields.socials()) {
+        if (!icons.contains(social.icon))
+            icons.append(social.icon);
+    }
+    const auto has = [&images](const QString &id) {
+        return std::any_of(images.cbegin(), images.cend(), [&id](const ComposeInlineImage &i) { return i.contentId == id; });
+    };
+    const QString html = buildSignatureHtmlForSending(
+        decoded->templateId, fields, decoded->style,
+        SignatureAssets::forSending(icons, has(QStringLiteral("sig-logo")), has(QStringLiteral("sig-photo")),
+                                    decoded->style.themeId));
+    QList<ComposeInlineImage> used;
+    for (const ComposeInlineImage &image : images) {
+        if (html.contains(QStringLiteral("cid:") + image.contentId))
+            used.append(image);
+    }
+    self->m_controller->setSignature(html, used, buildSignaturePlainText(fields));
+    self->m_signature = TemplateSignature{decoded->templateId, fields, decoded->style};
+    self->m_photo = photo;
+    self->m_logo = logo;
+    emit self->signatureChanged();
+}
+
+} // namespace vexlo

@@ -1,0 +1,123 @@
+#include "features/compose/UndoSendSetting.h"
+
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
+#include "core/i18n/LNotifier.h"
+#include "core/state/Detached.h"
+#include "core/state/ProviderContainer.h"
+
+#include <QLoggingCategory>
+
+#include <QCoro/QCoroSignal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexlo {
+
+namespace {
+Q_LOGGING_CATEGORY(lcUndoSetting, "vexlo.compose.undodelay")
+const QString delayKey = QStringLiteral("undo_send_seconds");
+} // namespace
+
+int parseUndoSendSeconds(const QJsonValue &value)
+{
+    std::optional<qint64> read;
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::isfinite(number))
+            read = qint64(std::trunc(std::clamp(number, -1e12, 1e12)));
+    } else if (value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok, 10);
+        if (ok)
+            read = number;
+    }
+    if (!read)
+        return UndoSendSettingController::fallbackSeconds;
+    if (*read <= 0)
+        return 0;
+    return int(std::clamp<qint64>(*read, 5, 30));
+}
+
+UndoSendSettingController::UndoSendSettingController(Services services, QObject *parent)
+    : StateNotifier(AsyncValue<int>{}, parent), m_services(std::move(services))
+{
+    detached(load(), lcUndoSetting, "undo delay read");
+}
+
+bool UndoSendSettingController::current(quint64 generation) const
+{
+    return !isDisposed() && m_services.generation() == generation;
+}
+
+QCoro::Task<> UndoSendSettingController::load()
+{
+    QPointer<UndoSendSettingController> self(this);
+    const quint64 generation = m_services.generation();
+    VexloApi *api = m_services.api();
+    std::optional<QJsonObject> record;
+    std::optional<ApiError> failure;
+    try {
+        record = co_await api->settings();
+    } catch (const ApiError &error) {
+        failure = error;
+    } catch (const std::exception &) {
+        failure = ApiError::unexpected(m_services.strings());
+    }
+    if (!self || !self->current(generation))
+        co_return;
+    if (!record) {
+        self->setState(AsyncValue<int>::failed(*failure));
+        co_return;
+    }
+    self->m_record = *record;
+    self->setState(AsyncValue<int>::of(parseUndoSendSeconds(record->value(delayKey))));
+}
+
+QCoro::Task<void> UndoSendSettingController::set(int seconds)
+{
+    QPointer<UndoSendSettingController> self(this);
+    const quint64 generation = m_services.generation();
+    const AsyncValue<int> previous = state();
+    setState(AsyncValue<int>::of(seconds));
+    VexloApi *api = m_services.api();
+    try {
+        QJsonObject record;
+        if (m_record) {
+            record = *m_record;
+        } else {
+            record = co_await api->settings();
+        }
+        record.insert(delayKey, seconds);
+        co_await api->saveSettings(record);
+        if (self && self->current(generation))
+            self->m_record = record;
+    } catch (...) {
+        if (self && self->current(generation))
+            self->setState(previous);
+        throw;
+    }
+}
+
+QCoro::Task<int> undoSecondsOrDefault(QPointer<UndoSendSettingController> setting, std::chrono::milliseconds wait)
+{
+    if (setting && setting->loading())
+        co_await qCoro(setting.data(), &UndoSendSettingController::stateChanged, wait);
+    if (!setting || setting->loading() || !setting->state().value)
+        co_return UndoSendSettingController::fallbackSeconds;
+    co_return *setting->state().value;
+}
+
+const Provider<UndoSendSettingController> undoSendSecondsProvider{
+    [](ProviderContainer &container) {
+        QPointer<ProviderContainer> owner(&container);
+        return new UndoSendSettingController(UndoSendSettingController::Services{
+            [owner]() { return owner->read(apiProvider); },
+            [owner] { return owner ? owner->read(lProvider)->state() : L(); },
+            [owner] { return owner ? owner->sessionGeneration() : 0; },
+        });
+    },
+    ProviderScope::session};
+
+} // namespace vexlo

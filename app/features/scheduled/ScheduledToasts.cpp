@@ -1,0 +1,25 @@
+#include "features/scheduled/ScheduledToasts.h"
+
+#include "core/errors/ApiError.h"
+#include "core/widgets/SnackHost.h"
+
+#include <QPointer>
+
+namespace vexlo {
+
+QCoro::Task<> cancelScheduledWithToast(SnackHost &messenger, L l,
+                                       std::function<QCoro::Task<ScheduledMessage>()> cancel)
+{
+    QPointer<SnackHost> host(&messenger);
+    QString text;
+    try {
+        co_await cancel();
+        text = l.scheduledCancelledToast();
+    } catch (const ApiError &error) {
+        text = error.message();
+    }
+    if (host)
+        host->notice(text);
+}
+
+} // namespace vexlo
