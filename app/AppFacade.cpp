@@ -52,6 +52,8 @@ ThemeController *AppFacade::theme() const { return m_container.read(themeModePro
 
 Navigator *AppFacade::navigator() const { return m_container.read(navigatorProvider); }
 
+FilePicker *AppFacade::filePicker() const { return m_container.read(filePickerProvider); }
+
 AppColors AppFacade::c() const { return m_container.read(appColorsScopeProvider)->c(); }
 
 AppTheme AppFacade::appTheme() const { return m_container.read(appColorsScopeProvider)->theme(); }

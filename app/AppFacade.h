@@ -4,6 +4,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/i18n/LocaleController.h"
 #include "core/navigation/Navigator.h"
+#include "core/platform/FilePicker.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/ThemeController.h"
@@ -32,6 +33,7 @@ class AppFacade : public QObject {
     Q_PROPERTY(vexlo::LocaleController *locale READ locale CONSTANT)
     Q_PROPERTY(vexlo::ThemeController *theme READ theme CONSTANT)
     Q_PROPERTY(vexlo::Navigator *navigator READ navigator CONSTANT)
+    Q_PROPERTY(vexlo::FilePicker *filePicker READ filePicker CONSTANT)
     Q_PROPERTY(vexlo::AppColors c READ c NOTIFY cChanged)
     Q_PROPERTY(vexlo::AppTheme appTheme READ appTheme NOTIFY cChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
@@ -55,6 +57,8 @@ public:
     ThemeController *theme() const;
     // Opens screens from anywhere (compose, ...).
     Navigator *navigator() const;
+    // The window's file panel (see FilePickerHost).
+    FilePicker *filePicker() const;
     // The palette in force and the Material settings built from it.
     AppColors c() const;
     AppTheme appTheme() const;

@@ -12,6 +12,11 @@ void Navigator::compose(const QVariantMap &args)
     openCompose(ComposeArgs::fromMap(args));
 }
 
+void Navigator::openSignature()
+{
+    emit signatureOpened();
+}
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo

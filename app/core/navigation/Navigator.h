@@ -10,10 +10,10 @@
 
 namespace vexlo {
 
-// The one way a screen opens another from anywhere: the compose screen now; the chat thread,
-// the person sheet, task detail and pushed pages join it as their screens come. Screens ask
-// it and never know each other; the window's shell carries the requests out by listening to
-// its signals. Tests put a navigator of their own in its place
+// The one way a screen opens another from anywhere: the compose screen and the signature
+// designer now; the chat thread, the person sheet, task detail and pushed pages join it as their
+// screens come. Screens ask it and never know each other; the window's shell carries the
+// requests out by listening to its signals. Tests put a navigator of their own in its place
 // (ProviderContainer::overrideWith) and read what was asked.
 class Navigator : public QObject {
     Q_OBJECT
@@ -26,10 +26,14 @@ public:
     virtual void openCompose(const ComposeArgs &args);
     // The same from QML, with the arguments as a map (see ComposeArgs::fromMap).
     Q_INVOKABLE void compose(const QVariantMap &args);
+    // Opens the signature designer as a pushed page.
+    Q_INVOKABLE virtual void openSignature();
 
 signals:
     // The shell pushes the compose screen for `args` (a ComposeArgs).
     void composeOpened(const QVariant &args);
+    // The shell pushes the signature designer.
+    void signatureOpened();
 };
 
 extern const Provider<Navigator> navigatorProvider;
