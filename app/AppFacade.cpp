@@ -53,6 +53,7 @@ ThemeController *AppFacade::theme() const { return m_container.read(themeModePro
 Navigator *AppFacade::navigator() const { return m_container.read(navigatorProvider); }
 
 SnackHost *AppFacade::snacks() const { return m_container.read(snackHostProvider); }
+FilePicker *AppFacade::filePicker() const { return m_container.read(filePickerProvider); }
 
 AppColors AppFacade::c() const { return m_container.read(appColorsScopeProvider)->c(); }
 

@@ -4,6 +4,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/i18n/LocaleController.h"
 #include "core/navigation/Navigator.h"
+#include "core/platform/FilePicker.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/ThemeController.h"
@@ -34,6 +35,7 @@ class AppFacade : public QObject {
     Q_PROPERTY(vexlo::ThemeController *theme READ theme CONSTANT)
     Q_PROPERTY(vexlo::Navigator *navigator READ navigator CONSTANT)
     Q_PROPERTY(vexlo::SnackHost *snacks READ snacks CONSTANT)
+    Q_PROPERTY(vexlo::FilePicker *filePicker READ filePicker CONSTANT)
     Q_PROPERTY(vexlo::AppColors c READ c NOTIFY cChanged)
     Q_PROPERTY(vexlo::AppTheme appTheme READ appTheme NOTIFY cChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
@@ -59,6 +61,8 @@ public:
     Navigator *navigator() const;
     // The window's snack bars.
     SnackHost *snacks() const;
+    // The window's file panel (see FilePickerHost).
+    FilePicker *filePicker() const;
     // The palette in force and the Material settings built from it.
     AppColors c() const;
     AppTheme appTheme() const;

@@ -61,6 +61,9 @@ Item {
         }
     }
 
+    // The file panel that screens ask for through App.filePicker.
+    FilePickerHost {}
+
     Component {
         id: splashPage
 

@@ -28,6 +28,11 @@ void Navigator::taskDetail(const QVariant &task, bool adopt)
         openTaskDetail(task.value<TodoItem>(), adopt);
 }
 
+void Navigator::openSignature()
+{
+    emit signatureOpened();
+}
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo

@@ -11,10 +11,10 @@
 
 namespace vexlo {
 
-// The one way a screen opens another from anywhere: the compose screen and a task's detail
-// now; the chat thread, the person sheet and pushed pages join it as their screens come. Screens ask
-// it and never know each other; the window's shell carries the requests out by listening to
-// its signals. Tests put a navigator of their own in its place
+// The one way a screen opens another from anywhere: the compose screen, a task's detail and the
+// signature designer now; the chat thread, the person sheet and pushed pages join it as their
+// screens come. Screens ask it and never know each other; the window's shell carries the
+// requests out by listening to its signals. Tests put a navigator of their own in its place
 // (ProviderContainer::overrideWith) and read what was asked.
 class Navigator : public QObject {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     virtual void openCompose(const ComposeArgs &args);
     // The same from QML, with the arguments as a map (see ComposeArgs::fromMap).
     Q_INVOKABLE void compose(const QVariantMap &args);
+    // Opens the signature designer as a pushed page.
+    Q_INVOKABLE virtual void openSignature();
 
     // Opens a page over the whole window, the shells included: `page` names it ("managerPanel",
     // "company", "directory", "tasks", "mailboxes", "packages", "companyTasks", "companyChats",
@@ -48,6 +50,8 @@ signals:
     void pageOpened(const QString &page, const QVariantMap &args);
     // The window's task-detail host opens the detail of `task` (a TodoItem).
     void taskDetailOpened(const QVariant &task, bool adopt);
+    // The shell pushes the signature designer.
+    void signatureOpened();
 };
 
 extern const Provider<Navigator> navigatorProvider;

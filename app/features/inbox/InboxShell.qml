@@ -59,6 +59,10 @@ Rectangle {
         function onComposeOpened(args) {
             pages.push(composePage, { args: args });
         }
+
+        function onSignatureOpened() {
+            pages.push(signaturePage);
+        }
     }
 
     function showPerson(email) {
@@ -143,6 +147,41 @@ Rectangle {
                 anchors.fill: parent
                 onOpen: (message) => shell.pushMessage(message.uid, message.folderId,
                     shellState.listRefIfShown(message.folderId) ?? "")
+            }
+        }
+    }
+
+    Component {
+        id: signaturePage
+
+        SignatureScreen {
+            onCloseRequested: pages.pop()
+        }
+    }
+
+    // The settings destination until the settings hub comes: the rows that exist so far.
+    component SettingsPage: Rectangle {
+        id: settingsPage
+        property string title
+        color: App.c.background
+        Column {
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 8
+            AppText {
+                leftPadding: 8
+                text: settingsPage.title
+                textStyle: AppTypography.sectionTitle(App.c)
+            }
+            SettingsGroup {
+                SettingsRow {
+                    objectName: "signatureRow"
+                    icon: "edit"
+                    title: App.l.text("sigTitle")
+                    tappable: true
+                    onTapped: App.navigator.openSignature()
+                }
             }
         }
     }
@@ -419,7 +458,7 @@ Rectangle {
         }
     }
 
-    Component { id: morePane; PlaceholderPage { title: App.l.text("inboxMore"); icon: "settings" } }
+    Component { id: morePane; SettingsPage { title: App.l.text("inboxMore") } }
     Component { id: chatPane; PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" } }
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
     Component { id: composePage; ComposeScreen {} }
@@ -543,7 +582,7 @@ Rectangle {
                 PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" }
                 PlaceholderPage { title: App.l.text("inboxContacts"); icon: "group" }
                 PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" }
-                PlaceholderPage { title: App.l.text("shellProfile"); icon: "person" }
+                SettingsPage { title: App.l.text("shellProfile") }
             }
 
             Rectangle { Layout.fillWidth: true; height: 0.5; color: App.c.divider }

@@ -114,6 +114,8 @@ private slots:
     void managerViewCloseSignsTheMailboxOut();
     void watcherRunsWhileTheShellIsShown();
     void composeOpensThroughTheNavigator();
+    void signatureOpensFromTheSettingsDestination_data();
+    void signatureOpensFromTheSettingsDestination();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -335,6 +337,44 @@ void InboxShellScreenTest::panelRowOpensTheManagerPanel()
     s.scene.click(row);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().at(0).toString(), "managerPanel");
+}
+
+void InboxShellScreenTest::signatureOpensFromTheSettingsDestination_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide: the settings pane beside the rail") << QSize(1200, 800);
+    QTest::newRow("narrow: the profile tab") << QSize(600, 800);
+}
+
+// Until the settings hub comes, the settings destination offers the signature designer, which
+// opens through the navigator as a page of its own and closes with its back arrow.
+void InboxShellScreenTest::signatureOpensFromTheSettingsDestination()
+{
+    QFETCH(QSize, size);
+    ShellScreen s(size);
+    s.service.on("GET", "/api/v1/signatures", FakeReply::data(QJsonArray{}));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    if (s.state->wide())
+        s.state->goTab(2);
+    else
+        s.state->setPhoneTab(4);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = [&]() -> QQuickItem * {
+        for (QQuickItem *candidate : itemsNamed(s.shell, "signatureRow")) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }()));
+    QQuickItem *pages = itemNamed(s.shell, "pages");
+    s.scene.click(row);
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QQuickItem *designer = itemNamed(s.shell, "signatureScreen");
+    QVERIFY(designer);
+    QTRY_VERIFY(!pages->property("busy").toBool());
+    s.scene.click(itemNamed(designer, "signatureBack"));
+    QTRY_COMPARE(pages->property("depth").toInt(), 1);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 QTEST_MAIN(InboxShellScreenTest)
