@@ -11,8 +11,10 @@ namespace vexlo::test {
 class RecordingNavigator : public Navigator {
 public:
     QList<ComposeArgs> composed;
+    int securityOpenings = 0;
 
     void openCompose(const ComposeArgs &args) override { composed.append(args); }
+    void openSecurity() override { ++securityOpenings; }
 
     // Takes the navigator's place in `container`; call it before anything reads the navigator.
     static RecordingNavigator &install(ProviderContainer &container)

@@ -12,6 +12,8 @@ void Navigator::compose(const QVariantMap &args)
     openCompose(ComposeArgs::fromMap(args));
 }
 
+void Navigator::openSecurity() { emit securityOpened(); }
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo

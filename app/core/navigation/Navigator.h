@@ -26,10 +26,14 @@ public:
     virtual void openCompose(const ComposeArgs &args);
     // The same from QML, with the arguments as a map (see ComposeArgs::fromMap).
     Q_INVOKABLE void compose(const QVariantMap &args);
+    // Opens the security page (password, sessions, two-step verification) as a full page.
+    Q_INVOKABLE virtual void openSecurity();
 
 signals:
     // The shell pushes the compose screen for `args` (a ComposeArgs).
     void composeOpened(const QVariant &args);
+    // The shell pushes the security page.
+    void securityOpened();
 };
 
 extern const Provider<Navigator> navigatorProvider;

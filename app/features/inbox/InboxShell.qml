@@ -59,6 +59,10 @@ Rectangle {
         function onComposeOpened(args) {
             pages.push(composePage);
         }
+
+        function onSecurityOpened() {
+            pages.push(securityPage);
+        }
     }
 
     function showPerson(email) {
@@ -157,6 +161,19 @@ Rectangle {
             width: Math.min(parent.width - 48, 360)
             title: parent.title
             icon: parent.icon
+        }
+    }
+
+    // The settings destination until the settings hub comes: the way to the security page.
+    component SettingsStandIn: Rectangle {
+        color: App.c.background
+        SettingsRow {
+            objectName: "securityLink"
+            y: 16
+            icon: "shield"
+            title: App.l.text("secTitle")
+            tappable: true
+            onTapped: App.navigator.openSecurity()
         }
     }
 
@@ -423,12 +440,18 @@ Rectangle {
         }
     }
 
-    Component { id: morePane; PlaceholderPage { title: App.l.text("inboxMore"); icon: "settings" } }
+    Component { id: morePane; SettingsStandIn {} }
     Component { id: chatPane; PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" } }
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
     Component { id: managerPage; PlaceholderPage { title: App.l.text("shellManagerPanel"); icon: "bar_chart" } }
     Component { id: composePage; PlaceholderPage { title: App.l.text("inboxNewMessage"); icon: "edit" } }
     Component { id: personPage; PlaceholderPage { icon: "person" } }
+
+    Component {
+        id: securityPage
+
+        SecurityScreen { onNotice: (text) => snack.show(text) }
+    }
 
     Drawer {
         id: narrowDrawer
@@ -542,7 +565,7 @@ Rectangle {
                 PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" }
                 PlaceholderPage { title: App.l.text("inboxContacts"); icon: "group" }
                 PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" }
-                PlaceholderPage { title: App.l.text("shellProfile"); icon: "person" }
+                SettingsStandIn {}
             }
 
             Rectangle { Layout.fillWidth: true; height: 0.5; color: App.c.divider }
