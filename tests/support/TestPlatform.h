@@ -97,11 +97,22 @@ public:
     bool succeed = true;
 };
 
+// The clipboard in memory; `concealed` tells whether the content went there as a secret.
 class FakeClipboard : public Clipboard {
 public:
     QString text() const override { return content; }
-    void setText(const QString &text) override { content = text; }
+    void setText(const QString &text) override
+    {
+        content = text;
+        concealed = false;
+    }
+    void setSecret(const QString &text) override
+    {
+        content = text;
+        concealed = true;
+    }
     QString content;
+    bool concealed = false;
 };
 
 class FakeAppInfo : public AppInfo {

@@ -7,6 +7,7 @@
 #include "Router.h"
 
 #include <QJsonArray>
+#include <QRandomGenerator>
 
 namespace vexlo::dev {
 
@@ -15,6 +16,31 @@ namespace {
 using fake::FakeReply;
 
 const QString base = QStringLiteral("/api/v1");
+
+// A key of 32 base-32 letters, as authenticator applications take it.
+QString demoKey()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    QString key;
+    for (int n = 0; n < 32; ++n)
+        key.append(QLatin1Char(alphabet[QRandomGenerator::global()->bounded(32)]));
+    return key;
+}
+
+// Eight recovery codes of the form "4fq8-x2mb".
+QStringList demoRecoveryCodes()
+{
+    static const char alphabet[] = "abcdefghjkmnpqrstuvwxyz23456789";
+    const int size = int(sizeof(alphabet)) - 1;
+    QStringList codes;
+    for (int n = 0; n < 8; ++n) {
+        QString code;
+        for (int c = 0; c < 9; ++c)
+            code.append(c == 4 ? QLatin1Char('-') : QLatin1Char(alphabet[QRandomGenerator::global()->bounded(size)]));
+        codes.append(code);
+    }
+    return codes;
+}
 
 FakeReply badCredentials()
 {
@@ -184,28 +210,42 @@ void addSecurity(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
     router.add("GET", base + QStringLiteral("/2fa"), [&world](ApiCall &call) {
         const DemoMailbox &box = *world.mailbox(call.account);
+        const bool enabled = !box.twoFactorCode.isEmpty();
         return answers::data(QJsonObject{
-            {QStringLiteral("enabled"), !box.twoFactorCode.isEmpty()},
-            {QStringLiteral("pending"), false},
-            {QStringLiteral("recovery_codes_remaining"), 0},
+            {QStringLiteral("enabled"), enabled},
+            {QStringLiteral("pending"), !enabled && !box.twoFactorPendingKey.isEmpty()},
+            {QStringLiteral("recovery_codes_remaining"), enabled ? qint64(box.recoveryCodes.size()) : 0},
         });
     }, guard);
+    // A new key and recovery codes each time; the demo accepts its fixed code in place of the
+    // one an authenticator would compute from the key.
     router.add("POST", base + QStringLiteral("/2fa/enroll"), [&world](ApiCall &call) {
+        DemoMailbox &box = *world.mailbox(call.account);
+        if (!box.twoFactorCode.isEmpty())
+            return answers::error(409, QStringLiteral("Two-step verification is already on."), QStringLiteral("already_enabled"));
+        box.twoFactorPendingKey = demoKey();
+        box.pendingRecoveryCodes = demoRecoveryCodes();
         return answers::data(QJsonObject{
-            {QStringLiteral("secret"), QStringLiteral("DEMODEMODEMODEMO")},
+            {QStringLiteral("secret"), box.twoFactorPendingKey},
             {QStringLiteral("account"), call.account},
             {QStringLiteral("issuer"), QStringLiteral("Vexlo demo")},
             {QStringLiteral("algorithm"), QStringLiteral("SHA1")},
             {QStringLiteral("digits"), 6},
             {QStringLiteral("period"), 30},
-            {QStringLiteral("recovery_codes"), QJsonArray{}},
+            {QStringLiteral("recovery_codes"), QJsonArray::fromStringList(box.pendingRecoveryCodes)},
         });
     }, guard);
     router.add("POST", base + QStringLiteral("/2fa/confirm"), [&world](ApiCall &call) {
+        DemoMailbox &box = *world.mailbox(call.account);
+        if (box.twoFactorPendingKey.isEmpty())
+            return answers::error(422, QStringLiteral("Start the setup first."), QStringLiteral("not_enrolling"));
         const QString code = call.bodyText(QStringLiteral("code")).trimmed();
         if (code != world.options().twoFactorCode)
             return answers::fieldError(QStringLiteral("code"), QStringLiteral("The code is not correct."));
-        world.mailbox(call.account)->twoFactorCode = code;
+        box.twoFactorCode = code;
+        box.recoveryCodes = box.pendingRecoveryCodes;
+        box.twoFactorPendingKey.clear();
+        box.pendingRecoveryCodes.clear();
         return answers::noContent();
     }, guard);
     router.add("POST", base + QStringLiteral("/2fa/disable"), [&world](ApiCall &call) {
@@ -213,6 +253,7 @@ void addSecurity(Router &router, DemoWorld &world, const Router::Guard &guard)
         if (call.bodyText(QStringLiteral("password")) != box.password)
             return answers::fieldError(QStringLiteral("password"), QStringLiteral("The password is not correct."));
         box.twoFactorCode.clear();
+        box.recoveryCodes.clear();
         return answers::noContent();
     }, guard);
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ public:
     DemoPerson owner;
     QString password;
     QString twoFactorCode;   // empty: signs in with the password alone
+    QString twoFactorPendingKey;   // an enrolment started and not yet confirmed
+    QStringList pendingRecoveryCodes;
+    QStringList recoveryCodes;     // the ones left while two steps are on
     QString position;
     bool coManager = false;  // manages the demo company besides reading its own mail
     QList<DemoFolder> folders;

@@ -193,6 +193,10 @@ QList<DemoMailbox> DemoSeed::mailboxes(const DemoOptions &options)
     }};
     list[1].position = QStringLiteral("Buyer");
     list[1].twoFactorCode = options.twoFactorCode; // this one asks for a second factor
+    list[1].recoveryCodes = QStringList{QStringLiteral("7kq2-m4xd"), QStringLiteral("p9vh-3ctn"),
+                                        QStringLiteral("w6rb-8yfe"), QStringLiteral("h2jz-5nua"),
+                                        QStringLiteral("c8ts-1gwq"), QStringLiteral("n3ep-6bym"),
+                                        QStringLiteral("x5lf-9dka")};
     list[2].position = QStringLiteral("Office manager");
     list[2].coManager = true; // also manages the company's mailboxes
 
@@ -206,6 +210,25 @@ QList<DemoMailbox> DemoSeed::mailboxes(const DemoOptions &options)
         }
     }
     return list;
+}
+
+QList<DemoSession> DemoSeed::otherDevices(const DemoPerson &owner)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto device = [&now](const char *name, const char *ip, qint64 secondsAgo) {
+        DemoSession session;
+        session.device = QString::fromUtf8(name);
+        session.ip = QString::fromLatin1(ip);
+        session.lastUsed = now.addSecs(-secondsAgo);
+        return session;
+    };
+    QList<DemoSession> devices{
+        device("iPhone 15 · Vexlo", "192.0.2.44", 2 * 3600 + 300),
+        device("Windows 11 · Chrome", "198.51.100.7", 3 * 86400),
+    };
+    if (owner.email.startsWith(QLatin1String("ayla")))
+        devices.append(device("iPad Air · Vexlo", "203.0.113.90", 21 * 86400));
+    return devices;
 }
 
 DemoMailbox DemoSeed::mailbox(const DemoPerson &owner, const DemoOptions &options, quint32 seed)

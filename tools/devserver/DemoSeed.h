@@ -16,6 +16,9 @@ public:
 
     static QList<DemoMailbox> mailboxes(const DemoOptions &options);
     static DemoCompany company(const DemoOptions &options);
+    // The devices a mailbox was signed in on before this run: a phone, a laptop, and a tablet
+    // for some.
+    static QList<DemoSession> otherDevices(const DemoPerson &owner);
 
 private:
     static DemoMailbox mailbox(const DemoPerson &owner, const DemoOptions &options, quint32 seed);

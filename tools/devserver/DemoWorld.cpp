@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace vexlo::dev {
 
 namespace {
@@ -37,6 +39,8 @@ DemoWorld::DemoWorld(DemoOptions options)
     for (const DemoMailbox &box : std::as_const(m_mailboxes))
         people.append(box.owner);
     m_tasks = DemoTasks::seeded(people, QString::fromLatin1(DemoSeed::domain));
+    for (const DemoMailbox &box : std::as_const(m_mailboxes))
+        seedDevices(box.owner.email, DemoSeed::otherDevices(box.owner));
 }
 
 QString DemoWorld::newToken()
@@ -88,14 +92,25 @@ void DemoWorld::closeSession(const QString &token) { m_sessions.remove(token); }
 
 QJsonArray DemoWorld::sessionsOf(const QString &account, const QString &currentToken) const
 {
-    QJsonArray list;
+    // The most recently used first.
+    QList<std::pair<QString, DemoSession>> found;
     for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
-        if (!sameAddress(it->account, account))
-            continue;
+        if (sameAddress(it->account, account))
+            found.append({it.key(), it.value()});
+    }
+    std::sort(found.begin(), found.end(), [&currentToken](const auto &a, const auto &b) {
+        if ((a.first == currentToken) != (b.first == currentToken))
+            return a.first == currentToken;
+        return a.second.lastUsed > b.second.lastUsed;
+    });
+    QJsonArray list;
+    for (const auto &[token, session] : found) {
         list.append(QJsonObject{
-            {QStringLiteral("id"), it->id},
-            {QStringLiteral("device_name"), it->device},
-            {QStringLiteral("is_current"), it.key() == currentToken},
+            {QStringLiteral("id"), session.id},
+            {QStringLiteral("device"), session.device},
+            {QStringLiteral("ip"), session.ip},
+            {QStringLiteral("is_current"), token == currentToken},
+            {QStringLiteral("last_used_at"), session.lastUsed.toString(Qt::ISODate)},
         });
     }
     return list;
@@ -117,6 +132,15 @@ int DemoWorld::revokeOthers(const QString &account, const QString &keepToken)
     return int(m_sessions.removeIf([&](const auto &entry) {
         return entry.key() != keepToken && sameAddress(entry.value().account, account);
     }));
+}
+
+void DemoWorld::seedDevices(const QString &account, const QList<DemoSession> &devices)
+{
+    for (DemoSession device : devices) {
+        device.id = newToken().left(12);
+        device.account = account.toLower();
+        m_sessions.insert(newToken(), device);
+    }
 }
 
 QString DemoWorld::openChallenge(const QString &address) { return issue(m_challenges, address); }

@@ -4,6 +4,7 @@
 #include "DemoOptions.h"
 #include "DemoTasks.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,6 +21,8 @@ struct DemoSession {
     QString account; // mailbox address, or the manager's address
     QString device;
     bool manager = false;
+    QString ip = QStringLiteral("127.0.0.1");
+    QDateTime lastUsed = QDateTime::currentDateTimeUtc();
 };
 
 // The company that owns the demo domains, as the hosting provider and the mail service know it.
@@ -59,6 +62,8 @@ public:
     QJsonArray sessionsOf(const QString &account, const QString &currentToken) const;
     bool revokeSession(const QString &account, const QString &id);
     int revokeOthers(const QString &account, const QString &keepToken);
+    // Sessions of the account on other devices, signed in earlier (their tokens are unknown).
+    void seedDevices(const QString &account, const QList<DemoSession> &devices);
 
     // Second-factor challenges: a new challenge token for the mailbox; taken once.
     QString openChallenge(const QString &address);

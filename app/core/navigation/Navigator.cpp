@@ -33,6 +33,8 @@ void Navigator::openSignature()
     emit signatureOpened();
 }
 
+void Navigator::openSecurity() { emit securityOpened(); }
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo

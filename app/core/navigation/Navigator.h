@@ -43,6 +43,9 @@ public:
     // The same from QML, with a TodoItem.
     Q_INVOKABLE void taskDetail(const QVariant &task, bool adopt = false);
 
+    // Opens the security page (password, sessions, two-step verification) as a full page.
+    Q_INVOKABLE virtual void openSecurity();
+
 signals:
     // The shell pushes the compose screen for `args` (a ComposeArgs).
     void composeOpened(const QVariant &args);
@@ -52,6 +55,8 @@ signals:
     void taskDetailOpened(const QVariant &task, bool adopt);
     // The shell pushes the signature designer.
     void signatureOpened();
+    // The shell pushes the security page.
+    void securityOpened();
 };
 
 extern const Provider<Navigator> navigatorProvider;

@@ -20,8 +20,9 @@ Item {
     property bool selected: false
 
     readonly property color titleColor: destructive ? App.c.danger : selected ? App.c.accent : App.c.text
-    readonly property color iconColor: destructive ? App.c.danger
-                                       : selected ? App.c.accent : App.c.textSecondary
+    // A row may tint its icon otherwise (a state shown by colour).
+    property color iconColor: destructive ? App.c.danger
+                              : selected ? App.c.accent : App.c.textSecondary
 
     signal tapped()
 

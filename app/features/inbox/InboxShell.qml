@@ -63,6 +63,10 @@ Rectangle {
         function onSignatureOpened() {
             pages.push(signaturePage);
         }
+
+        function onSecurityOpened() {
+            pages.push(securityPage);
+        }
     }
 
     function showPerson(email) {
@@ -182,10 +186,18 @@ Rectangle {
                     tappable: true
                     onTapped: App.navigator.openSignature()
                 }
+                SettingsRow {
+                    objectName: "securityLink"
+                    icon: "shield"
+                    title: App.l.text("secTitle")
+                    tappable: true
+                    onTapped: App.navigator.openSecurity()
+                }
             }
         }
     }
 
+    // The settings destination until the settings hub comes: the way to the security page.
     component VLine: Rectangle { width: 0.5; color: App.c.divider }
 
     // The chat icon with its unread dot.
@@ -463,6 +475,12 @@ Rectangle {
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
     Component { id: composePage; ComposeScreen {} }
     Component { id: personPage; PlaceholderPage { icon: "person" } }
+
+    Component {
+        id: securityPage
+
+        SecurityScreen { onNotice: (text) => snack.show(text) }
+    }
 
     Drawer {
         id: narrowDrawer

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -147,6 +148,17 @@ void GuiClipboard::setText(const QString &text)
 {
     if (QGuiApplication::clipboard())
         QGuiApplication::clipboard()->setText(text);
+}
+
+void GuiClipboard::setSecret(const QString &text)
+{
+    if (!QGuiApplication::clipboard())
+        return;
+    // The hint clipboard managers of the Linux desktops honour: keep it out of the history.
+    auto *data = new QMimeData();
+    data->setText(text);
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 QString BuildAppInfo::version() const { return QString::fromLatin1(build::version); }

@@ -58,6 +58,7 @@ class GuiClipboard : public Clipboard {
 public:
     QString text() const override;
     void setText(const QString &text) override;
+    void setSecret(const QString &text) override;
 };
 
 class BuildAppInfo : public AppInfo {

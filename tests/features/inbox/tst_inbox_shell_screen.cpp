@@ -116,6 +116,8 @@ private slots:
     void composeOpensThroughTheNavigator();
     void signatureOpensFromTheSettingsDestination_data();
     void signatureOpensFromTheSettingsDestination();
+    void securityOpensFromTheSettingsDestination_data();
+    void securityOpensFromTheSettingsDestination();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -374,6 +376,37 @@ void InboxShellScreenTest::signatureOpensFromTheSettingsDestination()
     QTRY_VERIFY(!pages->property("busy").toBool());
     s.scene.click(itemNamed(designer, "signatureBack"));
     QTRY_COMPARE(pages->property("depth").toInt(), 1);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::securityOpensFromTheSettingsDestination_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide: the settings pane") << QSize(1200, 800);
+    QTest::newRow("narrow: the profile tab") << QSize(600, 800);
+}
+
+// Until the settings hub comes, the settings destination leads to the security page through
+// the navigator, which the shell answers with the page above everything.
+void InboxShellScreenTest::securityOpensFromTheSettingsDestination()
+{
+    QFETCH(QSize, size);
+    ShellScreen s(size);
+    QVERIFY2(s.state, WarningLog::text().constData());
+    s.service.on("GET", "/api/v1/2fa", FakeReply::data(QJsonObject{{"enabled", false}}));
+    s.service.on("GET", "/api/v1/sessions", FakeReply::data(QJsonArray{}));
+    if (s.state->wide())
+        s.state->goTab(2);
+    else
+        s.state->setPhoneTab(4);
+    QQuickItem *link = nullptr;
+    QTRY_VERIFY((link = itemNamed(s.shell, "securityLink")) && link->isVisible());
+    QSignalSpy asked(s.scene.container().read(navigatorProvider), &Navigator::securityOpened);
+    s.scene.click(link);
+    QTRY_COMPARE(asked.size(), 1);
+    QQuickItem *pages = itemNamed(s.shell, "pages");
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QTRY_VERIFY(itemNamed(s.shell, "securityScreen"));
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

@@ -51,6 +51,8 @@ private slots:
     void providerFillsTheManagerDashboard();
     void manifestOffersNothingByDefault();
     void accountLogoStatisticsAndSignatures();
+    void devicesCanBeSignedOut();
+    void twoStepsTurnOnAndOff();
 
 private:
     Answer send(const QByteArray &method, const QString &path, const QByteArray &body = {},
@@ -444,6 +446,60 @@ void DevServerTest::accountLogoStatisticsAndSignatures()
     const QString plain = send("GET", QStringLiteral("/api/v1/signatures"), {}, mira).data().toArray().at(0)[QStringLiteral("body")].toString();
     QVERIFY(!vexlo::tryDecodeSignature(plain));
     QCOMPARE(send("GET", QStringLiteral("/api/v1/me/logo"), {}, mira).status, 404);
+}
+
+// The sessions list names this device first, then the devices signed in before the run, each
+// with its address and time of last use; closing them sticks.
+void DevServerTest::devicesCanBeSignedOut()
+{
+    const QString token = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    const QJsonArray sessions = send("GET", QStringLiteral("/api/v1/sessions"), {}, token).data().toArray();
+    QCOMPARE(sessions.size(), 4);
+    const QJsonObject current = sessions.at(0).toObject();
+    QCOMPARE(current.value("is_current"), QJsonValue(true));
+    QCOMPARE(current.value("device").toString(), QStringLiteral("test"));
+    for (const QJsonValue &entry : sessions) {
+        const QJsonObject session = entry.toObject();
+        QVERIFY(!session.value("id").toString().isEmpty());
+        QVERIFY(!session.value("ip").toString().isEmpty());
+        QVERIFY(QDateTime::fromString(session.value("last_used_at").toString(), Qt::ISODate).isValid());
+    }
+
+    const QString other = sessions.at(1).toObject().value("id").toString();
+    QCOMPARE(send("DELETE", QStringLiteral("/api/v1/sessions/") + other, {}, token).status, 204);
+    QCOMPARE(send("DELETE", QStringLiteral("/api/v1/sessions/") + other, {}, token).status, 404);
+    QCOMPARE(send("GET", QStringLiteral("/api/v1/sessions"), {}, token).data().toArray().size(), 3);
+
+    QCOMPARE(send("POST", QStringLiteral("/api/v1/sessions/revoke-others"), {}, token).status, 204);
+    const QJsonArray left = send("GET", QStringLiteral("/api/v1/sessions"), {}, token).data().toArray();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.at(0)[QStringLiteral("is_current")], QJsonValue(true));
+}
+
+void DevServerTest::twoStepsTurnOnAndOff()
+{
+    const QString token = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    const auto status = [&] { return send("GET", QStringLiteral("/api/v1/2fa"), {}, token).data().toObject(); };
+    QCOMPARE(status().value("enabled"), QJsonValue(false));
+    QCOMPARE(sendJson("POST", QStringLiteral("/api/v1/2fa/confirm"), {{"code", DemoOptions::defaultTwoFactorCode}}, token).status, 422);
+
+    const QJsonObject enrolment = send("POST", QStringLiteral("/api/v1/2fa/enroll"), {}, token).data().toObject();
+    QCOMPARE(enrolment.value("secret").toString().size(), 32);
+    QCOMPARE(enrolment.value("recovery_codes").toArray().size(), 8);
+    QCOMPARE(status().value("pending"), QJsonValue(true));
+
+    QCOMPARE(sendJson("POST", QStringLiteral("/api/v1/2fa/confirm"), {{"code", "000000"}}, token).status, 422);
+    QCOMPARE(sendJson("POST", QStringLiteral("/api/v1/2fa/confirm"), {{"code", DemoOptions::defaultTwoFactorCode}}, token).status, 204);
+    QCOMPARE(status(), (QJsonObject{{"enabled", true}, {"pending", false}, {"recovery_codes_remaining", 8}}));
+    // The next sign-in asks for the second step.
+    const Answer login = sendJson("POST", QStringLiteral("/api/v1/auth/login"),
+                                  {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}});
+    QCOMPARE(login.data()[QStringLiteral("two_factor_required")].toBool(), true);
+
+    QCOMPARE(sendJson("POST", QStringLiteral("/api/v1/2fa/disable"), {{"password", "not-it"}}, token).status, 422);
+    QCOMPARE(status().value("enabled"), QJsonValue(true));
+    QCOMPARE(sendJson("POST", QStringLiteral("/api/v1/2fa/disable"), {{"password", DemoOptions::defaultPassword}}, token).status, 204);
+    QCOMPARE(status().value("enabled"), QJsonValue(false));
 }
 
 QTEST_GUILESS_MAIN(DevServerTest)

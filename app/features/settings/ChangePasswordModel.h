@@ -1,0 +1,68 @@
+#pragma once
+
+#include "AppFacade.h"
+#include "core/errors/ApiError.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace vexlo {
+
+// The logic of the password change: the three fields' own checks, one request, and where the
+// server's refusal shows (under "current_password" or "new_password", else in the banner).
+// A field's own message takes the place of the server's on its line while it is shown; own
+// messages stay until the next save checks again, the server's until the next save sends.
+// The passwords are only passed through to the request, never kept.
+//   ChangePasswordModel { id: model; app: App }   ...   model.save(current, next, repeat)
+class ChangePasswordModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString currentError READ currentError NOTIFY errorsChanged)
+    Q_PROPERTY(QString newError READ newError NOTIFY errorsChanged)
+    Q_PROPERTY(QString repeatError READ repeatError NOTIFY errorsChanged)
+    // The banner above the fields; empty for none.
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY errorsChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    static constexpr int minimumLength = 8;
+
+    explicit ChangePasswordModel(QObject *parent = nullptr);
+
+    AppFacade *app() const { return m_app; }
+    void setApp(AppFacade *app);
+
+    QString currentError() const;
+    QString newError() const;
+    QString repeatError() const { return m_repeatCheck; }
+    QString bannerText() const;
+    bool busy() const { return m_busy; }
+
+    // The button and Enter in the repeat field: checks all three fields, then sends them
+    // exactly as typed. Nothing happens while a change runs.
+    Q_INVOKABLE void save(const QString &current, const QString &next, const QString &repeat);
+    QCoro::Task<> saved(QString current, QString next, QString repeat);
+
+signals:
+    void appChanged();
+    void errorsChanged();
+    void busyChanged();
+    // The password was changed: the page closes and confirms below.
+    void changed(const QString &notice);
+
+private:
+    L strings() const;
+    void setBusy(bool busy);
+
+    QPointer<AppFacade> m_app;
+    QString m_currentCheck;
+    QString m_newCheck;
+    QString m_repeatCheck;
+    std::optional<ApiError> m_error;
+    bool m_busy = false;
+};
+
+} // namespace vexlo

@@ -1,0 +1,220 @@
+#include "features/settings/TwoFactorSetupModel.h"
+
+#include "core/auth/ApiProviders.h"
+#include "core/platform/SecretClipboard.h"
+
+namespace vexlo {
+
+namespace {
+
+// How a call went: its failure, if any.
+struct Outcome {
+    std::exception_ptr failure;
+};
+
+// Runs a call that changes the two-step status; on success the status is read again, unless
+// the session changed meanwhile.
+QCoro::Task<Outcome> changeStatus(ProviderContainer &owner,
+                                             std::function<QCoro::Task<void>(VexloApi *)> call)
+{
+    QPointer<ProviderContainer> container(&owner);
+    const quint64 generation = owner.sessionGeneration();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> request = call(owner.read(apiProvider));
+        co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && container && container->sessionGeneration() == generation)
+        container->invalidate(twoFactorProvider);
+    co_return Outcome{failure};
+}
+
+} // namespace
+
+TwoFactorSetupModel::TwoFactorSetupModel(QObject *parent) : QObject(parent) {}
+
+TwoFactorSetupModel::~TwoFactorSetupModel() = default;
+
+void TwoFactorSetupModel::setApp(AppFacade *app)
+{
+    if (m_app == app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    m_status.reset();
+    if (m_app) {
+        m_status = std::make_unique<ShownValue<TwoFactorNotifier, TwoFactorStatus>>(
+            m_app->container(), twoFactorProvider, this, [this] { emit viewChanged(); });
+        connect(m_app, &AppFacade::lChanged, this, &TwoFactorSetupModel::viewChanged);
+    }
+    emit appChanged();
+    emit viewChanged();
+}
+
+L TwoFactorSetupModel::strings() const { return m_app ? m_app->l() : L(); }
+
+QString TwoFactorSetupModel::view() const
+{
+    if (m_recoveryCodes)
+        return QStringLiteral("recovery");
+    if (m_enrollment)
+        return QStringLiteral("enroll");
+    if (!m_status || m_status->value().loading)
+        return QStringLiteral("loading");
+    const AsyncValue<TwoFactorStatus> &status = m_status->value();
+    if (!status.hasValue())
+        return QStringLiteral("statusError");
+    return status.value->enabled() ? QStringLiteral("on") : QStringLiteral("intro");
+}
+
+QString TwoFactorSetupModel::statusError() const
+{
+    if (!m_status || !m_status->value().error)
+        return QString();
+    return m_status->value().error->message();
+}
+
+QString TwoFactorSetupModel::onText() const
+{
+    const L l = strings();
+    const qint64 left = m_status && m_status->value().hasValue() ? m_status->value().value->recoveryCodesRemaining() : 0;
+    return l.secOnBody() + l.secCodesLeft(left);
+}
+
+QString TwoFactorSetupModel::typeCode(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits.size() < codeLength)
+            digits.append(c);
+    }
+    if (digits != m_code) {
+        m_code = digits;
+        emit codeChanged();
+    }
+    return digits;
+}
+
+void TwoFactorSetupModel::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void TwoFactorSetupModel::setError(const QString &text)
+{
+    if (m_errorText == text)
+        return;
+    m_errorText = text;
+    emit errorChanged();
+}
+
+QString TwoFactorSetupModel::failureText(std::exception_ptr failure) const
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        return error.message();
+    } catch (...) {
+        return ApiError::unexpected(strings()).message();
+    }
+}
+
+void TwoFactorSetupModel::start() { started(); }
+
+QCoro::Task<> TwoFactorSetupModel::started()
+{
+    if (!m_app || m_busy)
+        co_return;
+    QPointer<TwoFactorSetupModel> self(this);
+    const quint64 generation = m_app->container().sessionGeneration();
+    setBusy(true);
+    setError(QString());
+    VexloApi *api = m_app->container().read(apiProvider);
+    std::optional<TwoFactorEnrollment> enrollment;
+    std::exception_ptr failure;
+    try {
+        enrollment = co_await api->enroll2fa();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    // A key issued to the account signed in before is never shown to the next one.
+    if (enrollment && m_app && m_app->container().sessionGeneration() == generation) {
+        m_enrollment = std::move(enrollment);
+        emit viewChanged();
+    } else if (failure) {
+        setError(failureText(failure));
+    }
+    setBusy(false);
+}
+
+void TwoFactorSetupModel::confirm() { confirmed(); }
+
+QCoro::Task<> TwoFactorSetupModel::confirmed()
+{
+    if (!m_app || !m_enrollment || !canConfirm() || m_busy)
+        co_return;
+    QPointer<TwoFactorSetupModel> self(this);
+    setBusy(true);
+    setError(QString());
+    const QString code = m_code;
+    QCoro::Task<Outcome> change =
+        changeStatus(m_app->container(), [code](VexloApi *api) { return api->confirm2fa(code); });
+    const Outcome outcome = co_await std::move(change);
+    const std::exception_ptr failure = outcome.failure;
+    if (!self)
+        co_return;
+    if (failure) {
+        setError(failureText(failure));
+    } else {
+        m_recoveryCodes = m_enrollment->recoveryCodes();
+        emit viewChanged();
+    }
+    setBusy(false);
+}
+
+void TwoFactorSetupModel::disable(const QString &password) { disabled(password); }
+
+QCoro::Task<> TwoFactorSetupModel::disabled(QString password)
+{
+    if (!m_app || password.isEmpty() || m_busy)
+        co_return;
+    QPointer<TwoFactorSetupModel> self(this);
+    setBusy(true);
+    QCoro::Task<Outcome> change =
+        changeStatus(m_app->container(), [password](VexloApi *api) { return api->disable2fa(password); });
+    const Outcome outcome = co_await std::move(change);
+    const std::exception_ptr failure = outcome.failure;
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure)
+        setError(failureText(failure));
+    else
+        emit closeRequested();
+}
+
+void TwoFactorSetupModel::copyKey()
+{
+    if (!m_app || !m_enrollment)
+        return;
+    m_app->container().read(secretClipboardProvider)->copy(m_enrollment->secret());
+    emit notice(strings().secKeyCopied());
+}
+
+void TwoFactorSetupModel::copyAll()
+{
+    if (!m_app || !m_recoveryCodes)
+        return;
+    m_app->container().read(secretClipboardProvider)->copy(m_recoveryCodes->join(QLatin1Char('\n')));
+    emit notice(strings().secCodesCopied());
+}
+
+} // namespace vexlo
