@@ -119,7 +119,12 @@ Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 200
                             label: App.l.text("dashSignInAgain")
-                            onClicked: dash.signInAgain()
+                            // The pushed form leaves first: the sign-in screen shows under it.
+                            onClicked: {
+                                dash.signInAgain();
+                                if (!root.embedded)
+                                    root.backRequested();
+                            }
                         }
                     }
 

@@ -70,7 +70,9 @@ struct Company {
         });
         for (qint64 id = 1; id <= 10; ++id) {
             f.service.on("GET", QStringLiteral("/api/mobile/services/%1/usage").arg(id), [this, id](const RecordedRequest &) {
-                FakeReply reply = FakeReply::json(200, QJsonObject{{"usage", QJsonObject{{"disk_used_mb", 100 * id}, {"disk_limit_mb", 1000}}}});
+                const QJsonValue usage = usageAnswer.isUndefined()
+                    ? QJsonValue(QJsonObject{{"disk_used_mb", 100 * id}, {"disk_limit_mb", 1000}}) : usageAnswer;
+                FakeReply reply = FakeReply::json(200, QJsonObject{{"usage", usage}});
                 reply.hang = held == "usage";
                 return reply;
             });
@@ -131,6 +133,7 @@ struct Company {
     int meStatus = 200;
     std::chrono::milliseconds staffDelay{0};
     QString held; // "usage" or "emails": those answers of the provider never come
+    QJsonValue usageAnswer = QJsonValue::Undefined; // in place of every service's usage
 };
 
 // Eight active domains d1..d8 with services 1..8, and one pending order.
@@ -156,6 +159,8 @@ private slots:
     void balance_data();
     void balance();
     void failingStaffFallsBackToDomainCounts();
+    void usageAnswers_data();
+    void usageAnswers();
     void refusedCompanySessionIsASessionError_data();
     void refusedCompanySessionIsASessionError();
     void failedRefreshKeepsTheData();
@@ -287,6 +292,32 @@ void DashboardControllerTest::failingStaffFallsBackToDomainCounts()
     QCOMPARE(state.value->domains.at(1).staffCount, qint64(4));
     // A domain without a service id gets no usage and no mailboxes.
     QVERIFY(!state.value->domains.at(1).usage && !state.value->domains.at(1).mailboxes);
+}
+
+void DashboardControllerTest::usageAnswers_data()
+{
+    QTest::addColumn<QJsonValue>("usage");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("not an object: no usage, the load goes on") << QJsonValue("busy") << true;
+    QTest::newRow("an object of the wrong shape: the load fails") << QJsonValue(QJsonObject{{"user", 5}}) << false;
+}
+
+void DashboardControllerTest::usageAnswers()
+{
+    QFETCH(QJsonValue, usage);
+    QFETCH(bool, loads);
+    Company c(QJsonArray{domainJson("d1.az", 1)});
+    c.usageAnswer = usage;
+    c.start();
+    const AsyncValue<DashboardData> &state = c.loaded();
+    QCOMPARE(state.hasValue(), loads);
+    if (loads) {
+        QVERIFY(!state.value->domains.first().usage);
+        QVERIFY(state.value->domains.first().mailboxes);
+    } else {
+        QCOMPARE(state.error->kind(), ApiErrorKind::unknown);
+        QCOMPARE(state.error->message(), c.f.container.read(lProvider)->state().errUnexpected());
+    }
 }
 
 void DashboardControllerTest::refusedCompanySessionIsASessionError_data()

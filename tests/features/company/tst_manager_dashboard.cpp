@@ -127,6 +127,7 @@ private slots:
     void noDomains();
     void skeletonUntilTheFirstAnswer();
     void refreshKeepsTheDataWithALoadingLine();
+    void refusedSessionOffersSigningInAgain_data();
     void refusedSessionOffersSigningInAgain();
     void pushedFormHasItsBar();
 };
@@ -236,9 +237,18 @@ void ManagerDashboardTest::refreshKeepsTheDataWithALoadingLine()
     QCOMPARE(d.text("companyLabel"), "Acme");
 }
 
+void ManagerDashboardTest::refusedSessionOffersSigningInAgain_data()
+{
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("pushed") << true;
+}
+
 void ManagerDashboardTest::refusedSessionOffersSigningInAgain()
 {
-    Dashboard d(twoDomains);
+    QFETCH(bool, pushed);
+    Dashboard d(twoDomains, false, pushed ? "embedded: false" : "embedded: true");
+    QSignalSpy back(d.root, SIGNAL(backRequested()));
     QVERIFY(d.loaded());
     d.staffStatus = 401;
     d.scene.container().invalidate(dashboardProvider);
@@ -250,6 +260,8 @@ void ManagerDashboardTest::refusedSessionOffersSigningInAgain()
     d.scene.click(d.item("signInAgain"));
     AuthController *auth = d.scene.container().read(authControllerProvider);
     QTRY_VERIFY_WITH_TIMEOUT(!auth->state().company(), 5000);
+    // A pushed panel closes itself, so that the sign-in screen is what shows.
+    QCOMPARE(back.size(), pushed ? 1 : 0);
 }
 
 void ManagerDashboardTest::pushedFormHasItsBar()
