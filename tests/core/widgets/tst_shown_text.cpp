@@ -50,6 +50,10 @@ QList<QQuickItem *> showing(QQuickItem *root, const QString &text)
 // property of that name.
 bool feed(QObject *target, const QByteArray &member, const QString &text)
 {
+    if (member == "host.notice") { // a view of the window's snack bars: the text goes to its host
+        auto *host = target->property("host").value<QObject *>();
+        return host && QMetaObject::invokeMethod(host, "notice", Q_ARG(QString, text));
+    }
     if (member != "show")
         return target->setProperty(member.constData(), text);
     return QMetaObject::invokeMethod(target, "show", Q_ARG(QString, text));
@@ -99,9 +103,9 @@ void ShownTextTest::markupShowsLiterally_data()
     QTest::newRow("snack note of the shell and the drawer")
         << QByteArray("Item { width: 480; height: 640; SnackNote { objectName: \"note\" } }") << "note"
         << QByteArray("show");
-    QTest::newRow("mail list's snack bar")
-        << QByteArray("MailSnackBar { objectName: \"bar\"; width: 400; visible: true }") << "bar"
-        << QByteArray("text");
+    QTest::newRow("window's snack bar")
+        << QByteArray("Item { width: 480; height: 640; SnackHostView { objectName: \"bar\" } }") << "bar"
+        << QByteArray("host.notice");
     QTest::newRow("manager-view bar's address")
         << QByteArray("ManagerViewBar { objectName: \"bar\"; width: 700 }") << "bar" << QByteArray("address");
     QTest::newRow("error banner")
@@ -152,7 +156,8 @@ void ShownTextTest::noStyleUpperCase_data()
     QTest::newRow("manager-view bar") << QByteArray("ManagerViewBar { width: 700 }");
     QTest::newRow("mail list") << QByteArray("MailListScreen { width: 480; height: 640; folderId: \"INBOX\" }");
     QTest::newRow("bulk bar") << QByteArray("MailBulkBar { width: 480; count: 2 }");
-    QTest::newRow("mail snack bar") << QByteArray("MailSnackBar { width: 400; undo: true; visible: true }");
+    QTest::newRow("window's snack bar with an action")
+        << QByteArray("Item { width: 480; height: 640; SnackHostView { Component.onCompleted: host.showAction(\"Moved\", \"Undo\") } }");
     QTest::newRow("search") << QByteArray("SearchScreen { width: 480; height: 640 }");
 }
 

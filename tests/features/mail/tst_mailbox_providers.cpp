@@ -12,6 +12,7 @@
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailListModel.h"
 #include "features/mail/MailboxController.h"
+#include "features/scheduled/MailListsReload.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
 #include "support/ServiceOverrides.h"
@@ -76,6 +77,8 @@ private slots:
     void everySpellingOfTheInboxIsOneList();
     void thirtySecondsAskWhatTheWatcherAndThePollNeed_data();
     void thirtySecondsAskWhatTheWatcherAndThePollNeed();
+    void scheduledChangesReloadTheListsShown_data();
+    void scheduledChangesReloadTheListsShown();
 };
 
 void MailboxProvidersTest::anotherSessionRebuildsEveryListEmpty()
@@ -165,6 +168,61 @@ void MailboxProvidersTest::everySpellingOfTheInboxIsOneList()
     scene.container.invalidate(mailboxProvider, QStringLiteral("inbox"));
     QVERIFY(!scene.container.contains(mailboxProvider, QStringLiteral("INBOX")));
     QVERIFY(scene.container.contains(mailboxProvider, QStringLiteral("INBOX.Sent")));
+}
+
+void MailboxProvidersTest::scheduledChangesReloadTheListsShown_data()
+{
+    QTest::addColumn<QString>("asked");   // what a sent or undone message names
+    QTest::addColumn<bool>("shown");      // the sent folder's list is held by a screen
+    QTest::addColumn<bool>("reloaded");
+
+    QTest::newRow("by slug, shown") << "sent" << true << true;
+    QTest::newRow("by id, shown") << "INBOX.Sent" << true << true;
+    QTest::newRow("not shown: nothing is loaded") << "sent" << false << false;
+}
+
+// After a scheduled message is sent, undone or cancelled, the mail lists on screen are read
+// again; the folder list is rebuilt.
+void MailboxProvidersTest::scheduledChangesReloadTheListsShown()
+{
+    QFETCH(QString, asked);
+    QFETCH(bool, shown);
+    QFETCH(bool, reloaded);
+
+    Scene scene;
+    scene.service.on("GET", "/api/v1/folders",
+                     FakeReply::data(QJsonArray{QJsonObject{{"id", "INBOX"}, {"slug", "inbox"}},
+                                                QJsonObject{{"id", "INBOX.Sent"}, {"slug", "sent"}}}));
+    scene.service.on("GET", "/api/v1/messages", page({2, 1}));
+    QTRY_VERIFY(!scene.container.read(foldersProvider)->state().loading);
+    if (shown) {
+        MailboxController *sent = scene.list(QStringLiteral("INBOX.Sent"));
+        QTRY_VERIFY(!sent->state().loading);
+    }
+    const auto sentRequests = [&scene] {
+        int count = 0;
+        for (const RecordedRequest &request : scene.service.requests()) {
+            if (request.path.contains(QLatin1String("INBOX.Sent"))
+                || request.query.queryItemValue("folder") == QLatin1String("INBOX.Sent"))
+                ++count;
+        }
+        return count;
+    };
+    const int before = sentRequests();
+
+    const MailListsReload lists = MailListsReload::of(scene.container);
+    QCOMPARE(lists.folders().size(), 2);
+    lists.reloadMailbox(asked);
+    if (reloaded) {
+        QTRY_VERIFY(sentRequests() > before);
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(sentRequests(), before);
+        QVERIFY(!scene.container.contains(mailboxProvider, QStringLiteral("INBOX.Sent")));
+    }
+
+    lists.reloadFolders();
+    QVERIFY(!scene.container.contains(foldersProvider));
 }
 
 void MailboxProvidersTest::thirtySecondsAskWhatTheWatcherAndThePollNeed_data()
