@@ -36,6 +36,21 @@ Item {
         }
     }
 
+    // Pages that screens open through the navigator cover the whole window.
+    Connections {
+        target: App.navigator
+
+        function onPageOpened(page, args) {
+            pages.push(navigatorPage, { page: page, args: args });
+        }
+    }
+
+    Component {
+        id: navigatorPage
+
+        NavigatorPage {}
+    }
+
     // The root's own first screen is this same splash: the swap shows no change.
     Connections {
         target: App

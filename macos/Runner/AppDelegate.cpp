@@ -10,7 +10,7 @@ AppDelegate::AppDelegate(int &argc, char **argv) : QGuiApplication(argc, argv)
     setOrganizationName(QStringLiteral("Vexlo"));
     setApplicationVersion(QString::fromLatin1(build::version));
     setDesktopFileName(QStringLiteral("vexlo"));
-    setQuitOnLastWindowClosed(true);
+    setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 }
 
 } // namespace vexlo

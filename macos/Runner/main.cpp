@@ -2,15 +2,14 @@
 #include "MainWindow.h"
 #include "plugins/LinuxPlatform.h"
 
-#include "main.h"
-
 int main(int argc, char *argv[])
 {
     vexlo::AppDelegate delegate(argc, argv);
-    vexlo::LinuxPlatform platform;
+    // The user's standard preferences, for the whole process.
+    vexlo::SettingsPreferences defaults;
     vexlo::MainWindow window;
-    if (vexlo::main(window, platform.services()) != 0)
+    if (!window.awakeFromNib(vexlo::HostSystem::current(defaults)))
         return 1;
-    window.present();
+    window.show();
     return delegate.exec();
 }

@@ -1,3 +1,4 @@
+#include "core/navigation/Navigator.h"
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
 #include "core/state/ProviderContainer.h"
@@ -21,6 +22,7 @@ private slots:
     void initTestCase() { WarningLog::install(); }
     void switchingTheActiveMailboxKeepsTheMailShell();
     void signUpOpensRegistrationAboveTheRoot();
+    void navigatorPagesCoverTheWindow();
 };
 
 void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
@@ -76,6 +78,40 @@ void RootScreenTest::signUpOpensRegistrationAboveTheRoot()
     QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, centreOf(itemNamed(pages, "backButton")));
     QTRY_COMPARE(pages->property("depth").toInt(), 1);
     QVERIFY(itemNamed(main, "signUpButton"));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+// Pages asked of the navigator cover the window above the root; each has its way back.
+void RootScreenTest::navigatorPagesCoverTheWindow()
+{
+    QuickScene scene(QSize(800, 600));
+    QVERIFY(scene.isExposed());
+    WarningLog::clear();
+    QQuickItem *main = scene.load("VexloApp { width: 800; height: 600 }");
+    QVERIFY(main);
+    QQuickItem *pages = itemNamed(main, "pages");
+    QTRY_VERIFY(itemNamed(main, "signUpButton"));
+    Navigator *navigator = scene.container().read(navigatorProvider);
+
+    navigator->openPage(QStringLiteral("company"), {});
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QTRY_COMPARE(pages->property("busy").toBool(), false);
+    auto *page = pages->property("currentItem").value<QQuickItem *>();
+    QCOMPARE(page->objectName(), "navigatorPage");
+    QCOMPARE(page->property("title").toString(), "Company");
+    QVERIFY(itemNamed(page, "placeholderPage"));
+    QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, centreOf(itemNamed(page, "backButton")));
+    QTRY_COMPARE(pages->property("depth").toInt(), 1);
+
+    navigator->openPage(QStringLiteral("managerPanel"), {});
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QTRY_COMPARE(pages->property("busy").toBool(), false);
+    page = pages->property("currentItem").value<QQuickItem *>();
+    QQuickItem *dashboard = itemNamed(page, "managerDashboard");
+    QVERIFY(dashboard);
+    QVERIFY(itemNamed(dashboard, "dashboardBar")->isVisible());
+    QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, centreOf(itemNamed(dashboard, "backButton")));
+    QTRY_COMPARE(pages->property("depth").toInt(), 1);
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

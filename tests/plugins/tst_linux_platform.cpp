@@ -1,5 +1,8 @@
 #include "plugins/LinuxPlatform.h"
 #include "support/Await.h"
+#include "support/TestPlatform.h"
+
+#include "BuildConfig.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +15,7 @@ class LinuxPlatformTest : public QObject {
 private slots:
     void preferencesPersistInTheirFile();
     void preferencesReportARefusedWrite();
+    void applicationKeysLiveUnderThePrefix();
     void processRunnerPassesArgumentsVerbatim();
     void processRunnerReportsFailures_data();
     void processRunnerReportsFailures();
@@ -42,6 +46,30 @@ void LinuxPlatformTest::preferencesReportARefusedWrite()
     QVERIFY(QDir().mkpath(file));
     SettingsPreferences prefs(file);
     QVERIFY(!prefs.setValue(QStringLiteral("vexlo.locale"), QStringLiteral("ru")));
+}
+
+// The application's preferences are the standard ones with the build's key prefix before
+// every key: what the one-time copy from the sandboxed build writes there is what the
+// application reads.
+void LinuxPlatformTest::applicationKeysLiveUnderThePrefix()
+{
+    const QString prefix = QString::fromUtf8(build::preferencesKeyPrefix);
+    QVERIFY(!prefix.isEmpty());
+    test::FakePreferences standard;
+    standard.values.insert(prefix + QStringLiteral("vexlo.themeMode"), QStringLiteral("light"));
+    standard.values.insert(QStringLiteral("vexlo.locale"), QStringLiteral("tr")); // not the application's
+    LinuxPlatform platform(standard);
+    Preferences &preferences = *platform.services().preferences;
+
+    QCOMPARE(preferences.value(QStringLiteral("vexlo.themeMode")).toString(), QStringLiteral("light"));
+    QVERIFY(!preferences.value(QStringLiteral("vexlo.locale")).isValid());
+    QVERIFY(preferences.setValue(QStringLiteral("vexlo.locale"), QStringLiteral("ru")));
+    QCOMPARE(standard.values.value(prefix + QStringLiteral("vexlo.locale")).toString(), QStringLiteral("ru"));
+    QCOMPARE(standard.values.value(QStringLiteral("vexlo.locale")).toString(), QStringLiteral("tr"));
+    QVERIFY(preferences.remove(QStringLiteral("vexlo.themeMode")));
+    QVERIFY(!standard.values.contains(prefix + QStringLiteral("vexlo.themeMode")));
+    standard.failWrites = true;
+    QVERIFY(!preferences.setValue(QStringLiteral("vexlo.locale"), QStringLiteral("az")));
 }
 
 void LinuxPlatformTest::processRunnerPassesArgumentsVerbatim()

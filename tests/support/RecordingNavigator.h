@@ -10,11 +10,19 @@ namespace vexlo::test {
 // A navigator that keeps what it was asked to open instead of opening it.
 class RecordingNavigator : public Navigator {
 public:
+    // A page asked for: its name and what it is given.
+    struct Page {
+        QString name;
+        QVariantMap args;
+    };
+
     QList<ComposeArgs> composed;
     QList<std::pair<TodoItem, bool>> taskDetails; // the task and whether it was to be adopted
+    QList<Page> pages;
 
     void openCompose(const ComposeArgs &args) override { composed.append(args); }
     void openTaskDetail(const TodoItem &task, bool adopt) override { taskDetails.append({task, adopt}); }
+    void openPage(const QString &page, const QVariantMap &args) override { pages.append({page, args}); }
 
     // Takes the navigator's place in `container`; call it before anything reads the navigator.
     static RecordingNavigator &install(ProviderContainer &container)

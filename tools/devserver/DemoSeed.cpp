@@ -103,6 +103,73 @@ DemoCompany DemoSeed::company(const DemoOptions &options)
             {QStringLiteral("email_limit"), 5},
             {QStringLiteral("staff_count"), 0},
         },
+        // Ends within days, and every mailbox of its package is taken: the dashboard warns.
+        QJsonObject{
+            {QStringLiteral("domain"), QStringLiteral("events.demo.vexlo.test")},
+            {QStringLiteral("plan"), QStringLiteral("starter")},
+            {QStringLiteral("is_entitled"), true},
+            {QStringLiteral("entitled_until"), QDateTime::currentDateTimeUtc().addDays(6).toString(Qt::ISODate)},
+            {QStringLiteral("corvane_status"), QStringLiteral("active")},
+            {QStringLiteral("corvane_service_id"), 7003},
+            {QStringLiteral("email_limit"), 3},
+            {QStringLiteral("staff_count"), 0},
+        },
+        // Ordered, not yet set up by the provider: left out of the dashboard.
+        QJsonObject{
+            {QStringLiteral("domain"), QStringLiteral("studio.demo.vexlo.test")},
+            {QStringLiteral("plan"), QStringLiteral("starter")},
+            {QStringLiteral("is_entitled"), false},
+            {QStringLiteral("corvane_status"), QStringLiteral("pending")},
+            {QStringLiteral("email_limit"), 5},
+            {QStringLiteral("staff_count"), 0},
+        },
+    };
+
+    const auto usage = [](qint64 usedMb, qint64 limitMb) {
+        return QJsonObject{{QStringLiteral("disk_used_mb"), usedMb}, {QStringLiteral("disk_limit_mb"), limitMb},
+                           {QStringLiteral("suspended"), false}};
+    };
+    company.usage = {{7001, usage(812, 51200)}, {7002, usage(9400, 10240)}, {7003, usage(150, 5120)}};
+    company.providerMailboxes = {
+        {7001, {at(QStringLiteral("ayla")), at(QStringLiteral("tomas")), at(QStringLiteral("mira")),
+                at(QStringLiteral("info")), at(QStringLiteral("sales"))}},
+        {7002, {QStringLiteral("orders@shop.demo.vexlo.test")}},
+        {7003, {QStringLiteral("hello@events.demo.vexlo.test"), QStringLiteral("tickets@events.demo.vexlo.test"),
+                QStringLiteral("press@events.demo.vexlo.test")}},
+    };
+
+    company.balance = 18.4;
+    const QDate today = QDate::currentDate();
+    const auto invoice = [&today](qint64 id, const QString &status, double total, const QString &summary,
+                                  const QString &domain, int daysAgo) {
+        QJsonObject object{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("number"), QStringLiteral("HL-%1").arg(id)},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("total"), total},
+            {QStringLiteral("subtotal"), total},
+            {QStringLiteral("tax"), 0},
+            {QStringLiteral("summary"), summary},
+            {QStringLiteral("domain"), domain},
+            {QStringLiteral("date"), today.addDays(-daysAgo).startOfDay().toString(Qt::ISODate)},
+            {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("description"), summary},
+                                                             {QStringLiteral("amount"), total}}}},
+        };
+        if (status == QLatin1String("paid")) {
+            object.insert(QStringLiteral("paid_date"), today.addDays(-daysAgo + 1).startOfDay().toString(Qt::ISODate));
+            object.insert(QStringLiteral("payment_method"), QStringLiteral("card"));
+        }
+        return object;
+    };
+    company.invoices = QJsonArray{
+        invoice(2041, QStringLiteral("unpaid"), 12, QStringLiteral("Mail Start · events.demo.vexlo.test"),
+                QStringLiteral("events.demo.vexlo.test"), 2),
+        invoice(2038, QStringLiteral("unpaid"), 4.5, QStringLiteral("Mail Start · shop.demo.vexlo.test"),
+                QStringLiteral("shop.demo.vexlo.test"), 9),
+        invoice(2019, QStringLiteral("paid"), 120, QStringLiteral("Mail Business · yearly"), QLatin1String(domain), 40),
+        invoice(2002, QStringLiteral("paid"), 4.5, QStringLiteral("Mail Start · shop.demo.vexlo.test"),
+                QStringLiteral("shop.demo.vexlo.test"), 70),
+        invoice(1987, QStringLiteral("cancelled"), 12, QStringLiteral("Mail Business · monthly"), QLatin1String(domain), 95),
     };
     return company;
 }

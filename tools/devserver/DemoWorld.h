@@ -31,6 +31,12 @@ struct DemoCompany {
     QString managerPassword;
     qint64 providerUserId = 0;
     QJsonArray domains;     // objects as the company endpoint answers them
+    double balance = 0;     // the hosting account's balance
+    QJsonArray invoices;    // the hosting account's invoices as the provider answers them
+    // Per hosting service id: its disk use ({"disk_used_mb", "disk_limit_mb", "suspended"}) and
+    // the addresses of its mailboxes at the provider.
+    QHash<qint64, QJsonObject> usage;
+    QHash<qint64, QStringList> providerMailboxes;
 };
 
 // Everything the devserver knows, kept in memory for the run.

@@ -72,12 +72,18 @@ void ProviderRoutes::add(Router &router, DemoWorld &world)
         return refused(422, QStringLiteral("New accounts cannot be registered on the demo server."));
     });
     router.add("GET", base + QStringLiteral("/me"), [&world](ApiCall &) {
-        return answers::plain(QJsonObject{{QStringLiteral("user"), user(world)}});
+        return answers::plain(QJsonObject{{QStringLiteral("user"), user(world)},
+                                          {QStringLiteral("balance"), world.company().balance}});
     }, guard);
-    router.add("GET", base + QStringLiteral("/invoices"), [](ApiCall &) {
-        return answers::plain(QJsonObject{{QStringLiteral("invoices"), QJsonArray()}});
+    router.add("GET", base + QStringLiteral("/invoices"), [&world](ApiCall &) {
+        return answers::plain(QJsonObject{{QStringLiteral("invoices"), world.company().invoices}});
     }, guard);
-    router.add("GET", base + QStringLiteral("/invoices/{id}"), [](ApiCall &) {
+    router.add("GET", base + QStringLiteral("/invoices/{id}"), [&world](ApiCall &call) {
+        const std::optional<qint64> id = call.paramInt(QStringLiteral("id"));
+        for (const QJsonValue &invoice : std::as_const(world.company().invoices)) {
+            if (id && invoice.toObject().value(QStringLiteral("id")).toInteger() == *id)
+                return answers::plain(QJsonObject{{QStringLiteral("invoice"), invoice}});
+        }
         return refused(404, QStringLiteral("Invoice not found."));
     }, guard);
     router.add("GET", base + QStringLiteral("/products"), [](ApiCall &) {
@@ -86,12 +92,20 @@ void ProviderRoutes::add(Router &router, DemoWorld &world)
             package(12, QStringLiteral("Mail Business"), 51200, 25, 12, 120),
         }}});
     });
-    router.add("GET", base + QStringLiteral("/services/{id}/emails"), [](ApiCall &) {
-        return answers::plain(QJsonObject{{QStringLiteral("emails"), QJsonArray()}});
+    router.add("GET", base + QStringLiteral("/services/{id}/emails"), [&world](ApiCall &call) {
+        const std::optional<qint64> id = call.paramInt(QStringLiteral("id"));
+        if (!id || !world.company().usage.contains(*id))
+            return refused(404, QStringLiteral("Service not found."));
+        QJsonArray emails;
+        for (const QString &address : world.company().providerMailboxes.value(*id))
+            emails.append(QJsonObject{{QStringLiteral("email"), address}});
+        return answers::plain(QJsonObject{{QStringLiteral("emails"), emails}});
     }, guard);
-    router.add("GET", base + QStringLiteral("/services/{id}/usage"), [](ApiCall &) {
-        return answers::plain(QJsonObject{{QStringLiteral("usage"), QJsonObject{
-            {QStringLiteral("disk_used_mb"), 812}, {QStringLiteral("disk_limit_mb"), 51200}, {QStringLiteral("suspended"), false}}}});
+    router.add("GET", base + QStringLiteral("/services/{id}/usage"), [&world](ApiCall &call) {
+        const std::optional<qint64> id = call.paramInt(QStringLiteral("id"));
+        if (!id || !world.company().usage.contains(*id))
+            return refused(404, QStringLiteral("Service not found."));
+        return answers::plain(QJsonObject{{QStringLiteral("usage"), world.company().usage.value(*id)}});
     }, guard);
     for (const QString &path : {QStringLiteral("/orders"), QStringLiteral("/billing-profiles"), QStringLiteral("/epoint/checkout")}) {
         router.add("POST", base + path, [](ApiCall &) {

@@ -5,8 +5,8 @@ namespace vexlo::dev {
 class DemoWorld;
 class Router;
 
-// The hosting provider's account API under "/api/mobile": the manager's sign-in, profile,
-// hosting packages and the usage of the company's services. Registration, orders and payments
+// The hosting provider's account API under "/api/mobile": the manager's sign-in, profile and
+// balance, invoices, hosting packages and the usage and mailboxes of the company's services. Registration, orders and payments
 // are refused with a message: the demo sells nothing.
 class ProviderRoutes {
 public:

@@ -22,4 +22,13 @@ QVariant apiErrorValue(const std::optional<ApiError> &error)
     };
 }
 
+QVariant errorStateValue(const std::optional<ApiError> &error)
+{
+    if (!error)
+        return {};
+    QString kind = kindText(error->kind());
+    kind = kind.mid(kind.indexOf(u'.') + 1);
+    return QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("message"), error->message()}};
+}
+
 } // namespace vexlo

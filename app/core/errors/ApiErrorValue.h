@@ -12,4 +12,8 @@ namespace vexlo {
 // "code" and "status" (undefined when unknown) and "fieldErrors"; undefined without an error.
 QVariant apiErrorValue(const std::optional<ApiError> &error);
 
+// An error as ErrorState reads it: a map of "kind" (the kind's bare name, "network") and
+// "message"; undefined without an error.
+QVariant errorStateValue(const std::optional<ApiError> &error);
+
 } // namespace vexlo

@@ -23,6 +23,11 @@ void Navigator::taskDetail(const QVariant &task, bool adopt)
         openTaskDetail(task.value<TodoItem>(), adopt);
 }
 
+void Navigator::openPage(const QString &page, const QVariantMap &args)
+{
+    emit pageOpened(page, args);
+}
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo

@@ -35,11 +35,19 @@ public:
     // The same from QML, with a TodoItem.
     Q_INVOKABLE void taskDetail(const QVariant &task, bool adopt = false);
 
+    // Opens a page over the whole window, the shells included: `page` names it ("managerPanel",
+    // "company", "directory", "tasks", "mailboxes", "packages", "companyTasks", "companyChats",
+    // "invoices", "invoice") and `args` holds what it is given ({domain}, {filter}, {invoice}).
+    // A page whose screen is not built yet shows a placeholder with its title.
+    Q_INVOKABLE virtual void openPage(const QString &page, const QVariantMap &args = {});
+
 signals:
     // The shell pushes the compose screen for `args` (a ComposeArgs).
     void composeOpened(const QVariant &args);
     // The window's task-detail host opens the detail of `task` (a TodoItem).
     void taskDetailOpened(const QVariant &task, bool adopt);
+    // The window pushes the page named `page` with `args`.
+    void pageOpened(const QString &page, const QVariantMap &args);
 };
 
 extern const Provider<Navigator> navigatorProvider;

@@ -166,7 +166,12 @@ Rectangle {
                         Menu {
                             id: languageMenu
 
+                            objectName: "languageMenu"
                             y: languageChip.height + 4
+                            // A popup takes the window's style, not the screen's: the palette is set here.
+                            Material.theme: App.appTheme.materialTheme
+                            Material.accent: App.c.accent
+                            Material.background: App.c.surfaceRaised
 
                             Repeater {
                                 model: [{ code: "az", name: "Azərbaycanca" }, { code: "tr", name: "Türkçe" },

@@ -101,19 +101,28 @@ Rectangle {
                 color: App.c.divider
             }
 
-            // The tab pages, all built at once; only the selected one shows.
+            // The tab pages, all built at once; only the selected one shows. One stack for both
+            // layouts, so a page keeps its place when the window crosses 1000. A tab whose screen
+            // is not part of this build yet shows its title.
             StackLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 currentIndex: shell.tab
 
-                Repeater {
-                    model: shell.tabs.length
+                ManagerDashboard {
+                    objectName: "tabPage0"
+                    embedded: true
+                }
 
-                    Item {
+                Repeater {
+                    model: shell.tabs.length - 1
+
+                    PlaceholderPage {
                         required property int index
 
-                        objectName: "tabPage" + index
+                        objectName: "tabPage" + (index + 1)
+                        title: shell.tabs[index + 1].title
+                        icon: shell.tabs[index + 1].icon
                     }
                 }
             }

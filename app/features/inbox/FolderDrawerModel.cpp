@@ -1,5 +1,6 @@
 #include "features/inbox/FolderDrawerModel.h"
 
+#include "core/errors/ApiErrorValue.h"
 #include "features/inbox/FolderNames.h"
 
 #include <QVariantMap>
@@ -256,12 +257,7 @@ void FolderDrawerModel::setQmlFolders(const QVariantList &folders)
 
 QVariant FolderDrawerModel::qmlError() const
 {
-    const std::optional<ApiError> shown = error();
-    if (!shown)
-        return QVariant();
-    QString kind = kindText(shown->kind());
-    kind = kind.mid(kind.indexOf(QLatin1Char('.')) + 1);
-    return QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("message"), shown->message()}};
+    return errorStateValue(error());
 }
 
 L FolderDrawerModel::strings() const { return m_app ? m_app->l() : L(); }

@@ -147,19 +147,6 @@ Rectangle {
         }
     }
 
-    // A destination whose screen comes with its own area later.
-    component PlaceholderPage: Rectangle {
-        property string title
-        property string icon
-        color: App.c.background
-        EmptyState {
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 360)
-            title: parent.title
-            icon: parent.icon
-        }
-    }
-
     component VLine: Rectangle { width: 0.5; color: App.c.divider }
 
     // The chat icon with its unread dot.
@@ -242,7 +229,7 @@ Rectangle {
                         visible: shell.session.company !== undefined && !shell.session.isManagerView
                         icon: "bar_chart"
                         label: App.l.text("shellManagerPanel")
-                        onTapped: pages.push(managerPage)
+                        onTapped: App.navigator.openPage("managerPanel", {})
                     }
                     RailRow {
                         Layout.fillWidth: true
@@ -426,7 +413,6 @@ Rectangle {
     Component { id: morePane; PlaceholderPage { title: App.l.text("inboxMore"); icon: "settings" } }
     Component { id: chatPane; PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" } }
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
-    Component { id: managerPage; PlaceholderPage { title: App.l.text("shellManagerPanel"); icon: "bar_chart" } }
     Component { id: composePage; PlaceholderPage { title: App.l.text("inboxNewMessage"); icon: "edit" } }
     Component { id: personPage; PlaceholderPage { icon: "person" } }
 

@@ -1,5 +1,7 @@
 #include "features/mail/MailboxState.h"
 
+#include "core/errors/ApiErrorValue.h"
+
 #include <QVariantMap>
 
 namespace vexlo {
@@ -13,11 +15,7 @@ MailboxState MailboxState::idle()
 
 QVariant MailboxState::qmlError() const
 {
-    if (!error)
-        return {};
-    QString kind = kindText(error->kind());
-    kind = kind.mid(kind.indexOf(u'.') + 1);
-    return QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("message"), error->message()}};
+    return errorStateValue(error);
 }
 
 QVariantList MailboxState::qmlSelected() const

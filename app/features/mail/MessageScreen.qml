@@ -171,6 +171,9 @@ Rectangle {
 
                         objectName: "moreMenu"
                         y: moreButton.height
+                        // A popup takes the window's style, not the screen's: the palette is set here.
+                        Material.theme: App.appTheme.materialTheme
+                        Material.background: App.c.surfaceRaised
 
                         MenuItem {
                             objectName: "menuUnread"

@@ -198,18 +198,44 @@ bool QProcessRunner::startDetached(const QString &program, const QStringList &ar
 
 // --- registration --------------------------------------------------------------------------
 
-LinuxPlatform::LinuxPlatform()
+LinuxPlatform::LinuxPlatform() : LinuxPlatform(std::make_unique<SettingsPreferences>(), nullptr) {}
+
+LinuxPlatform::LinuxPlatform(Preferences &standard) : LinuxPlatform(nullptr, &standard) {}
+
+LinuxPlatform::LinuxPlatform(std::unique_ptr<SettingsPreferences> ownStandard,
+                             Preferences *standard)
+    : m_ownStandard(std::move(ownStandard)),
+      m_preferences(standard ? *standard : *m_ownStandard,
+                    QString::fromUtf8(build::preferencesKeyPrefix))
 {
-    m_services.preferences = &m_preferences;
+    registerServices();
+}
+
+// The one place where the host's services are handed to the application, in the order the
+// host on macOS registers its plug-ins. Some of those have nothing to stand for here:
+void LinuxPlatform::registerServices()
+{
+    // Audio session: none. The desktop's sound server mixes every stream as it comes; there is
+    // no session of the application to set up before playing or recording.
+    // Network connectivity: none. The application asks nobody whether the network is up; a
+    // request that cannot get through fails and says so.
+    // File picking and file selection: none yet; no screen asks for a file.
+    m_services.notifications = &m_notifications;
     m_services.keychain = &m_keychain;
-    m_services.urls = &m_urls;
-    m_services.clipboard = &m_clipboard;
+    m_services.audio = &m_audio;
     m_services.appInfo = &m_appInfo;
+    // Audio recording: none yet; no screen records.
+    m_services.preferences = &m_preferences;
+    // SQLite database: none. The application opens its database itself through QtSql.
+    m_services.urls = &m_urls;
+    // Web view: none. Payments open in the user's browser, nothing else shows a web page.
+
+    // What the application needs beyond those plug-ins (on macOS the UI engine or the system
+    // itself provides it).
+    m_services.clipboard = &m_clipboard;
     m_services.paths = &m_paths;
     m_services.processes = &m_processes;
     m_services.clock = &m_clock;
-    m_services.notifications = &m_notifications;
-    m_services.audio = &m_audio;
     m_services.appearance = &m_appearance;
 }
 

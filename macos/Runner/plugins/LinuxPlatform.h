@@ -12,6 +12,7 @@
 #include "plugins/FreedesktopNotifications.h"
 #include "plugins/QtAudioOutput.h"
 #include "plugins/PortalAppearance.h"
+#include "plugins/PrefixedPreferences.h"
 
 #include <QSettings>
 
@@ -19,7 +20,8 @@
 
 namespace vexlo {
 
-// Preferences in the user's QSettings file (~/.config/Vexlo/Vexlo.conf).
+// The user's standard preferences: their QSettings file (~/.config/Vexlo/Vexlo.conf), keys as
+// stored.
 class SettingsPreferences : public Preferences {
 public:
     SettingsPreferences();
@@ -86,22 +88,32 @@ public:
 };
 
 // Every native service of the Linux host, registered with the application as one Platform.
+// The application's preferences live in the user's standard preferences under the build's key
+// prefix (see PrefixedPreferences).
 class LinuxPlatform {
 public:
+    // With the user's standard preferences in their settings file.
     LinuxPlatform();
+    // Over `standard`, the user's standard preferences, which must outlive this object.
+    explicit LinuxPlatform(Preferences &standard);
     Platform &services() { return m_services; }
 
 private:
-    SettingsPreferences m_preferences;
+    LinuxPlatform(std::unique_ptr<SettingsPreferences> ownStandard, Preferences *standard);
+    void registerServices();
+
+    std::unique_ptr<SettingsPreferences> m_ownStandard; // only when none was given
+    // The services in the order they are registered.
+    FreedesktopNotifications m_notifications;
     SecretServiceKeychain m_keychain;
+    QtAudioOutput m_audio;
+    BuildAppInfo m_appInfo;
+    PrefixedPreferences m_preferences;
     DesktopUrlOpener m_urls;
     GuiClipboard m_clipboard;
-    BuildAppInfo m_appInfo;
     StandardPaths m_paths;
     QProcessRunner m_processes;
     SystemClock m_clock;
-    FreedesktopNotifications m_notifications;
-    QtAudioOutput m_audio;
     PortalAppearance m_appearance;
     Platform m_services;
 };

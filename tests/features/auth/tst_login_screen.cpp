@@ -27,6 +27,8 @@ private slots:
     void layoutByWidth();
     void selectedModeFilledAndTaglineBalanced_data();
     void selectedModeFilledAndTaglineBalanced();
+    void languageMenuTakesThePalette_data() { selectedModeFilledAndTaglineBalanced_data(); }
+    void languageMenuTakesThePalette();
 
 private:
     QString textOf(const char *name) const
@@ -171,6 +173,27 @@ void LoginScreenTest::selectedModeFilledAndTaglineBalanced()
     QVERIFY(tagline);
     QCOMPARE(tagline->property("lineCount").toInt(), 2);
     QVERIFY2(tagline->width() < 300, qPrintable(QString::number(tagline->width())));
+}
+
+// A popup takes its style from the window, not from the screen it is declared in: the language
+// menu of a dark sign-in screen must not open light.
+void LoginScreenTest::languageMenuTakesThePalette()
+{
+    QFETCH(QString, theme);
+    QVERIFY(m_scene->facade().theme()->set(theme));
+    m_root = m_scene->load("LoginScreen { width: 1000; height: 800 }");
+    QVERIFY(m_root);
+    auto *menu = m_root->findChild<QObject *>(QStringLiteral("languageMenu"));
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "open");
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *background = menu->property("background").value<QQuickItem *>();
+    QVERIFY(background);
+    const int lightness = background->property("color").value<QColor>().lightness();
+    if (theme == QLatin1String("dark"))
+        QVERIFY2(lightness < 96, qPrintable(QString::number(lightness)));
+    else
+        QVERIFY2(lightness > 160, qPrintable(QString::number(lightness)));
 }
 
 QTEST_MAIN(LoginScreenTest)

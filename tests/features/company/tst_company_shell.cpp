@@ -1,3 +1,5 @@
+#include "core/i18n/LocaleController.h"
+#include "core/state/ProviderContainer.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 
@@ -16,6 +18,10 @@ private slots:
     void initTestCase() { test::WarningLog::install(); }
     void railOrBottomBarByWidth_data();
     void railOrBottomBarByWidth();
+    void narrowLabelAndTitle_data();
+    void narrowLabelAndTitle();
+    void resizeKeepsTheTab();
+    void tabsAreOneStack();
 };
 
 void CompanyShellTest::railOrBottomBarByWidth_data()
@@ -41,6 +47,74 @@ void CompanyShellTest::railOrBottomBarByWidth()
     QVERIFY(itemNamed(shell, "tabPage0")->isVisible());
     QVERIFY(!itemNamed(shell, "tabPage2")->isVisible());
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+void CompanyShellTest::narrowLabelAndTitle_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("en") << "en" << "Manager panel" << "Panel";
+    QTest::newRow("ru") << "ru" << "Панель руководителя" << "Панель";
+    QTest::newRow("tr profile is Profil") << "tr" << "Yönetici paneli" << "Panel";
+}
+
+// On a narrow window the first destination is the short label while the bar says the title.
+void CompanyShellTest::narrowLabelAndTitle()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, label);
+    test::QuickScene scene(QSize(999, 700));
+    QVERIFY(scene.container().read(localeProvider)->set(language));
+    QQuickItem *shell = scene.load("CompanyShell { width: 999; height: 700 }");
+    QVERIFY(shell);
+    QCOMPARE(itemNamed(shell, "shellTitle")->property("text").toString(), title);
+    const QStringList labels = test::textsIn(itemNamed(shell, "bottomBar"));
+    QCOMPARE(labels.first(), label);
+    if (language == "tr")
+        QCOMPARE(labels.last(), "Profil");
+    delete shell;
+}
+
+// Crossing 1000 swaps rail and bottom bar but keeps the tab and the very page it shows.
+void CompanyShellTest::resizeKeepsTheTab()
+{
+    test::QuickScene scene(QSize(1200, 700));
+    test::WarningLog::clear();
+    QQuickItem *shell = scene.load("CompanyShell { width: 1200; height: 700 }");
+    QVERIFY(shell);
+    QQuickItem *page = itemNamed(shell, "tabPage2");
+    shell->setProperty("tab", 2);
+    QVERIFY(page->isVisible());
+    shell->setWidth(999);
+    QTRY_VERIFY(itemNamed(shell, "bottomBar")->isVisible());
+    QCOMPARE(shell->property("tab").toInt(), 2);
+    QCOMPARE(itemNamed(shell, "tabPage2"), page);
+    QVERIFY(page->isVisible());
+    QCOMPARE(itemNamed(shell, "shellTitle")->property("text").toString(), "Tasks");
+    shell->setWidth(1000);
+    QTRY_VERIFY(itemNamed(shell, "sideRail")->isVisible());
+    QCOMPARE(itemNamed(shell, "tabPage2"), page);
+    QVERIFY(page->isVisible());
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+    delete shell;
+}
+
+// The manager panel is the first tab, embedded; the other tabs are built with it.
+void CompanyShellTest::tabsAreOneStack()
+{
+    test::QuickScene scene(QSize(1200, 700));
+    QQuickItem *shell = scene.load("CompanyShell { width: 1200; height: 700 }");
+    QVERIFY(shell);
+    QQuickItem *panel = itemNamed(shell, "tabPage0");
+    QVERIFY(panel->property("embedded").toBool());
+    QVERIFY(itemNamed(panel, "dashboardList"));
+    QVERIFY(!itemNamed(panel, "dashboardBar")->isVisible());
+    const QStringList titles{"Chat", "Tasks", "Analytics", "Profile"};
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(itemNamed(shell, QStringLiteral("tabPage%1").arg(i))->property("title").toString(), titles.at(i - 1));
+    delete shell;
 }
 
 QTEST_MAIN(CompanyShellTest)

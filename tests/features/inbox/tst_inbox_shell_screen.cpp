@@ -107,6 +107,7 @@ private slots:
     void narrowBottomBarShowsChatDotAndOwnPicture();
     void wideReaderFollowsTheSelection();
     void narrowDrawerIsNewAtEachOpening();
+    void panelRowOpensTheManagerPanel();
     void narrowPicksCloseTheDrawer();
     void managerViewBarAndPanelRow_data();
     void managerViewBarAndPanelRow();
@@ -321,6 +322,19 @@ void InboxShellScreenTest::composeOpensThroughTheNavigator()
     s.scene.container().read(navigatorProvider)->openCompose(args);
     QTRY_COMPARE(pages->property("depth").toInt(), 2);
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+// The rail's manager-panel row asks the navigator for the pushed manager panel.
+void InboxShellScreenTest::panelRowOpensTheManagerPanel()
+{
+    ShellScreen s(QSize(1200, 800), with(mailboxes({people::ann}, "ann@acme.az"), people::manager()));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    QSignalSpy opened(s.scene.container().read(navigatorProvider), &Navigator::pageOpened);
+    QQuickItem *row = itemNamed(s.shell, "managerPanelRow");
+    QTRY_VERIFY(row->isVisible());
+    s.scene.click(row);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().at(0).toString(), "managerPanel");
 }
 
 QTEST_MAIN(InboxShellScreenTest)

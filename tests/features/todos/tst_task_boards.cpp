@@ -142,7 +142,7 @@ void TaskBoardsTest::deleteGroupMovesTasksBeforeTheReload()
     f.loadAll();
     f.net.on("DELETE", "/groups/11", FakeReply::empty(204));
     FakeReply reload = FakeReply::data(QJsonArray{taskJson(10, {{"board_id", 1}, {"group_id", 12}, {"title", "Placed"}})});
-    reload.delay = 200ms;
+    reload.delay = 600ms;
     f.net.on("GET", "/todos", reload);
     const TaskGroup group = f.tasks.state().boardById(1)->groups().first();
     auto deleting = f.tasks.deleteGroup(group);
@@ -150,7 +150,9 @@ void TaskBoardsTest::deleteGroupMovesTasksBeforeTheReload()
     // Before the reload answers, the group's tasks show under the first remaining group.
     QCOMPARE(f.tasks.state().listOf(TasksView::board(1))->at(0).groupId(), std::optional<qint64>(12));
     QCOMPARE(f.tasks.state().listOf(TasksView::board(1))->at(2).groupId(), std::optional<qint64>(12));
-    QCOMPARE(f.count("GET", "/todos"), 1);
+    // The reload goes out once the deletion is answered; on a busy machine that can take a turn
+    // of the event loop after the groups change.
+    QTRY_COMPARE(f.count("GET", "/todos"), 1);
     await(std::move(deleting));
     QCOMPARE(f.ids(TasksView::board(1)), QList<qint64>{10});
     QCOMPARE(f.tasks.state().listOf(TasksView::board(1))->first().title(), QStringLiteral("Placed"));

@@ -48,6 +48,7 @@ private slots:
     void settingsMergeAndStay();
     void scheduledMessageIsSentOnDemand();
     void managerSignsInThroughTheProvider();
+    void providerFillsTheManagerDashboard();
     void manifestOffersNothingByDefault();
     void accountLogoStatisticsAndSignatures();
 
@@ -378,6 +379,31 @@ void DevServerTest::managerSignsInThroughTheProvider()
     // The manager has no mailbox of their own; a plain mailbox sees no company.
     QCOMPARE(send("GET", QStringLiteral("/api/v1/folders"), {}, token).status, 401);
     QCOMPARE(send("GET", QStringLiteral("/api/v1/company"), {}, signIn(QStringLiteral("ayla@demo.vexlo.test"))).status, 403);
+}
+
+// The manager's dashboard has something to show: a balance, unpaid invoices, and per hosting
+// service its disk use and mailboxes.
+void DevServerTest::providerFillsTheManagerDashboard()
+{
+    const Answer login = sendJson("POST", QStringLiteral("/api/mobile/login"),
+                                  {{"email", "owner@demo.vexlo.test"}, {"password", DemoOptions::defaultManagerPassword}});
+    const QString jwt = login.json().value(QStringLiteral("token")).toString();
+    QVERIFY(!jwt.isEmpty());
+
+    QVERIFY(send("GET", QStringLiteral("/api/mobile/me"), {}, jwt).json().value(QStringLiteral("balance")).toDouble() > 0);
+    const QJsonArray invoices = send("GET", QStringLiteral("/api/mobile/invoices"), {}, jwt).json().value(QStringLiteral("invoices")).toArray();
+    QVERIFY(invoices.size() > 4);
+    const qint64 first = invoices.first().toObject().value(QStringLiteral("id")).toInteger();
+    QCOMPARE(invoices.first().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("unpaid"));
+    QCOMPARE(send("GET", QStringLiteral("/api/mobile/invoices/%1").arg(first), {}, jwt)
+                 .json().value(QStringLiteral("invoice")).toObject().value(QStringLiteral("id")).toInteger(), first);
+    QCOMPARE(send("GET", QStringLiteral("/api/mobile/invoices/1"), {}, jwt).status, 404);
+
+    const QJsonObject usage = send("GET", QStringLiteral("/api/mobile/services/7002/usage"), {}, jwt).json().value(QStringLiteral("usage")).toObject();
+    QVERIFY(usage.value(QStringLiteral("disk_used_mb")).toDouble() >= 0.9 * usage.value(QStringLiteral("disk_limit_mb")).toDouble());
+    QCOMPARE(send("GET", QStringLiteral("/api/mobile/services/7003/emails"), {}, jwt).json().value(QStringLiteral("emails")).toArray().size(), 3);
+    QCOMPARE(send("GET", QStringLiteral("/api/mobile/services/9999/usage"), {}, jwt).status, 404);
+    QCOMPARE(send("GET", QStringLiteral("/api/mobile/me")).status, 401);
 }
 
 void DevServerTest::manifestOffersNothingByDefault()

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vexlo
+
+// A page the navigator opened over the window (Navigator::openPage): the pushed manager panel,
+// or, for a page whose screen is not part of this build yet, its title with a way back.
+//   pages.push(navigatorPage, { page: "company", args: {} })
+Item {
+    id: root
+
+    property string page
+    property var args: ({})
+
+    readonly property string title: {
+        switch (page) {
+        case "managerPanel": return App.l.text("shellManagerPanel");
+        case "company": return App.l.text("companyTitle");
+        case "directory": return App.l.text("dashDirectory");
+        case "tasks": return App.l.text("shellTasks");
+        case "mailboxes": return App.l.text("dashTeam");
+        case "packages": return App.l.text("dashBuyAPackage");
+        case "companyTasks": return App.l.text("dashTaskOverview");
+        case "companyChats": return App.l.text("dashTeamChats");
+        case "invoices": return App.l.text("dashInvoices");
+        case "invoice":
+            return args.invoice ? App.l.withValue("invoiceNumber", args.invoice.number !== undefined
+                                                  ? args.invoice.number : String(args.invoice.id)) : "";
+        default: return "";
+        }
+    }
+
+    objectName: "navigatorPage"
+
+    function back() {
+        if (root.StackView.view)
+            root.StackView.view.pop();
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.page === "managerPanel" ? dashboard : placeholder
+    }
+
+    Component {
+        id: dashboard
+
+        ManagerDashboard {
+            embedded: false
+            onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: placeholder
+
+        Rectangle {
+            color: App.c.background
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                ToolBar {
+                    Layout.fillWidth: true
+                    Material.background: App.c.background
+                    Material.elevation: 0
+
+                    RowLayout {
+                        anchors.fill: parent
+                        ToolButton {
+                            objectName: "backButton"
+                            font.capitalization: Font.MixedCase
+                            icon.source: "qrc:/Vexlo/assets/icons/arrow_back.svg"
+                            icon.color: App.c.text
+                            onClicked: root.back()
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
+                            text: root.title
+                            textStyle: AppTypography.navTitle(App.c)
+                        }
+                    }
+                }
+                PlaceholderPage {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    title: root.title
+                    icon: "apartment"
+                }
+            }
+        }
+    }
+}
