@@ -30,6 +30,7 @@ Rectangle {
     }
 
     property Item wideSearch: null
+    readonly property alias pageStack: pages
 
     FolderDrawerModel {
         id: folderNames
@@ -598,6 +599,12 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // A task's detail, opened through the navigator: a side panel when wide, else a page.
+    TaskDetailHost {
+        pages: shell.pageStack
+        messenger: snack
     }
 
     // Short confirmations of the screens (moves, refusals).

@@ -7,6 +7,7 @@
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
+#include "support/TaskDetailOpening.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -114,6 +115,8 @@ private slots:
     void managerViewCloseSignsTheMailboxOut();
     void watcherRunsWhileTheShellIsShown();
     void composeOpensThroughTheNavigator();
+    void taskDetailOpensThroughTheNavigator_data();
+    void taskDetailOpensThroughTheNavigator();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -335,6 +338,25 @@ void InboxShellScreenTest::panelRowOpensTheManagerPanel()
     s.scene.click(row);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().at(0).toString(), "managerPanel");
+}
+
+void InboxShellScreenTest::taskDetailOpensThroughTheNavigator_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("wide: side panel") << 1200 << true;
+    QTest::newRow("narrow: page") << 600 << false;
+}
+
+// A task's detail asked of the navigator opens over the mail shell in either layout.
+void InboxShellScreenTest::taskDetailOpensThroughTheNavigator()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    ShellScreen s(QSize(width, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    checkTaskDetailOpens(s.scene, s.service, s.shell, wide);
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 QTEST_MAIN(InboxShellScreenTest)
