@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vexlo
@@ -29,139 +30,166 @@ Rectangle {
             tab = index;
     }
 
+    readonly property alias pageStack: pages
+
     color: App.c.background
 
-    ColumnLayout {
+    // Pages opened over the tabs (a task's detail on a narrow window) stack over the frame.
+    StackView {
+        id: pages
+
+        objectName: "pages"
         anchors.fill: parent
-        spacing: 0
+        initialItem: frame
+    }
 
-        // App bar: the selected tab's title at the start.
-        Item {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 56
+    Component {
+        id: frame
 
-            AppText {
-                objectName: "shellTitle"
-                anchors.left: parent.left
-                anchors.leftMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                text: shell.tabs[shell.tab].title
-                textStyle: AppTypography.navTitle(App.c)
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+        ColumnLayout {
             spacing: 0
 
-            Rectangle {
-                objectName: "sideRail"
-                visible: shell.wide
-                Layout.preferredWidth: 248
+            // App bar: the selected tab's title at the start.
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 56
+
+                AppText {
+                    objectName: "shellTitle"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: shell.tabs[shell.tab].title
+                    textStyle: AppTypography.navTitle(App.c)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
                 Layout.fillHeight: true
-                color: App.c.fill
+                spacing: 0
 
-                ColumnLayout {
-                    anchors.fill: parent
-                    spacing: 0
+                Rectangle {
+                    objectName: "sideRail"
+                    visible: shell.wide
+                    Layout.preferredWidth: 248
+                    Layout.fillHeight: true
+                    color: App.c.fill
 
-                    ListView {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        topMargin: 8
-                        bottomMargin: 8
-                        clip: true
-                        model: shell.tabs.length
-                        delegate: RailRow {
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: 0
+
+                        ListView {
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            topMargin: 8
+                            bottomMargin: 8
+                            clip: true
+                            model: shell.tabs.length
+                            delegate: RailRow {
+                                required property int index
+
+                                width: ListView.view.width
+                                icon: shell.tab === index ? shell.tabs[index].selectedIcon
+                                                          : shell.tabs[index].icon
+                                label: shell.tabs[index].title
+                                selected: shell.tab === index
+                                onTapped: shell.select(index)
+                            }
+                        }
+
+                        MadeByNote {
+                            Layout.fillWidth: true
+                            update: App.desktopUpdate === undefined ? null : App.desktopUpdate
+                            appVersion: App.appVersion
+                            onRunUpdate: (update) => App.runUpdate(update)
+                        }
+                    }
+                }
+
+                Rectangle {
+                    visible: shell.wide
+                    Layout.preferredWidth: 0.5
+                    Layout.fillHeight: true
+                    color: App.c.divider
+                }
+
+                // The tab pages, all built at once; only the selected one shows. One stack for both
+                // layouts, so a page keeps its place when the window crosses 1000. A tab whose screen
+                // is not part of this build yet shows its title.
+                StackLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    currentIndex: shell.tab
+
+                    ManagerDashboard {
+                        objectName: "tabPage0"
+                        embedded: true
+                    }
+
+                    Repeater {
+                        model: shell.tabs.length - 1
+
+                        PlaceholderPage {
                             required property int index
 
-                            width: ListView.view.width
-                            icon: shell.tab === index ? shell.tabs[index].selectedIcon
-                                                      : shell.tabs[index].icon
-                            label: shell.tabs[index].title
+                            objectName: "tabPage" + (index + 1)
+                            title: shell.tabs[index + 1].title
+                            icon: shell.tabs[index + 1].icon
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "bottomBar"
+                visible: !shell.wide
+                Layout.fillWidth: true
+                Layout.preferredHeight: 64
+                color: App.c.background
+
+                Rectangle {
+                    width: parent.width
+                    height: 0.5
+                    color: App.c.divider
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.topMargin: 0.5
+                    spacing: 0
+
+                    Repeater {
+                        model: shell.tabs.length
+
+                        NavBarItem {
+                            required property int index
+
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            icon: shell.tabs[index].icon
+                            selectedIcon: shell.tabs[index].selectedIcon
+                            label: shell.tabs[index].short
                             selected: shell.tab === index
                             onTapped: shell.select(index)
                         }
                     }
-
-                    MadeByNote {
-                        Layout.fillWidth: true
-                        update: App.desktopUpdate === undefined ? null : App.desktopUpdate
-                        appVersion: App.appVersion
-                        onRunUpdate: (update) => App.runUpdate(update)
-                    }
-                }
-            }
-
-            Rectangle {
-                visible: shell.wide
-                Layout.preferredWidth: 0.5
-                Layout.fillHeight: true
-                color: App.c.divider
-            }
-
-            // The tab pages, all built at once; only the selected one shows. One stack for both
-            // layouts, so a page keeps its place when the window crosses 1000. A tab whose screen
-            // is not part of this build yet shows its title.
-            StackLayout {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                currentIndex: shell.tab
-
-                ManagerDashboard {
-                    objectName: "tabPage0"
-                    embedded: true
-                }
-
-                Repeater {
-                    model: shell.tabs.length - 1
-
-                    PlaceholderPage {
-                        required property int index
-
-                        objectName: "tabPage" + (index + 1)
-                        title: shell.tabs[index + 1].title
-                        icon: shell.tabs[index + 1].icon
-                    }
                 }
             }
         }
+    }
 
-        Rectangle {
-            objectName: "bottomBar"
-            visible: !shell.wide
-            Layout.fillWidth: true
-            Layout.preferredHeight: 64
-            color: App.c.background
+    // A task's detail, opened through the navigator: a side panel when wide, else a page.
+    TaskDetailHost {
+        pages: shell.pageStack
+        messenger: snack
+    }
 
-            Rectangle {
-                width: parent.width
-                height: 0.5
-                color: App.c.divider
-            }
+    // Short confirmations of the screens.
+    SnackNote {
+        id: snack
 
-            RowLayout {
-                anchors.fill: parent
-                anchors.topMargin: 0.5
-                spacing: 0
-
-                Repeater {
-                    model: shell.tabs.length
-
-                    NavBarItem {
-                        required property int index
-
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        icon: shell.tabs[index].icon
-                        selectedIcon: shell.tabs[index].selectedIcon
-                        label: shell.tabs[index].short
-                        selected: shell.tab === index
-                        onTapped: shell.select(index)
-                    }
-                }
-            }
-        }
+        objectName: "shellSnack"
     }
 }

@@ -30,6 +30,7 @@ Rectangle {
     }
 
     property Item wideSearch: null
+    readonly property alias pageStack: pages
 
     FolderDrawerModel {
         id: folderNames
@@ -669,6 +670,15 @@ Rectangle {
                     onTapped: shellState.phoneTab = 4
                 }
             }
+        }
+    }
+
+    // A task's detail, opened through the navigator: a side panel when wide, else a page. Its
+    // refusals go to the window's snack bars.
+    TaskDetailHost {
+        pages: shell.pageStack
+        messenger: QtObject {
+            function show(text) { App.snacks.notice(text) }
         }
     }
 

@@ -1,7 +1,10 @@
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
+#include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
+#include "support/ServiceOverrides.h"
+#include "support/TaskDetailOpening.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -22,6 +25,8 @@ private slots:
     void narrowLabelAndTitle();
     void resizeKeepsTheTab();
     void tabsAreOneStack();
+    void taskDetailOpensThroughTheNavigator_data();
+    void taskDetailOpensThroughTheNavigator();
 };
 
 void CompanyShellTest::railOrBottomBarByWidth_data()
@@ -114,6 +119,33 @@ void CompanyShellTest::tabsAreOneStack()
     const QStringList titles{"Chat", "Tasks", "Analytics", "Profile"};
     for (int i = 1; i < 5; ++i)
         QCOMPARE(itemNamed(shell, QStringLiteral("tabPage%1").arg(i))->property("title").toString(), titles.at(i - 1));
+    delete shell;
+}
+
+void CompanyShellTest::taskDetailOpensThroughTheNavigator_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("wide: side panel") << 1200 << true;
+    QTest::newRow("narrow: page") << 999 << false;
+}
+
+// A task's detail asked of the navigator opens over the manager shell in either layout, on
+// whichever tab is shown, and leaves the tab as it was once closed.
+void CompanyShellTest::taskDetailOpensThroughTheNavigator()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    test::FakeService service;
+    test::QuickScene scene(QSize(width, 700));
+    test::useService(scene.container(), service.origin());
+    QQuickItem *shell = scene.load(QByteArray("CompanyShell { height: 700; width: ") + QByteArray::number(width) + " }");
+    QVERIFY(shell);
+    shell->setProperty("tab", 2);
+    test::checkTaskDetailOpens(scene, service, shell, wide);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(shell->property("tab").toInt(), 2);
+    QVERIFY(itemNamed(shell, "tabPage2")->isVisible());
     delete shell;
 }
 

@@ -7,6 +7,7 @@
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
+#include "support/TaskDetailOpening.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -118,6 +119,8 @@ private slots:
     void signatureOpensFromTheSettingsDestination();
     void securityOpensFromTheSettingsDestination_data();
     void securityOpensFromTheSettingsDestination();
+    void taskDetailOpensThroughTheNavigator_data();
+    void taskDetailOpensThroughTheNavigator();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -408,6 +411,25 @@ void InboxShellScreenTest::securityOpensFromTheSettingsDestination()
     QTRY_COMPARE(pages->property("depth").toInt(), 2);
     QTRY_VERIFY(itemNamed(s.shell, "securityScreen"));
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void InboxShellScreenTest::taskDetailOpensThroughTheNavigator_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("wide: side panel") << 1200 << true;
+    QTest::newRow("narrow: page") << 600 << false;
+}
+
+// A task's detail asked of the navigator opens over the mail shell in either layout.
+void InboxShellScreenTest::taskDetailOpensThroughTheNavigator()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    ShellScreen s(QSize(width, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    checkTaskDetailOpens(s.scene, s.service, s.shell, wide);
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 QTEST_MAIN(InboxShellScreenTest)
