@@ -1,6 +1,7 @@
 #include "features/todos/TaskEdits.h"
 
 #include "core/api/models/ChecklistItem.h"
+#include "core/api/models/QmlValue.h"
 #include "core/auth/AuthController.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
@@ -20,7 +21,6 @@
 namespace vexlo {
 
 using taskqml::momentOf;
-using taskqml::variantsOf;
 
 namespace {
 
@@ -161,12 +161,12 @@ QVariantList TaskEdits::candidates(const QVariant &current, const QVariant &doma
     const std::optional<QString> wanted =
         domain.isValid() && !domain.isNull() && !domain.toString().isEmpty() ? std::optional(domain.toString())
                                                                              : std::nullopt;
-    return variantsOf(assigneeCandidates(members, peopleOf(current), wanted, own));
+    return qmlvalue::list(assigneeCandidates(members, peopleOf(current), wanted, own));
 }
 
 QVariantList TaskEdits::toggled(const QVariant &chosen, const QVariant &person)
 {
-    return variantsOf(toggledAssignee(peopleOf(chosen), person.value<TaskAssignee>()));
+    return qmlvalue::list(toggledAssignee(peopleOf(chosen), person.value<TaskAssignee>()));
 }
 
 bool TaskEdits::chosen(const QVariant &chosen, const QString &email)

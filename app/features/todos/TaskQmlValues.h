@@ -50,14 +50,4 @@ QList<T> valuesOf(const QVariant &list)
     return out;
 }
 
-template <class T>
-QVariantList variantsOf(const QList<T> &values)
-{
-    QVariantList out;
-    out.reserve(values.size());
-    for (const T &value : values)
-        out.append(QVariant::fromValue(value));
-    return out;
-}
-
 } // namespace vexlo::taskqml

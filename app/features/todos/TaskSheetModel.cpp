@@ -1,5 +1,6 @@
 #include "features/todos/TaskSheetModel.h"
 
+#include "core/api/models/QmlValue.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/todos/TaskQmlValues.h"
@@ -87,7 +88,7 @@ void TaskSheetModel::setGroupId(const QVariant &id)
     emit changed();
 }
 
-QVariantList TaskSheetModel::peopleValue() const { return taskqml::variantsOf(m_people); }
+QVariantList TaskSheetModel::peopleValue() const { return qmlvalue::list(m_people); }
 
 void TaskSheetModel::setPeople(const QVariantList &people)
 {
