@@ -21,12 +21,14 @@ public:
     QList<std::pair<TodoItem, bool>> taskDetails; // the task and whether it was to be adopted
     int signatureOpenings = 0;
     int securityOpenings = 0;
+    QList<ChatPeer> chats;
 
     void openCompose(const ComposeArgs &args) override { composed.append(args); }
     void openPage(const QString &page, const QVariantMap &args) override { pages.append({page, args}); }
     void openTaskDetail(const TodoItem &task, bool adopt) override { taskDetails.append({task, adopt}); }
     void openSignature() override { ++signatureOpenings; }
     void openSecurity() override { ++securityOpenings; }
+    void openChat(const ChatPeer &peer) override { chats.append(peer); }
 
     // Takes the navigator's place in `container`; call it before anything reads the navigator.
     static RecordingNavigator &install(ProviderContainer &container)

@@ -35,6 +35,17 @@ void Navigator::openSignature()
 
 void Navigator::openSecurity() { emit securityOpened(); }
 
+void Navigator::openChat(const ChatPeer &peer)
+{
+    emit chatOpened(QVariant::fromValue(peer));
+}
+
+void Navigator::chat(const QVariant &peer)
+{
+    if (peer.canConvert<ChatPeer>())
+        openChat(peer.value<ChatPeer>());
+}
+
 const Provider<Navigator> navigatorProvider{[](ProviderContainer &) { return new Navigator(); }};
 
 } // namespace vexlo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/Provider.h"
+#include "core/api/models/ChatPeer.h"
 #include "core/api/models/TodoItem.h"
 #include "features/compose/ComposeArgs.h"
 
@@ -11,11 +12,11 @@
 
 namespace vexlo {
 
-// The one way a screen opens another from anywhere: the compose screen, a task's detail and the
-// signature designer now; the chat thread, the person sheet and pushed pages join it as their
-// screens come. Screens ask it and never know each other; the window's shell carries the
-// requests out by listening to its signals. Tests put a navigator of their own in its place
-// (ProviderContainer::overrideWith) and read what was asked.
+// The one way a screen opens another from anywhere: the compose screen, a task's detail, the
+// signature designer, the security page, the chat thread and pushed pages. Screens ask it and
+// never know each other; the window's shell carries the requests out by listening to its
+// signals. Tests put a navigator of their own in its place (ProviderContainer::overrideWith) and
+// read what was asked.
 class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,6 +47,11 @@ public:
     // Opens the security page (password, sessions, two-step verification) as a full page.
     Q_INVOKABLE virtual void openSecurity();
 
+    // Opens the chat thread with `peer` as a pushed page.
+    virtual void openChat(const ChatPeer &peer);
+    // The same from QML, with a ChatPeer.
+    Q_INVOKABLE void chat(const QVariant &peer);
+
 signals:
     // The shell pushes the compose screen for `args` (a ComposeArgs).
     void composeOpened(const QVariant &args);
@@ -57,6 +63,8 @@ signals:
     void signatureOpened();
     // The shell pushes the security page.
     void securityOpened();
+    // The shell pushes the chat thread with `peer` (a ChatPeer).
+    void chatOpened(const QVariant &peer);
 };
 
 extern const Provider<Navigator> navigatorProvider;
