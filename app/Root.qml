@@ -23,12 +23,13 @@ Item {
         onKeyChanged: root.show(key)
     }
 
+    // A screen's component, or the file of a screen that is read only when it is shown.
     function pageFor(key) {
         switch (key) {
-        case "login": return loginPage;
         case "2fa": return twoFactorPage;
-        case "company": return companyPage;
-        case "inbox": return inboxPage;
+        case "login":
+        case "company":
+        case "inbox": return rootSwitch.screenFor(key).toString();
         default: return splashPage;
         }
     }
@@ -60,7 +61,7 @@ Item {
         Item {
             id: slotItem
 
-            property Component page
+            property var page
             property string key
 
             anchors.fill: parent ? parent : undefined
@@ -72,8 +73,22 @@ Item {
             }
 
             Loader {
+                id: screen
+
                 anchors.fill: parent
-                sourceComponent: slotItem.page
+                Component.onCompleted: {
+                    if (typeof slotItem.page === "string")
+                        source = slotItem.page;
+                    else
+                        sourceComponent = slotItem.page;
+                }
+            }
+
+            Connections {
+                target: screen.item
+                ignoreUnknownSignals: true
+
+                function onSignUpRequested() { root.openPage(rootSwitch.screenFor("register")); }
             }
 
             NumberAnimation {
@@ -102,10 +117,6 @@ Item {
     }
 
     Component { id: splashPage; SplashScreen {} }
-    Component { id: loginPage; LoginScreen { onSignUpRequested: root.openPage(registerPage) } }
-    Component { id: registerPage; RegisterScreen {} }
-    Component { id: companyPage; CompanyShell {} }
-    Component { id: inboxPage; InboxShell {} }
     Component {
         id: twoFactorPage
 

@@ -3,6 +3,8 @@
 #include "TextScale.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 namespace vexlo {
 
@@ -37,6 +39,24 @@ QUrl RootSwitch::twoFactorScreen()
 {
     static const QString path = QStringLiteral(":/Vexlo/features/auth/TwoFactorScreen.qml");
     return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
+}
+
+QUrl RootSwitch::screenFor(const QString &key)
+{
+    static const QHash<QString, QUrl> screens{
+        {QStringLiteral("login"), QUrl(QStringLiteral("qrc:/Vexlo/features/auth/LoginScreen.qml"))},
+        {QStringLiteral("register"), QUrl(QStringLiteral("qrc:/Vexlo/features/auth/RegisterScreen.qml"))},
+        {QStringLiteral("company"), QUrl(QStringLiteral("qrc:/Vexlo/features/company/CompanyShell.qml"))},
+        {QStringLiteral("inbox"), QUrl(QStringLiteral("qrc:/Vexlo/features/inbox/InboxShell.qml"))},
+    };
+    return screens.value(key);
+}
+
+void RootSwitch::readScreensAhead(QQmlEngine &engine)
+{
+    // The components only start the reading; the engine keeps what was read.
+    for (const char *key : {"inbox", "login", "company"})
+        new QQmlComponent(&engine, screenFor(QLatin1String(key)), QQmlComponent::Asynchronous, &engine);
 }
 
 double RootSwitch::textScale()

@@ -3,6 +3,8 @@
 #include "core/auth/AuthState.h"
 
 #include <QObject>
+
+class QQmlEngine;
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +32,14 @@ public:
     const QString &key() const { return m_key; }
     // The second-step screen when the application has one, else empty.
     static QUrl twoFactorScreen();
+    // The file of the screen shown for `key` ("login", "company", "inbox"; the register screen
+    // for "register"); empty for the splash and the second step, which the root builds itself.
+    // The root reads these screens only when it shows them, so that the window's first frame
+    // waits for none of them.
+    Q_INVOKABLE static QUrl screenFor(const QString &key);
+    // Starts reading the session's screens in `engine`'s loader thread, the likeliest first, so
+    // that they are ready, or nearly so, when the session is known.
+    static void readScreensAhead(QQmlEngine &engine);
     // The text scaling screens apply: the system's, clamped (clampTextScale). Qt scales the
     // whole interface by the desktop's factor itself; no separate text factor reaches it.
     static double textScale();

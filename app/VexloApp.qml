@@ -40,15 +40,10 @@ Item {
     Connections {
         target: App.navigator
 
+        // The pages are read when the first one opens, not before the first frame.
         function onPageOpened(page, args) {
-            pages.push(navigatorPage, { page: page, args: args });
+            pages.push(Qt.resolvedUrl("core/navigation/NavigatorPage.qml"), { page: page, args: args });
         }
-    }
-
-    Component {
-        id: navigatorPage
-
-        NavigatorPage {}
     }
 
     // The root's own first screen is this same splash: the swap shows no change.

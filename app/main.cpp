@@ -1,6 +1,8 @@
 #include "main.h"
 
 #include "AppFacade.h"
+#include "RootSwitch.h"
+#include "core/cache/MailStoreNotifier.h"
 #include "core/config/Env.h"
 #include "core/notify/MailWatcher.h"
 #include "core/platform/AppInfo.h"
@@ -72,6 +74,9 @@ QCoro::Task<> start(QPointer<AppFacade> facade, Platform *platform)
             const MacSandboxMigration migration(*platform->paths, *platform->processes);
             co_await migration.migrateFromMacSandbox();
         }
+        // The cache's file opens on its own thread while the vault and the screens are read.
+        if (facade)
+            facade->container().read(mailStoreProvider);
         recordVersion(platform->appInfo);
         co_await takeOverKeychainAfterUpdate(platform->keychain);
     } catch (const std::exception &error) {
@@ -115,6 +120,8 @@ int main(QQuickView &window, Platform &platform)
         qCCritical(lcStart) << "the root screen did not load";
         return 1;
     }
+    // The screens of the session are read while the first frame is drawn.
+    RootSwitch::readScreensAhead(*window.engine());
     start(facade, &platform);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "RootSwitch.h"
 #include "core/navigation/Navigator.h"
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
@@ -7,6 +8,8 @@
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
@@ -23,6 +26,7 @@ private slots:
     void switchingTheActiveMailboxKeepsTheMailShell();
     void signUpOpensRegistrationAboveTheRoot();
     void navigatorPagesCoverTheWindow();
+    void sessionScreensAreReadAhead();
 };
 
 void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
@@ -116,4 +120,23 @@ void RootScreenTest::navigatorPagesCoverTheWindow()
 }
 
 QTEST_MAIN(RootScreenTest)
+// The screens the root names only by file exist, and reading them ahead ends with each ready
+// to be built, without an error.
+void RootScreenTest::sessionScreensAreReadAhead()
+{
+    for (const char *key : {"login", "register", "company", "inbox"})
+        QVERIFY2(QFile::exists(QLatin1Char(':') + RootSwitch::screenFor(QLatin1String(key)).path()), key);
+    QVERIFY(RootSwitch::screenFor(QStringLiteral("splash")).isEmpty());
+
+    QuickScene scene(QSize(800, 600));
+    QQmlEngine &engine = *scene.view().engine();
+    RootSwitch::readScreensAhead(engine);
+    const QList<QQmlComponent *> reading = engine.findChildren<QQmlComponent *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(reading.size(), 3);
+    for (QQmlComponent *screen : reading) {
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY2(screen->isReady(), qPrintable(screen->errorString()));
+    }
+}
+
 #include "tst_root_screen.moc"
