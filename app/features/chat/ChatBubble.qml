@@ -87,11 +87,19 @@ Item {
                           : Math.max(body.width, meta.implicitWidth)
             height: inline ? Math.max(body.height, meta.implicitHeight) : body.height + meta.implicitHeight
 
+            // The text's width unwrapped: the bubble is no wider than its longest line.
+            AppText {
+                id: measure
+
+                visible: false
+                text: body.text
+                textStyle: body.textStyle
+            }
             AppText {
                 id: body
 
                 objectName: "bubbleText"
-                width: Math.min(implicitWidth, wrap.room)
+                width: Math.min(Math.ceil(measure.implicitWidth) + 1, wrap.room)
                 wrapMode: Text.Wrap
                 text: root.message ? root.message.body : ""
                 textStyle: AppTypography.body(App.c).withLineHeight(1.3).withColor(root.ink)

@@ -136,6 +136,7 @@ Rectangle {
                             readonly property real lineStep: fontMetrics.lineSpacing
                             wrapMode: TextEdit.Wrap
                             placeholderText: App.l.text("chatStart")
+                            placeholderTextColor: App.c.textTertiary
                             font: AppTypography.body(App.c).font
                             color: App.c.text
                             background: null

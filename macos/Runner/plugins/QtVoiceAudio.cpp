@@ -3,6 +3,7 @@
 #include <QAudioInput>
 #include <QAudioOutput>
 #include <QAudioSource>
+#include <QFile>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaFormat>
@@ -64,6 +65,14 @@ public:
             throw std::runtime_error(m_failure.isEmpty() ? std::string("recording did not start")
                                                          : m_failure.toStdString());
         }
+        // The recording counts from its first sound: a sound server may take a moment to
+        // deliver the input.
+        if (m_recorder.duration() <= 0) {
+            QPointer<QMediaRecorder> recorder(&m_recorder);
+            co_await qCoro(&m_recorder, &QMediaRecorder::durationChanged, settleTime);
+            if (!recorder)
+                throw std::runtime_error("recorder gone");
+        }
         startLevel(device);
     }
 
@@ -76,7 +85,15 @@ public:
                 co_await qCoro(&m_recorder, &QMediaRecorder::recorderStateChanged, settleTime);
         }
         const QString actual = m_recorder.actualLocation().toLocalFile();
-        co_return actual.isEmpty() ? std::optional<QString>(m_path) : std::optional<QString>(actual);
+        if (actual.isEmpty() || actual == m_path)
+            co_return std::optional<QString>(m_path);
+        // The recorder adds the format's own suffix to a name ending otherwise (".m4a.mp4"):
+        // the recording takes the place of the private file made for it.
+        QFile::remove(m_path);
+        if (!QFile::rename(actual, m_path))
+            co_return std::optional<QString>(actual);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        co_return std::optional<QString>(m_path);
     }
 
     QCoro::Task<double> level() override
@@ -141,7 +158,7 @@ public:
         m_player.stop();
         m_player.setSource(QUrl::fromLocalFile(path));
         QPointer<QtVoicePlayer> self(this);
-        while (m_player.mediaStatus() == QMediaPlayer::LoadingMedia) {
+        while (m_player.mediaStatus() == QMediaPlayer::LoadingMedia || m_player.mediaStatus() == QMediaPlayer::NoMedia) {
             const auto changed = co_await qCoro(&m_player, &QMediaPlayer::mediaStatusChanged, settleTime);
             if (!self)
                 throw std::runtime_error("player gone");
