@@ -6,6 +6,7 @@ class AppInfo;
 class AudioOutput;
 class Clipboard;
 class Clock;
+class Haptics;
 class KeychainItem;
 class Notifications;
 class Paths;
@@ -13,6 +14,7 @@ class Preferences;
 class ProcessRunner;
 class SystemAppearance;
 class UrlOpener;
+class VoiceAudio;
 
 // The native services the host registers before the application starts. The host (or a
 // test) owns the implementations; the application only borrows them.
@@ -28,6 +30,8 @@ struct Platform {
     Notifications *notifications = nullptr;
     AudioOutput *audio = nullptr;
     SystemAppearance *appearance = nullptr; // optional: without it the desktop says nothing
+    VoiceAudio *voice = nullptr;            // optional: without it nothing records or plays
+    Haptics *haptics = nullptr;             // optional: desktops give no touch feedback
 
     // Whether the system honours the quarantine attribute on downloaded files (macOS). Where
     // it has no such attribute, downloaded files are opened without marking them.

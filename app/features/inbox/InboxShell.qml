@@ -68,6 +68,10 @@ Rectangle {
         function onSecurityOpened() {
             pages.push(securityPage);
         }
+
+        function onChatOpened(peer) {
+            pages.push(chatThreadPage, { peer: peer });
+        }
     }
 
     function showPerson(email) {
@@ -472,7 +476,8 @@ Rectangle {
     }
 
     Component { id: morePane; SettingsPage { title: App.l.text("inboxMore") } }
-    Component { id: chatPane; PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" } }
+    Component { id: chatPane; ChatListScreen {} }
+    Component { id: chatThreadPage; ChatThreadScreen {} }
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
     Component { id: composePage; ComposeScreen {} }
     Component { id: personPage; PlaceholderPage { icon: "person" } }
@@ -598,7 +603,7 @@ Rectangle {
                         onClicked: App.navigator.compose({ mode: "fresh" })
                     }
                 }
-                PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" }
+                ChatListScreen {}
                 PlaceholderPage { title: App.l.text("inboxContacts"); icon: "group" }
                 PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" }
                 SettingsPage { title: App.l.text("shellProfile") }

@@ -122,4 +122,24 @@ QString formatShortDate(const QDateTime &local, const L &l, bool withYear)
     return format(local, l.language(), withYear ? patterns.monthDayYear : patterns.monthDay);
 }
 
+QString formatDayPill(const QDateTime &date, const L &l, const QDateTime &now)
+{
+    const QDateTime local = date.toLocalTime();
+    switch (dayOf(local, now)) {
+    case Day::today:
+        return l.datesToday();
+    case Day::yesterday:
+        return l.datesYesterday();
+    case Day::thisYear:
+    case Day::earlier:
+        break;
+    }
+    return format(local, l.language(), patternsOf(l.language()).longMonthDay);
+}
+
+QString formatTimeOfDay(const QDateTime &date, const L &l)
+{
+    return format(date.toLocalTime(), l.language(), patternsOf(l.language()).time);
+}
+
 } // namespace vexlo

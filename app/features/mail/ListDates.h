@@ -28,4 +28,11 @@ QString formatGroupLabel(const std::optional<QDateTime> &date, const L &l, const
 // ("Mar 3, 2025").
 QString formatShortDate(const QDateTime &local, const L &l, bool withYear);
 
+// formatDayPill, the day above a run of chat messages: Today; Yesterday; the full month name
+// and day (never a year).
+QString formatDayPill(const QDateTime &date, const L &l, const QDateTime &now);
+
+// Hours (00 to 23) and minutes of the local time of `date` in the language of `l`.
+QString formatTimeOfDay(const QDateTime &date, const L &l);
+
 } // namespace vexlo

@@ -236,7 +236,9 @@ void LinuxPlatform::registerServices()
     m_services.keychain = &m_keychain;
     m_services.audio = &m_audio;
     m_services.appInfo = &m_appInfo;
-    // Audio recording: none yet; no screen records.
+    // Voice messages: recorded and played through QtMultimedia. Touch feedback: none on a
+    // desktop; the record button gives none.
+    m_services.voice = &m_voice;
     m_services.preferences = &m_preferences;
     // SQLite database: none. The application opens its database itself through QtSql.
     m_services.urls = &m_urls;

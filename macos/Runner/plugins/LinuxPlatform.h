@@ -11,6 +11,7 @@
 #include "core/platform/UrlOpener.h"
 #include "plugins/FreedesktopNotifications.h"
 #include "plugins/QtAudioOutput.h"
+#include "plugins/QtVoiceAudio.h"
 #include "plugins/PortalAppearance.h"
 #include "plugins/PrefixedPreferences.h"
 
@@ -108,6 +109,7 @@ private:
     FreedesktopNotifications m_notifications;
     SecretServiceKeychain m_keychain;
     QtAudioOutput m_audio;
+    QtVoiceAudio m_voice;
     BuildAppInfo m_appInfo;
     PrefixedPreferences m_preferences;
     DesktopUrlOpener m_urls;

@@ -1,0 +1,423 @@
+#include "features/chat/ChatThreadModel.h"
+
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/errors/ApiErrorValue.h"
+#include "core/navigation/Navigator.h"
+#include "core/networking/MultipartForm.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Haptics.h"
+#include "core/platform/Platform.h"
+#include "core/state/Detached.h"
+#include "core/state/ProviderContainer.h"
+#include "features/chat/ChatPeersNotifier.h"
+#include "features/chat/ChatThreadCache.h"
+#include "core/widgets/SnackHost.h"
+#include "features/compose/ComposeArgs.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+namespace vexlo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcChatThread, "vexlo.chat.thread")
+
+} // namespace
+
+ChatThreadModel::ChatThreadModel(QObject *parent) : QObject(parent), m_rows(new ChatThreadRows(this))
+{
+    m_poll.setInterval(pollMs);
+    connect(&m_poll, &QTimer::timeout, this, [this] { startLoad(false); });
+}
+
+ChatThreadModel::~ChatThreadModel()
+{
+    m_poll.stop();
+    // A recording running when the screen goes is discarded with its file.
+    if (m_recorder)
+        detached(m_recorder->cancel(), lcChatThread, "cancel recording");
+    // Failed voice messages can no longer be sent again: their recordings go.
+    for (const ChatMessage &entry : std::as_const(m_pending)) {
+        if (entry.sendState() == ChatSendState::failed && entry.localPath())
+            QFile::remove(*entry.localPath());
+    }
+}
+
+void ChatThreadModel::setApp(AppFacade *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    emit changed();
+    start();
+}
+
+void ChatThreadModel::setQmlPeer(const QVariant &peer)
+{
+    if (peer.canConvert<ChatPeer>())
+        setPeer(peer.value<ChatPeer>());
+}
+
+void ChatThreadModel::setPeer(const ChatPeer &peer)
+{
+    if (m_started)
+        return; // a thread belongs to one peer
+    m_peer = peer;
+    emit changed();
+    start();
+}
+
+void ChatThreadModel::componentComplete()
+{
+    m_complete = true;
+    start();
+}
+
+void ChatThreadModel::start()
+{
+    if (m_started || !m_complete || !m_app || m_peer.email().isEmpty())
+        return;
+    m_started = true;
+    ProviderContainer &container = m_app->container();
+    m_generation = container.sessionGeneration();
+    connect(&container, &ProviderContainer::sessionKeyChanged, this, &ChatThreadModel::restart);
+    m_messages = container.read(chatThreadCacheProvider)->find(cacheKey());
+    m_recorder = container.read(recorderProvider);
+    connect(m_recorder, &Notifier::stateChanged, this, &ChatThreadModel::recordingChanged);
+    relayout();
+    startLoad(true);
+    m_poll.start();
+}
+
+// The session changed under the open thread: nothing of the earlier identity stays.
+void ChatThreadModel::restart()
+{
+    if (!m_app)
+        return;
+    ProviderContainer &container = m_app->container();
+    m_generation = container.sessionGeneration();
+    m_messages = container.read(chatThreadCacheProvider)->find(cacheKey());
+    m_pending.clear();
+    m_me.clear();
+    m_error.reset();
+    m_nextId = -1;
+    m_shownLoad = m_loads;
+    relayout();
+    startLoad(true);
+}
+
+QString ChatThreadModel::cacheKey() const
+{
+    const AuthController *session = m_app ? m_app->container().read(authControllerProvider) : nullptr;
+    return session ? ChatThreadCache::keyOf(session->state(), m_peer.email()) : QString();
+}
+
+L ChatThreadModel::strings() const { return m_app ? m_app->l() : L(); }
+
+QDateTime ChatThreadModel::now() const
+{
+    const Clock *clock = m_app ? m_app->container().platform().clock : nullptr;
+    return clock ? clock->now() : QDateTime::currentDateTime();
+}
+
+std::optional<QString> ChatThreadModel::token() const
+{
+    const AuthController *session = m_app ? m_app->container().read(authControllerProvider) : nullptr;
+    if (!session)
+        return std::nullopt;
+    const AuthState &state = session->state();
+    if (!state.activeEmail() && state.company())
+        return state.company()->token();
+    return std::nullopt;
+}
+
+QString ChatThreadModel::subtitle() const
+{
+    if (m_peer.isManager())
+        return strings().chatManager();
+    const QString position = m_peer.position().value_or(QString()).trimmed();
+    return position.isEmpty() ? m_peer.email() : position;
+}
+
+QString ChatThreadModel::body() const
+{
+    if (!m_messages)
+        return m_error ? QStringLiteral("error") : QStringLiteral("skeleton");
+    return m_messages->isEmpty() && m_pending.isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+QVariant ChatThreadModel::error() const { return apiErrorValue(m_error); }
+
+bool ChatThreadModel::isMine(const ChatMessage &message) const
+{
+    if (message.id() < 0)
+        return true;
+    return message.from().toLower() == m_me.toLower();
+}
+
+void ChatThreadModel::relayout()
+{
+    // Pending entries show only after the server's list.
+    QList<ChatMessage> shown;
+    if (m_messages)
+        shown = *m_messages + m_pending;
+    m_rows->apply(ChatThreadRows::layout(
+        shown, [this](const ChatMessage &message) { return isMine(message); }, strings(), now()));
+    emit changed();
+}
+
+void ChatThreadModel::startLoad(bool scrollToEnd)
+{
+    detached(load(scrollToEnd), lcChatThread, "load");
+}
+
+void ChatThreadModel::reload() { startLoad(true); }
+
+QCoro::Task<> ChatThreadModel::load(bool scrollToEnd)
+{
+    if (!m_app)
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    QPointer<AppFacade> app = m_app;
+    const quint64 generation = m_generation;
+    const quint64 sequence = ++m_loads;
+    VexloApi *api = app->container().read(apiProvider);
+    const std::optional<QString> overrideToken = token();
+    const QString peer = m_peer.email();
+    std::optional<ChatHistory> history;
+    std::optional<ApiError> failure;
+    try {
+        history = co_await api->chat(peer, overrideToken);
+    } catch (const ApiError &error) {
+        failure = error;
+    } catch (...) {
+        failure = ApiError::unexpected(app ? app->l() : L());
+    }
+    if (!self || !self->m_app || self->m_app->container().sessionGeneration() != generation
+        || self->m_generation != generation)
+        co_return;
+    if (!history) {
+        // Shown only while there is nothing else; otherwise the next poll tries again.
+        if (!self->m_messages) {
+            self->m_error = failure;
+            emit self->changed();
+        }
+        co_return;
+    }
+    // An answer older than the one shown is stale.
+    if (sequence < self->m_shownLoad)
+        co_return;
+    self->m_shownLoad = sequence;
+    const bool grew = !self->m_messages || self->m_messages->size() != history->messages.size();
+    self->m_messages = history->messages;
+    self->m_me = history->me;
+    self->m_error.reset();
+    self->m_app->container().read(chatThreadCacheProvider)->store(self->cacheKey(), history->messages);
+    self->relayout();
+    if (grew || scrollToEnd)
+        emit self->scrollToEndRequested();
+    if (grew)
+        self->invalidatePeers();
+}
+
+void ChatThreadModel::invalidatePeers()
+{
+    if (!m_app)
+        return;
+    ChatPeersNotifier *peers = m_app->container().read(chatPeersProvider);
+    detached(peers->reload(), lcChatThread, "peers");
+}
+
+ChatMessage ChatThreadModel::localMessage(const QString &body, const QString &kind,
+                                          std::optional<qint64> durationMs, std::optional<QString> localPath)
+{
+    const qint64 id = m_nextId--;
+    return ChatMessage(id, m_me, m_peer.email(), body, kind, now(), false, std::nullopt, durationMs,
+                       ChatSendState::sending, std::move(localPath));
+}
+
+bool ChatThreadModel::sendText(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty() || !m_started)
+        return false;
+    queue(localMessage(text, QStringLiteral("text"), std::nullopt, std::nullopt));
+    return true;
+}
+
+void ChatThreadModel::queue(const ChatMessage &message)
+{
+    m_pending.append(message);
+    relayout();
+    emit scrollToEndRequested();
+    detached(deliver(message), lcChatThread, "deliver");
+}
+
+void ChatThreadModel::retry(qint64 id)
+{
+    for (ChatMessage &entry : m_pending) {
+        if (entry.id() != id)
+            continue;
+        if (entry.sendState() != ChatSendState::failed)
+            return;
+        entry = entry.copyWith(ChatSendState::sending);
+        const ChatMessage again = entry;
+        relayout();
+        detached(deliver(again), lcChatThread, "retry");
+        return;
+    }
+}
+
+QCoro::Task<> ChatThreadModel::deliver(ChatMessage message)
+{
+    if (!m_app)
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    const quint64 generation = m_generation;
+    VexloApi *api = m_app->container().read(apiProvider);
+    const std::optional<QString> overrideToken = token();
+    const QString peer = m_peer.email();
+    std::optional<ChatMessage> reply;
+    try {
+        if (!message.localPath()) {
+            reply = co_await api->sendChat(peer, message.body(), overrideToken);
+        } else {
+            const QString path = *message.localPath();
+            MultipartForm form;
+            form.addDiskFile(QStringLiteral("audio"), QStringLiteral("voice.m4a"), path, "audio/mp4");
+            form.addField(QStringLiteral("duration_ms"), QString::number(message.durationMs().value_or(0)));
+            reply = co_await api->sendVoice(peer, std::move(form), overrideToken);
+            // Sent: the recording has no further use.
+            QFile::remove(path);
+        }
+    } catch (...) {
+        reply.reset();
+    }
+    if (!self || self->m_generation != generation)
+        co_return;
+    if (!reply) {
+        // The entry stays for a tap to send it again; a voice file stays for that too.
+        for (ChatMessage &entry : self->m_pending) {
+            if (entry.id() == message.id()) {
+                entry = message.copyWith(ChatSendState::failed);
+                self->relayout();
+                break;
+            }
+        }
+        co_return;
+    }
+    self->m_pending.removeIf([&](const ChatMessage &entry) { return entry.id() == message.id(); });
+    QList<ChatMessage> messages = self->m_messages.value_or(QList<ChatMessage>());
+    messages.append(*reply);
+    self->m_messages = messages;
+    self->relayout();
+    self->invalidatePeers();
+}
+
+void ChatThreadModel::writeEmail()
+{
+    if (!m_app || !m_app->navigator())
+        return;
+    ComposeArgs args;
+    args.mode = ComposeMode::fresh;
+    args.initialTo = m_peer.email();
+    args.editingScheduled = false;
+    m_app->navigator()->openCompose(args);
+}
+
+RecordingState ChatThreadModel::recording() const
+{
+    return m_recorder ? m_recorder->state() : RecordingState{};
+}
+
+QVariant ChatThreadModel::downloadToken() const
+{
+    const std::optional<QString> overrideToken = token();
+    return overrideToken ? QVariant(*overrideToken) : QVariant();
+}
+
+void ChatThreadModel::setDrag(QPointF offset)
+{
+    if (m_drag == offset)
+        return;
+    m_drag = offset;
+    emit recordingChanged();
+}
+
+void ChatThreadModel::snack(const QString &text)
+{
+    if (m_app && m_app->snacks())
+        m_app->snacks()->notice(text);
+}
+
+void ChatThreadModel::haptic(int kind)
+{
+    Haptics *haptics = m_app ? m_app->container().platform().haptics : nullptr;
+    if (haptics)
+        haptics->feedback(static_cast<Haptics::Kind>(kind));
+}
+
+void ChatThreadModel::startRecording() { detached(startRecordingFlow(), lcChatThread, "start recording"); }
+
+void ChatThreadModel::finishRecording() { detached(finishRecordingFlow(), lcChatThread, "finish recording"); }
+
+void ChatThreadModel::cancelRecording() { detached(cancelRecordingFlow(), lcChatThread, "cancel recording"); }
+
+void ChatThreadModel::lockRecording()
+{
+    haptic(int(Haptics::Kind::mediumImpact));
+    if (m_recorder)
+        m_recorder->lock();
+    setDrag(QPointF());
+}
+
+QCoro::Task<> ChatThreadModel::startRecordingFlow()
+{
+    if (!m_recorder)
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    haptic(int(Haptics::Kind::mediumImpact));
+    setDrag(QPointF());
+    const bool running = co_await m_recorder->start();
+    if (self && !running)
+        self->snack(self->strings().chatMicDenied());
+}
+
+QCoro::Task<> ChatThreadModel::finishRecordingFlow()
+{
+    QPointer<VoiceRecorder> recorder = m_recorder;
+    if (!recorder)
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    const std::optional<VoiceRecorder::Recording> result = co_await recorder->stop();
+    if (!self) {
+        // The screen went while the recording ended: nothing can send it.
+        if (result)
+            QFile::remove(result->file);
+        co_return;
+    }
+    self->setDrag(QPointF());
+    if (!result) {
+        self->snack(self->strings().chatHoldToRecord());
+        co_return;
+    }
+    self->haptic(int(Haptics::Kind::selectionClick));
+    self->queue(self->localMessage(QString(), QStringLiteral("voice"), qint64(result->duration.count()), result->file));
+}
+
+QCoro::Task<> ChatThreadModel::cancelRecordingFlow()
+{
+    QPointer<VoiceRecorder> recorder = m_recorder;
+    if (!recorder)
+        co_return;
+    QPointer<ChatThreadModel> self(this);
+    haptic(int(Haptics::Kind::lightImpact));
+    co_await recorder->cancel();
+    if (self)
+        self->setDrag(QPointF());
+}
+
+} // namespace vexlo
