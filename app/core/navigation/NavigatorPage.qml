@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Vexlo
 
 // A page the navigator opened over the window (Navigator::openPage): the pushed manager panel,
-// or, for a page whose screen is not part of this build yet, its title with a way back.
+// the company directory, the contacts ("contacts"), or, for a page whose screen is not part of
+// this build yet, its title with a way back.
 //   pages.push(navigatorPage, { page: "company", args: {} })
 Item {
     id: root
@@ -24,6 +25,7 @@ Item {
         case "companyTasks": return App.l.text("dashTaskOverview");
         case "companyChats": return App.l.text("dashTeamChats");
         case "invoices": return App.l.text("dashInvoices");
+        case "contacts": return App.l.text("contactsTitle");
         case "invoice":
             return args.invoice ? App.l.withValue("invoiceNumber", args.invoice.number !== undefined
                                                   ? args.invoice.number : String(args.invoice.id)) : "";
@@ -40,7 +42,57 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: root.page === "managerPanel" ? dashboard : placeholder
+        sourceComponent: root.page === "managerPanel" ? dashboard
+                         : root.page === "directory" ? directory
+                         : root.page === "contacts" ? contacts : placeholder
+    }
+
+    // The manager panel's directory, under its title; its contacts row pushes the contacts.
+    Component {
+        id: directory
+
+        Rectangle {
+            color: App.c.background
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                ToolBar {
+                    Layout.fillWidth: true
+                    Material.background: App.c.background
+                    Material.elevation: 0
+
+                    RowLayout {
+                        anchors.fill: parent
+                        ToolButton {
+                            objectName: "backButton"
+                            font.capitalization: Font.MixedCase
+                            icon.source: "qrc:/Vexlo/assets/icons/arrow_back.svg"
+                            icon.color: App.c.text
+                            onClicked: root.back()
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
+                            text: root.title
+                            textStyle: AppTypography.navTitle(App.c)
+                        }
+                    }
+                }
+                DirectoryScreen {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    onContactsRequested: App.navigator.openPage("contacts", {})
+                }
+            }
+        }
+    }
+
+    Component {
+        id: contacts
+
+        ContactsScreen { onBackRequested: root.back() }
     }
 
     Component {

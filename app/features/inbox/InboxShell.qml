@@ -53,7 +53,7 @@ Rectangle {
     }
 
     // Compose opens through the navigator from wherever it is asked for, as a full page above
-    // the shell. The person sheet comes with its own area; until then it is a simple page.
+    // the shell.
     Connections {
         target: App.navigator
 
@@ -74,8 +74,15 @@ Rectangle {
         }
     }
 
-    function showPerson(email) {
-        pages.push(personPage, { title: email });
+    // The card of a person tapped in a message.
+    function showPerson(email, name) {
+        personSheet.showPersonSheet(email, name);
+    }
+
+    PersonSheetPopup {
+        id: personSheet
+
+        onMailsRequested: (email, attachments) => pages.push(personMailsPage, { email: email, attachments: attachments })
     }
 
     ColumnLayout {
@@ -124,7 +131,7 @@ Rectangle {
 
         MessageScreen {
             onNotice: (text) => App.snacks.notice(text)
-            onPersonRequested: (email) => shell.showPerson(email)
+            onPersonRequested: (email, name) => shell.showPerson(email, name)
             onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
         }
     }
@@ -467,7 +474,7 @@ Rectangle {
                         listRef: reader.listRef
                         closeAction: () => shellState.clearSelection()
                         onNotice: (text) => App.snacks.notice(text)
-                                    onPersonRequested: (email) => shell.showPerson(email)
+                                    onPersonRequested: (email, name) => shell.showPerson(email, name)
                         onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
                     }
                 }
@@ -480,7 +487,15 @@ Rectangle {
     Component { id: chatThreadPage; ChatThreadScreen {} }
     Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
     Component { id: composePage; ComposeScreen {} }
-    Component { id: personPage; PlaceholderPage { icon: "person" } }
+    Component {
+        id: personMailsPage
+
+        PersonMailsPage {
+            onOpen: (message) => shell.pushMessage(message.uid, message.folderId,
+                shellState.listRefIfShown(message.folderId) ?? "")
+        }
+    }
+    Component { id: contactsPage; ContactsScreen { onBackRequested: pages.pop() } }
 
     Component {
         id: securityPage
@@ -604,7 +619,11 @@ Rectangle {
                     }
                 }
                 ChatListScreen {}
-                PlaceholderPage { title: App.l.text("inboxContacts"); icon: "group" }
+                // Made when the tab is shown: the staff is asked for only then.
+                Loader {
+                    active: shellState.phoneTab === 2
+                    sourceComponent: DirectoryScreen { onContactsRequested: pages.push(contactsPage) }
+                }
                 PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" }
                 SettingsPage { title: App.l.text("shellProfile") }
             }

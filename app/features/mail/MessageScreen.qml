@@ -11,7 +11,7 @@ import Vexlo
 // `closeAction` is the reader pane's close; without it the screen is a pushed route, shows a
 // back control and leaves its StackView when it closes. Reply, reply to all, forward and
 // "mailto:" links open the compose screen through App.navigator. What else lies outside the
-// screen is asked for with signals the opener connects: personRequested(email) the person
+// screen is asked for with signals the opener connects: personRequested(email, name) the person
 // sheet, messageRequested(uid, folder, listRef) a message of the thread, and notice(text)
 // shows a snack bar.
 Rectangle {
@@ -23,7 +23,7 @@ Rectangle {
     property string listRef: ""
     property var closeAction: null
 
-    signal personRequested(string email)
+    signal personRequested(string email, string name)
     signal messageRequested(int uid, string folder, string listRef)
     signal notice(string text)
 
@@ -49,7 +49,7 @@ Rectangle {
 
         onCloseRequested: screen.close()
         onNotice: text => screen.notice(text)
-        onPersonRequested: email => screen.personRequested(email)
+        onPersonRequested: (email, name) => screen.personRequested(email, name)
     }
 
     component BarAction: ToolButton {

@@ -413,8 +413,23 @@ bool MessageScreenModel::openLink(const QString &url)
 
 void MessageScreenModel::openPerson(const QString &email)
 {
-    if (!m_gone && !email.isEmpty())
-        emit personRequested(email);
+    if (m_gone || email.isEmpty())
+        return;
+    // The name the message gives the person, from its sender or recipients.
+    QString name;
+    if (m_controller && m_controller->state().detail()) {
+        const MessageDetail &detail = *m_controller->state().detail();
+        QList<MailAddress> people = detail.to() + detail.cc() + detail.bcc();
+        if (detail.from())
+            people.prepend(*detail.from());
+        for (const MailAddress &person : std::as_const(people)) {
+            if (person.email() == email && person.name()) {
+                name = *person.name();
+                break;
+            }
+        }
+    }
+    emit personRequested(email, name);
 }
 
 } // namespace vexlo

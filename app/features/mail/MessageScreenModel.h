@@ -92,7 +92,8 @@ signals:
     void viewChanged();
     void closeRequested();
     void notice(const QString &text);
-    void personRequested(const QString &email);
+    // `name` is the display name the message gives the address, empty without one.
+    void personRequested(const QString &email, const QString &name);
 
 private:
     struct Guard {

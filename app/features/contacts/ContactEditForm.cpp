@@ -1,0 +1,124 @@
+#include "features/contacts/ContactEditForm.h"
+
+#include "core/i18n/LNotifier.h"
+#include "core/state/Detached.h"
+#include "core/state/ProviderContainer.h"
+#include "features/contacts/ContactRules.h"
+#include "features/contacts/ContactsNotifier.h"
+
+#include <QLoggingCategory>
+
+namespace vexlo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcContactForm, "vexlo.contacts.form")
+
+} // namespace
+
+ContactEditForm::ContactEditForm(QObject *parent) : QObject(parent) {}
+
+void ContactEditForm::setApp(AppFacade *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    m_container = app ? &app->container() : nullptr;
+    emit changed();
+}
+
+void ContactEditForm::attach(ProviderContainer &container)
+{
+    m_container = &container;
+}
+
+void ContactEditForm::setFields(qint64 contactId, QString name, QString email, QString phone)
+{
+    m_contactId = contactId;
+    m_name = std::move(name);
+    m_email = std::move(email);
+    m_phone = std::move(phone);
+    emit changed();
+}
+
+void ContactEditForm::save()
+{
+    detached(saved(), lcContactForm, "saving a contact");
+}
+
+void ContactEditForm::remove()
+{
+    detached(removed(), lcContactForm, "deleting a contact");
+}
+
+QCoro::Task<> ContactEditForm::saved()
+{
+    if (m_busy || !m_container)
+        co_return;
+    clearMessages();
+    if (!contactRules::isValidAddress(m_email)) {
+        m_emailError = m_container->read(lProvider)->state().contactsBadAddress();
+        emit changed();
+        co_return;
+    }
+    co_await run(false);
+}
+
+QCoro::Task<> ContactEditForm::removed()
+{
+    if (m_busy || !m_container || !editing())
+        co_return;
+    clearMessages();
+    co_await run(true);
+}
+
+QCoro::Task<> ContactEditForm::run(bool deleting)
+{
+    QPointer<ContactEditForm> self(this);
+    ContactsNotifier *contacts = m_container->read(contactsProvider);
+    m_busy = true;
+    emit changed();
+    std::optional<ApiError> refusal;
+    try {
+        if (deleting) {
+            co_await contacts->remove(m_contactId);
+        } else {
+            const QJsonObject fields = contactRules::fieldsOf(m_name, m_email, m_phone);
+            if (editing())
+                co_await contacts->update(m_contactId, fields);
+            else
+                co_await contacts->create(fields);
+        }
+    } catch (const ApiError &error) {
+        refusal = error;
+    }
+    if (!self)
+        co_return;
+    self->m_busy = false;
+    if (refusal)
+        self->showRefusal(*refusal);
+    emit self->changed();
+    if (!refusal)
+        emit self->done();
+}
+
+void ContactEditForm::clearMessages()
+{
+    m_nameError.clear();
+    m_emailError.clear();
+    m_phoneError.clear();
+    m_error.clear();
+}
+
+void ContactEditForm::showRefusal(const ApiError &error)
+{
+    if (!error.shownAt({QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("phone")})) {
+        m_error = error.message();
+        return;
+    }
+    m_nameError = error.field(QStringLiteral("name")).value_or(QString());
+    m_emailError = error.field(QStringLiteral("email")).value_or(QString());
+    m_phoneError = error.field(QStringLiteral("phone")).value_or(QString());
+}
+
+} // namespace vexlo
