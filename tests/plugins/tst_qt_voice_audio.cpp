@@ -48,8 +48,9 @@ void QtVoiceAudioTest::initTestCase()
     environment.insert(QStringLiteral("HOME"), m_pulseDir.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_pulseDir.path());
     m_pulse.setProcessEnvironment(environment);
+    // It ends by itself 10 s after its last client left, also when the test cannot stop it.
     m_pulse.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                               QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                               QStringLiteral("--exit-idle-time=10"), QStringLiteral("--use-pid-file=no"),
                                QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix socket=") + socket,
                                QStringLiteral("-L"), QStringLiteral("module-null-source source_name=vexlo_test_source"),
                                QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vexlo_test_sink")});

@@ -142,6 +142,42 @@ QJsonObject peerJson(const DemoPerson &peer, const QJsonArray &thread, const QSt
     };
 }
 
+// The recordings of voice messages sent in this run, by message id.
+QHash<qint64, QByteArray> &voiceAudio()
+{
+    static QHash<qint64, QByteArray> recordings;
+    return recordings;
+}
+
+// Appends a message from the caller's mailbox to the conversation with the peer of the path,
+// on both sides; `fields` gives its body and kind (and a voice message's length).
+fake::FakeReply postChat(DemoWorld &world, ApiCall &call, const QJsonObject &fields, const QByteArray &audio = {})
+{
+    DemoMailbox &box = *world.mailbox(call.account);
+    const QString peerAddress = call.param(QStringLiteral("address")).toLower();
+    DemoMailbox *peer = world.mailbox(peerAddress);
+    if (!peer || !box.chats.contains(peerAddress))
+        return answers::error(404, QStringLiteral("No such conversation."), QStringLiteral("not_found"));
+    QJsonArray &mine = box.chats[peerAddress];
+    const qint64 id = mine.isEmpty() ? 1 : mine.last().toObject().value(QStringLiteral("id")).toInteger() + 1;
+    QJsonObject message{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("from"), box.owner.email},
+        {QStringLiteral("to"), peer->owner.email},
+        {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+        {QStringLiteral("is_read"), false},
+    };
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        message.insert(field.key(), field.value());
+    if (!audio.isEmpty()) {
+        voiceAudio().insert(id, audio);
+        message.insert(QStringLiteral("audio_url"), QStringLiteral("/chat-file/") + QString::number(id));
+    }
+    mine.append(message);
+    peer->chats[box.owner.email.toLower()].append(message);
+    return answers::data(message);
+}
+
 void addChat(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
     router.add("GET", base + QStringLiteral("/chat"), [&world](ApiCall &call) {
@@ -174,28 +210,31 @@ void addChat(Router &router, DemoWorld &world, const Router::Guard &guard)
     }, guard);
 
     router.add("POST", base + QStringLiteral("/chat/{address}"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
-        const QString peerAddress = call.param(QStringLiteral("address")).toLower();
-        DemoMailbox *peer = world.mailbox(peerAddress);
         const QString text = call.bodyText(QStringLiteral("body")).trimmed();
-        if (!peer || !box.chats.contains(peerAddress))
-            return answers::error(404, QStringLiteral("No such conversation."), QStringLiteral("not_found"));
         if (text.isEmpty())
             return answers::fieldError(QStringLiteral("body"), QStringLiteral("Write a message."));
-        QJsonArray &mine = box.chats[peerAddress];
-        const qint64 id = mine.isEmpty() ? 1 : mine.last().toObject().value(QStringLiteral("id")).toInteger() + 1;
-        const QJsonObject message{
-            {QStringLiteral("id"), id},
-            {QStringLiteral("from"), box.owner.email},
-            {QStringLiteral("to"), peer->owner.email},
-            {QStringLiteral("body"), text},
-            {QStringLiteral("kind"), QStringLiteral("text")},
-            {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
-            {QStringLiteral("is_read"), false},
-        };
-        mine.append(message);
-        peer->chats[box.owner.email.toLower()].append(message);
-        return answers::data(message);
+        return postChat(world, call, QJsonObject{{QStringLiteral("body"), text}, {QStringLiteral("kind"), QStringLiteral("text")}});
+    }, guard);
+
+    // Voice messages: the recording is kept in memory and served back by its message id.
+    router.add("POST", base + QStringLiteral("/chat/{address}/voice"), [&world](ApiCall &call) {
+        const QList<fake::MultipartPart> audio = call.request.files(QStringLiteral("audio"));
+        if (audio.isEmpty() || audio.first().data.isEmpty())
+            return answers::fieldError(QStringLiteral("audio"), QStringLiteral("Record a message."));
+        const qint64 duration = call.request.field(QStringLiteral("duration_ms")).toLongLong();
+        const QByteArray bytes = audio.first().data;
+        return postChat(world, call,
+                        QJsonObject{{QStringLiteral("body"), QString()},
+                                    {QStringLiteral("kind"), QStringLiteral("voice")},
+                                    {QStringLiteral("duration_ms"), duration}},
+                        bytes);
+    }, guard);
+
+    router.add("GET", base + QStringLiteral("/chat-file/{id}"), [](ApiCall &call) {
+        const QByteArray audio = voiceAudio().value(call.paramInt(QStringLiteral("id")).value_or(0));
+        if (audio.isEmpty())
+            return answers::error(404, QStringLiteral("No such recording."), QStringLiteral("not_found"));
+        return answers::bytes(audio, "audio/mp4");
     }, guard);
 }
 

@@ -108,6 +108,7 @@ private slots:
     void amplitude();
     void lateLevelAfterTheEndIsIgnored();
     void recordingsGoToThePrivateFolder();
+    void voiceFilesGoWithTheAccountsCache();
 
     void playAThenBStopsAAndResetsIt();
     void pauseAndResumeKeepThePosition();
@@ -333,6 +334,23 @@ void VoiceMessagesTest::recordingsGoToThePrivateFolder()
              QFile::Permissions());
     await(recorder->cancel());
     QVERIFY(!QFile::exists(audio.recorder.lastPath));
+}
+
+void VoiceMessagesTest::voiceFilesGoWithTheAccountsCache()
+{
+    FakeVoiceAudio audio;
+    SessionFixture f;
+    f.platform.services().voice = &audio;
+    AuthController &session = f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
+    VoiceRecorder *recorder = f.container.read(recorderProvider);
+    QVERIFY(await(recorder->start()));
+    f.platform.clock.advance(1500);
+    const auto kept = await(recorder->stop()); // recorded, never sent
+    QVERIFY(kept.has_value());
+    QVERIFY(QFile::exists(kept->file));
+    await(session.switchTo("bob@acme.az"));
+    await(session.removeAccount("ann@acme.az"));
+    QVERIFY(!QFile::exists(kept->file));
 }
 
 void VoiceMessagesTest::playAThenBStopsAAndResetsIt()
