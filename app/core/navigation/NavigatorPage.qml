@@ -24,6 +24,7 @@ Item {
         case "companyTasks": return App.l.text("dashTaskOverview");
         case "companyChats": return App.l.text("dashTeamChats");
         case "invoices": return App.l.text("dashInvoices");
+        case "analytics": return App.l.text("staffAnalytics");
         case "invoice":
             return args.invoice ? App.l.withValue("invoiceNumber", args.invoice.number !== undefined
                                                   ? args.invoice.number : String(args.invoice.id)) : "";
@@ -40,7 +41,8 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: root.page === "managerPanel" ? dashboard : placeholder
+        sourceComponent: root.page === "managerPanel" ? dashboard
+                         : root.page === "mailboxes" ? mailboxes : placeholder
     }
 
     Component {
@@ -49,6 +51,19 @@ Item {
         ManagerDashboard {
             embedded: false
             onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: mailboxes
+
+        MailboxesScreen {
+            domain: root.args.domain !== undefined ? String(root.args.domain) : ""
+            onBackRequested: root.back()
+            onCloseAllRequested: {
+                if (root.StackView.view)
+                    root.StackView.view.pop(null, StackView.Immediate);
+            }
         }
     }
 
