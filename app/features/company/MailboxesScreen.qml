@@ -361,6 +361,7 @@ Rectangle {
         modal: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: App.l.text("staffChangePassword")
+        Overlay.modal: Scrim {}
         header: DialogTitle { objectName: "dialogTitle"; text: passwordDialog.title }
         Material.theme: App.appTheme.materialTheme
         Material.accent: App.appTheme.accent
@@ -454,6 +455,7 @@ Rectangle {
         width: Math.min(440, root.width - 48)
         modal: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        Overlay.modal: Scrim {}
         header: DialogTitle { objectName: "dialogTitle"; text: confirm.title }
         Material.theme: App.appTheme.materialTheme
         Material.background: App.c.surface
@@ -511,6 +513,7 @@ Rectangle {
         width: Math.min(480, root.width - 48)
         modal: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        Overlay.modal: Scrim {}
         header: DialogTitle { objectName: "dialogTitle"; text: credentials.title }
         Material.theme: App.appTheme.materialTheme
         Material.accent: App.appTheme.accent
@@ -601,6 +604,7 @@ Rectangle {
         modal: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: App.l.text("staffOpenMail")
+        Overlay.modal: Scrim {}
         header: DialogTitle { objectName: "dialogTitle"; text: openMailDialog.title }
         Material.theme: App.appTheme.materialTheme
         Material.accent: App.appTheme.accent

@@ -736,12 +736,16 @@ void MailboxesScreenTest::pictures()
                                       {"has_mailbox", false}, {"sessions", 0}}};
     {
         Screen s(QSize(1100, 720), 5);
-        s.members = membersReply(team, "ok", 4);
+        s.members = membersReply(team, "ok", 5);
         s.service.on("POST", "/api/v1/company/members/sevda@acme.az/password", FakeReply::data(QJsonObject{{"sessions_closed", 0}}));
         QVERIFY(s.open());
         QTest::qWait(400);
         QVERIFY(s.scene.view().grabWindow().save(folder + "/staff-mailboxes.png"));
 
+        // Room for one more after a reload.
+        s.members = membersReply(team, "ok", 4);
+        s.click("refreshButton");
+        QTRY_VERIFY(!s.model()->full());
         s.click("createPill");
         QTRY_VERIFY(s.shows("newMailboxForm"));
         auto *form = s.item("newMailboxForm")->property("form").value<NewMailboxFormModel *>();
