@@ -34,6 +34,10 @@ public:
     QStringList recoveryCodes;     // the ones left while two steps are on
     QString position;
     bool coManager = false;  // manages the demo company besides reading its own mail
+    // Created by the manager during this run; it has not signed in to the app until it has a
+    // session of its own.
+    bool createdByManager = false;
+    std::optional<qint64> quotaMb = 5120; // none: unlimited
     QList<DemoFolder> folders;
     QList<DemoMessage> messages; // newest first
     QJsonObject settings;

@@ -231,6 +231,17 @@ QList<DemoSession> DemoSeed::otherDevices(const DemoPerson &owner)
     return devices;
 }
 
+DemoMailbox DemoSeed::staffMailbox(const DemoPerson &owner, const QString &password)
+{
+    DemoMailbox box;
+    box.owner = owner;
+    box.password = password;
+    box.folders = standardFolders();
+    box.settings = settingsRecord();
+    box.createdByManager = true;
+    return box;
+}
+
 DemoMailbox DemoSeed::mailbox(const DemoPerson &owner, const DemoOptions &options, quint32 seed)
 {
     DemoMailbox box;

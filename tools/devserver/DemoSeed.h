@@ -19,6 +19,8 @@ public:
     // The devices a mailbox was signed in on before this run: a phone, a laptop, and a tablet
     // for some.
     static QList<DemoSession> otherDevices(const DemoPerson &owner);
+    // A mailbox a manager creates: the standard folders, no mail yet.
+    static DemoMailbox staffMailbox(const DemoPerson &owner, const QString &password);
 
 private:
     static DemoMailbox mailbox(const DemoPerson &owner, const DemoOptions &options, quint32 seed);

@@ -67,6 +67,17 @@ QList<DemoMailbox *> DemoWorld::mailboxes()
     return all;
 }
 
+void DemoWorld::addMailbox(DemoMailbox box) { m_mailboxes.append(std::move(box)); }
+
+bool DemoWorld::removeMailbox(const QString &address)
+{
+    const qsizetype removed = m_mailboxes.removeIf(
+        [&address](const DemoMailbox &box) { return sameAddress(box.owner.email, address); });
+    if (removed > 0)
+        revokeOthers(address, QString());
+    return removed > 0;
+}
+
 QString DemoWorld::openSession(const QString &account, const QString &device, bool manager)
 {
     const QString token = newToken();

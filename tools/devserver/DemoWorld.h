@@ -53,6 +53,10 @@ public:
 
     DemoMailbox *mailbox(const QString &address);
     QList<DemoMailbox *> mailboxes();
+    // A mailbox the manager created; pointers to other mailboxes may move.
+    void addMailbox(DemoMailbox box);
+    // Deletes the mailbox and ends its sessions; false when there is none.
+    bool removeMailbox(const QString &address);
 
     // Mail-service sessions: a new token for the account; the account of a token.
     QString openSession(const QString &account, const QString &device, bool manager);

@@ -26,6 +26,7 @@ Item {
         case "companyChats": return App.l.text("dashTeamChats");
         case "invoices": return App.l.text("dashInvoices");
         case "contacts": return App.l.text("contactsTitle");
+        case "analytics": return App.l.text("staffAnalytics");
         case "invoice":
             return args.invoice ? App.l.withValue("invoiceNumber", args.invoice.number !== undefined
                                                   ? args.invoice.number : String(args.invoice.id)) : "";
@@ -44,7 +45,8 @@ Item {
         anchors.fill: parent
         sourceComponent: root.page === "managerPanel" ? dashboard
                          : root.page === "directory" ? directory
-                         : root.page === "contacts" ? contacts : placeholder
+                         : root.page === "contacts" ? contacts
+                         : root.page === "mailboxes" ? mailboxes : placeholder
     }
 
     // The manager panel's directory, under its title; its contacts row pushes the contacts.
@@ -101,6 +103,19 @@ Item {
         ManagerDashboard {
             embedded: false
             onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: mailboxes
+
+        MailboxesScreen {
+            domain: root.args.domain !== undefined ? String(root.args.domain) : ""
+            onBackRequested: root.back()
+            onCloseAllRequested: {
+                if (root.StackView.view)
+                    root.StackView.view.pop(null, StackView.Immediate);
+            }
         }
     }
 
