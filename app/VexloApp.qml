@@ -41,7 +41,11 @@ Item {
         target: App.navigator
 
         function onPageOpened(page, args) {
-            pages.push(navigatorPage, { page: page, args: args });
+            // An invoice opens as a sheet over the screen in front.
+            if (page === "invoice")
+                invoiceSheets.open(args.invoice);
+            else
+                pages.push(navigatorPage, { page: page, args: args });
         }
     }
 
@@ -63,6 +67,15 @@ Item {
 
     // The file panel that screens ask for through App.filePicker.
     FilePickerHost {}
+
+    InvoiceSheetHost {
+        id: invoiceSheets
+    }
+
+    // The dialog of a payment handed to the browser (App.payments).
+    PaymentDialog {
+        handOff: App.payments
+    }
 
     Component {
         id: splashPage

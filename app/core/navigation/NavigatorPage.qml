@@ -24,9 +24,6 @@ Item {
         case "companyTasks": return App.l.text("dashTaskOverview");
         case "companyChats": return App.l.text("dashTeamChats");
         case "invoices": return App.l.text("dashInvoices");
-        case "invoice":
-            return args.invoice ? App.l.withValue("invoiceNumber", args.invoice.number !== undefined
-                                                  ? args.invoice.number : String(args.invoice.id)) : "";
         default: return "";
         }
     }
@@ -40,7 +37,26 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: root.page === "managerPanel" ? dashboard : placeholder
+        sourceComponent: root.page === "managerPanel" ? dashboard
+                         : root.page === "invoices" ? invoices
+                         : root.page === "packages" ? packages : placeholder
+    }
+
+    Component {
+        id: invoices
+
+        InvoicesScreen {
+            initialFilter: root.args.filter !== undefined ? root.args.filter : "all"
+            onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: packages
+
+        PackagesPage {
+            onBackRequested: root.back()
+        }
     }
 
     Component {
