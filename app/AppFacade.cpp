@@ -54,6 +54,7 @@ Navigator *AppFacade::navigator() const { return m_container.read(navigatorProvi
 
 SnackHost *AppFacade::snacks() const { return m_container.read(snackHostProvider); }
 FilePicker *AppFacade::filePicker() const { return m_container.read(filePickerProvider); }
+PaymentWebView *AppFacade::payments() const { return m_container.read(paymentWebViewProvider); }
 
 AppColors AppFacade::c() const { return m_container.read(appColorsScopeProvider)->c(); }
 

@@ -10,6 +10,7 @@
 #include "core/theme/ThemeController.h"
 #include "core/update/UpdateInstallState.h"
 #include "core/widgets/SnackHost.h"
+#include "features/auth/PaymentWebView.h"
 #include "l10n/L.h"
 
 #include <QObject>
@@ -36,6 +37,7 @@ class AppFacade : public QObject {
     Q_PROPERTY(vexlo::Navigator *navigator READ navigator CONSTANT)
     Q_PROPERTY(vexlo::SnackHost *snacks READ snacks CONSTANT)
     Q_PROPERTY(vexlo::FilePicker *filePicker READ filePicker CONSTANT)
+    Q_PROPERTY(vexlo::PaymentWebView *payments READ payments CONSTANT)
     Q_PROPERTY(vexlo::AppColors c READ c NOTIFY cChanged)
     Q_PROPERTY(vexlo::AppTheme appTheme READ appTheme NOTIFY cChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
@@ -63,6 +65,8 @@ public:
     SnackHost *snacks() const;
     // The window's file panel (see FilePickerHost).
     FilePicker *filePicker() const;
+    // The window's payment hand-off (see PaymentDialog).
+    PaymentWebView *payments() const;
     // The palette in force and the Material settings built from it.
     AppColors c() const;
     AppTheme appTheme() const;

@@ -42,7 +42,11 @@ Item {
 
         // The pages are read when the first one opens, not before the first frame.
         function onPageOpened(page, args) {
-            pages.push(Qt.resolvedUrl("core/navigation/NavigatorPage.qml"), { page: page, args: args });
+            // An invoice opens as a sheet over the screen in front.
+            if (page === "invoice")
+                invoiceSheets.open(args.invoice);
+            else
+                pages.push(Qt.resolvedUrl("core/navigation/NavigatorPage.qml"), { page: page, args: args });
         }
     }
 
@@ -58,6 +62,15 @@ Item {
 
     // The file panel that screens ask for through App.filePicker.
     FilePickerHost {}
+
+    InvoiceSheetHost {
+        id: invoiceSheets
+    }
+
+    // The dialog of a payment handed to the browser (App.payments).
+    PaymentDialog {
+        handOff: App.payments
+    }
 
     Component {
         id: splashPage

@@ -1,6 +1,7 @@
 #include "ProviderRoutes.h"
 
 #include "Answers.h"
+#include "BillingRoutes.h"
 #include "DemoWorld.h"
 #include "Guards.h"
 #include "Router.h"
@@ -44,7 +45,7 @@ QJsonObject package(qint64 id, const QString &name, int diskMb, int mailboxes, d
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), name},
         {QStringLiteral("title"), name},
-        {QStringLiteral("category_id"), 3},
+        {QStringLiteral("category_id"), 165},
         {QStringLiteral("limits"), QJsonObject{{QStringLiteral("disk"), diskMb}, {QStringLiteral("email"), QString::number(mailboxes)}}},
         {QStringLiteral("prices"), QJsonArray{price(id * 10 + 1, monthly, QStringLiteral("month")),
                                               price(id * 10 + 2, yearly, QStringLiteral("year"))}},
@@ -87,9 +88,17 @@ void ProviderRoutes::add(Router &router, DemoWorld &world)
         return refused(404, QStringLiteral("Invoice not found."));
     }, guard);
     router.add("GET", base + QStringLiteral("/products"), [](ApiCall &) {
+        QJsonObject business = package(12, QStringLiteral("Mail Business"), 51200, 25, 12, 120);
+        business.insert(QStringLiteral("popular"), true);
+        // Sold by the year only, with no mailbox limit.
+        QJsonObject workspace = package(13, QStringLiteral("Workspace 100"), 102400, 0, 9, 90);
+        workspace.insert(QStringLiteral("category_id"), 166);
+        workspace.insert(QStringLiteral("limits"), QJsonObject{{QStringLiteral("disk"), 102400}, {QStringLiteral("email"), QStringLiteral("unlimited")}});
+        workspace.insert(QStringLiteral("prices"), QJsonArray{workspace.value(QStringLiteral("prices")).toArray().at(1)});
         return answers::plain(QJsonObject{{QStringLiteral("products"), QJsonArray{
             package(11, QStringLiteral("Mail Start"), 10240, 5, 4.5, 45),
-            package(12, QStringLiteral("Mail Business"), 51200, 25, 12, 120),
+            business,
+            workspace,
         }}});
     });
     router.add("GET", base + QStringLiteral("/services/{id}/emails"), [&world](ApiCall &call) {
@@ -107,11 +116,7 @@ void ProviderRoutes::add(Router &router, DemoWorld &world)
             return refused(404, QStringLiteral("Service not found."));
         return answers::plain(QJsonObject{{QStringLiteral("usage"), world.company().usage.value(*id)}});
     }, guard);
-    for (const QString &path : {QStringLiteral("/orders"), QStringLiteral("/billing-profiles"), QStringLiteral("/epoint/checkout")}) {
-        router.add("POST", base + path, [](ApiCall &) {
-            return refused(422, QStringLiteral("The demo server takes no orders or payments."));
-        }, guard);
-    }
+    BillingRoutes::add(router, world);
 }
 
 } // namespace vexlo::dev

@@ -6,8 +6,9 @@ class DemoWorld;
 class Router;
 
 // The hosting provider's account API under "/api/mobile": the manager's sign-in, profile and
-// balance, invoices, hosting packages and the usage and mailboxes of the company's services. Registration, orders and payments
-// are refused with a message: the demo sells nothing.
+// balance, invoices, hosting packages and the usage and mailboxes of the company's services.
+// Registration is refused with a message; orders and payments take the demo's buying path
+// (BillingRoutes), which charges nothing.
 class ProviderRoutes {
 public:
     static void add(Router &router, DemoWorld &world);

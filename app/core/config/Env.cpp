@@ -68,9 +68,30 @@ bool Env::useServiceOrigins(const QUrl &mail, const QUrl &corvane)
     return true;
 }
 
-bool Env::isSecureAddress(const QUrl &url)
+bool Env::isSecureAddress(const QUrl &url) { return isSecureAddress(url, trustedLocalOrigin()); }
+
+bool Env::isSecureAddress(const QUrl &url, const std::optional<QUrl> &trustedLocalOrigin)
 {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (!trustedLocalOrigin || !url.userInfo().isEmpty())
+        return false;
+    const QUrl &origin = *trustedLocalOrigin;
+    return url.scheme() == QLatin1String("http") && origin.scheme().toLower() == QLatin1String("http")
+        && url.host() == origin.host().toLower() && url.port(80) == origin.port(80)
+        && isAcceptableOrigin(origin);
+}
+
+std::optional<QUrl> Env::trustedLocalOrigin()
+{
+    if (!build::trustsLocalPages)
+        return std::nullopt;
+    const QUrl origin = corvaneOrigin();
+    if (origin.scheme().toLower() != QLatin1String("http") || !isAcceptableOrigin(origin))
+        return std::nullopt;
+    return origin;
 }
 
 bool Env::isAcceptableOrigin(const QUrl &origin)

@@ -42,8 +42,15 @@ public:
     static bool isAcceptableOrigin(const QUrl &origin);
 
     // True for a valid absolute https address with a host: the only addresses the client hands
-    // to the browser or downloads from.
+    // to the browser or downloads from. The demo build (VEXLO_TRUST_LOCAL_PAGES) also takes the
+    // pages of its local stand-in: see trustedLocalOrigin().
     static bool isSecureAddress(const QUrl &url);
+    // The same rule with one loopback origin whose plain-http pages are accepted too (same
+    // scheme, host and port); none takes https addresses only.
+    static bool isSecureAddress(const QUrl &url, const std::optional<QUrl> &trustedLocalOrigin);
+    // The hosting provider's origin when this is the demo build and that origin is plain http
+    // on a loopback address (the local stand-in); none in every other build.
+    static std::optional<QUrl> trustedLocalOrigin();
 };
 
 } // namespace vexlo

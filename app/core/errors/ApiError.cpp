@@ -31,6 +31,17 @@ ApiError ApiError::unexpected(const L &strings)
     return ApiError(ApiErrorKind::unknown, strings.errUnexpected());
 }
 
+ApiError ApiError::of(const std::exception_ptr &failure, const L &strings)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        return error;
+    } catch (...) {
+        return unexpected(strings);
+    }
+}
+
 std::optional<QString> ApiError::field(const QString &name) const
 {
     const auto it = m_fieldErrors.constFind(name);

@@ -41,6 +41,8 @@ public:
 
     // The error a caller shows for a failure that is not an ApiError.
     static ApiError unexpected(const L &strings);
+    // The failure as an ApiError: itself when it is one, else unexpected().
+    static ApiError of(const std::exception_ptr &failure, const L &strings);
 
     ApiErrorKind kind() const { return m_kind; }
     const QString &message() const { return m_message; }

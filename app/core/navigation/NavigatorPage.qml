@@ -27,9 +27,6 @@ Item {
         case "invoices": return App.l.text("dashInvoices");
         case "contacts": return App.l.text("contactsTitle");
         case "analytics": return App.l.text("staffAnalytics");
-        case "invoice":
-            return args.invoice ? App.l.withValue("invoiceNumber", args.invoice.number !== undefined
-                                                  ? args.invoice.number : String(args.invoice.id)) : "";
         default: return "";
         }
     }
@@ -46,7 +43,9 @@ Item {
         sourceComponent: root.page === "managerPanel" ? dashboard
                          : root.page === "directory" ? directory
                          : root.page === "contacts" ? contacts
-                         : root.page === "mailboxes" ? mailboxes : placeholder
+                         : root.page === "mailboxes" ? mailboxes
+                         : root.page === "invoices" ? invoices
+                         : root.page === "packages" ? packages : placeholder
     }
 
     // The manager panel's directory, under its title; its contacts row pushes the contacts.
@@ -95,6 +94,23 @@ Item {
         id: contacts
 
         ContactsScreen { onBackRequested: root.back() }
+    }
+
+    Component {
+        id: invoices
+
+        InvoicesScreen {
+            initialFilter: root.args.filter !== undefined ? root.args.filter : "all"
+            onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: packages
+
+        PackagesPage {
+            onBackRequested: root.back()
+        }
     }
 
     Component {

@@ -2,7 +2,9 @@
 
 #include "core/config/Env.h"
 #include "core/platform/Clipboard.h"
+#include "core/platform/Platform.h"
 #include "core/platform/UrlOpener.h"
+#include "core/state/ProviderContainer.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -58,5 +60,9 @@ void PaymentWebView::close(std::optional<PaymentResult> result)
     emit dialogChanged();
     emit dialogClosed();
 }
+
+const Provider<PaymentWebView> paymentWebViewProvider{[](ProviderContainer &container) {
+    return new PaymentWebView(*container.platform().urls, *container.platform().clipboard);
+}};
 
 } // namespace vexlo

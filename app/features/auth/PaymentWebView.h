@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/Provider.h"
 #include "features/auth/PaymentResult.h"
 
 #include <QObject>
@@ -66,5 +67,9 @@ private:
     bool m_browserOpened = false;
     std::optional<PaymentResult> m_result;
 };
+
+// The window's one payment hand-off over the platform's URL opener and clipboard; the
+// window's PaymentDialog shows its dialog (App.payments).
+extern const Provider<PaymentWebView> paymentWebViewProvider;
 
 } // namespace vexlo

@@ -1,5 +1,6 @@
 #include "features/company/DashboardView.h"
 
+#include "features/company/InvoiceStatus.h"
 #include "features/company/Money.h"
 #include "features/mail/ListDates.h"
 
@@ -140,13 +141,7 @@ QString amount(double value)
 
 QString invoiceStatusLabel(const CorvaneInvoice &invoice, const L &l)
 {
-    if (invoice.isPaid())
-        return l.invoicePaid();
-    if (invoice.isUnpaid())
-        return l.invoiceUnpaid();
-    if (invoice.isCancelled())
-        return l.invoiceCancelled();
-    return l.invoiceOther();
+    return InvoiceRow::statusOf(invoice, l).label;
 }
 
 QVariantMap invoiceRow(const CorvaneInvoice &invoice, const L &l, const QDateTime &now)
@@ -154,17 +149,15 @@ QVariantMap invoiceRow(const CorvaneInvoice &invoice, const L &l, const QDateTim
     QString title = trimmed(invoice.summary());
     if (title.isEmpty())
         title = l.invoiceNumber(invoice.number().value_or(QString::number(invoice.id())));
-    const QString status = invoice.isPaid()        ? QStringLiteral("paid")
-                           : invoice.isUnpaid()    ? QStringLiteral("unpaid")
-                           : invoice.isCancelled() ? QStringLiteral("cancelled")
-                                                   : QStringLiteral("other");
-    const QString label = invoiceStatusLabel(invoice, l);
+    const InvoiceRow::Status status = InvoiceRow::statusOf(invoice, l);
+    const QString &label = status.label;
     return QVariantMap{
         {QStringLiteral("invoice"), QVariant::fromValue(invoice)},
         {QStringLiteral("title"), title},
         {QStringLiteral("subtitle"), formatListDate(invoice.date(), l, now) + separator + label},
         {QStringLiteral("amount"), amount(invoice.total())},
-        {QStringLiteral("status"), status},
+        {QStringLiteral("status"), status.key},
+        {QStringLiteral("statusIcon"), status.icon},
         {QStringLiteral("statusLabel"), label},
     };
 }

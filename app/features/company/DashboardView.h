@@ -46,7 +46,7 @@ QString mailboxTile(const DashboardData &data);
 QString amount(double value);
 
 // An invoice row: {invoice, title, subtitle, amount, status ("paid", "unpaid", "cancelled" or
-// "other"), statusLabel}.
+// "other"), statusIcon, statusLabel} (see InvoiceRow::statusOf).
 QVariantMap invoiceRow(const CorvaneInvoice &invoice, const L &l, const QDateTime &now);
 // The status label of an invoice.
 QString invoiceStatusLabel(const CorvaneInvoice &invoice, const L &l);

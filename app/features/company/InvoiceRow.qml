@@ -50,8 +50,7 @@ Item {
                 Layout.leftMargin: 16
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
-                name: root.status === "paid" ? "check_circle" : root.status === "unpaid" ? "warning"
-                      : root.status === "cancelled" ? "close" : "info"
+                name: root.row.statusIcon === undefined ? "info" : root.row.statusIcon
                 color: root.statusColor
             }
             ColumnLayout {
