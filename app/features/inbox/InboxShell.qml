@@ -473,7 +473,7 @@ Rectangle {
 
     Component { id: morePane; SettingsPage { title: App.l.text("inboxMore") } }
     Component { id: chatPane; PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" } }
-    Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
+    Component { id: tasksPane; TasksArea { pages: shell.pageStack } }
     Component { id: composePage; ComposeScreen {} }
     Component { id: personPage; PlaceholderPage { icon: "person" } }
 
@@ -600,7 +600,7 @@ Rectangle {
                 }
                 PlaceholderPage { title: App.l.text("shellChat"); icon: "forum" }
                 PlaceholderPage { title: App.l.text("inboxContacts"); icon: "group" }
-                PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" }
+                TasksArea { pages: shell.pageStack }
                 SettingsPage { title: App.l.text("shellProfile") }
             }
 
