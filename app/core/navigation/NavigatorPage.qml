@@ -136,6 +136,19 @@ Item {
     }
 
     Component {
+        id: tasksArea
+        TasksArea { pages: root.StackView.view }
+    }
+
+    Component {
+        id: placeholderBody
+        PlaceholderPage {
+            title: root.title
+            icon: "apartment"
+        }
+    }
+
+    Component {
         id: placeholder
 
         Rectangle {
@@ -167,11 +180,10 @@ Item {
                         }
                     }
                 }
-                PlaceholderPage {
+                Loader {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    title: root.title
-                    icon: "apartment"
+                    sourceComponent: root.page === "tasks" ? tasksArea : placeholderBody
                 }
             }
         }

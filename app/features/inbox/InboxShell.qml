@@ -485,7 +485,7 @@ Rectangle {
     Component { id: morePane; SettingsPage { title: App.l.text("inboxMore") } }
     Component { id: chatPane; ChatListScreen {} }
     Component { id: chatThreadPage; ChatThreadScreen {} }
-    Component { id: tasksPane; PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" } }
+    Component { id: tasksPane; TasksArea { pages: shell.pageStack } }
     Component { id: composePage; ComposeScreen {} }
     Component {
         id: personMailsPage
@@ -624,7 +624,7 @@ Rectangle {
                     active: shellState.phoneTab === 2
                     sourceComponent: DirectoryScreen { onContactsRequested: pages.push(contactsPage) }
                 }
-                PlaceholderPage { title: App.l.text("shellTasks"); icon: "check_circle" }
+                TasksArea { pages: shell.pageStack }
                 SettingsPage { title: App.l.text("shellProfile") }
             }
 

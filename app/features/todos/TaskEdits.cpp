@@ -6,12 +6,14 @@
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/todos/TaskActions.h"
+#include "features/todos/TaskBoardLayout.h"
 #include "features/todos/TaskPeople.h"
 #include "features/todos/TaskQmlValues.h"
 #include "features/todos/TaskViewProviders.h"
 #include "features/todos/TasksController.h"
 #include "features/todos/TasksLog.h"
 
+#include <QJSEngine>
 #include <QJSValue>
 #include <QJsonValue>
 
@@ -20,11 +22,40 @@
 
 namespace vexlo {
 
+using taskqml::idOf;
 using taskqml::momentOf;
 
 namespace {
 
 TodoItem taskOf(const QVariant &value) { return value.value<TodoItem>(); }
+
+std::optional<QString> textOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+// The created task is in the state once this ends; the caller needs no more of it.
+QCoro::Task<> addTask(TasksController &tasks, QString title, std::optional<qint64> board, std::optional<qint64> group,
+                      TaskStatus status)
+{
+    QCoro::Task<TodoItem> adding = tasks.add(std::move(title), board, group, status);
+    co_await std::move(adding);
+}
+
+QCoro::Task<> addBoardTo(TasksController &tasks, QString name, std::optional<QString> domain,
+                         std::shared_ptr<std::optional<TaskBoard>> created)
+{
+    QCoro::Task<TaskBoard> adding = tasks.addBoard(std::move(name), std::move(domain));
+    *created = co_await std::move(adding);
+}
+
+QCoro::Task<> addGroupTo(TasksController &tasks, TaskBoard board, QString name, QString color)
+{
+    QCoro::Task<TaskGroup> adding = tasks.addGroup(std::move(board), std::move(name), std::move(color));
+    co_await std::move(adding);
+}
 
 QList<TaskAssignee> peopleOf(const QVariant &value) { return taskqml::valuesOf<TaskAssignee>(value); }
 
@@ -41,7 +72,7 @@ void TaskEdits::setApp(AppFacade *app)
 TasksController *TaskEdits::tasks() const { return m_app ? m_app->container().read(todosProvider) : nullptr; }
 
 bool TaskEdits::run(const std::function<QCoro::Task<>(TasksController &)> &operation, QObject *messenger,
-                    const QJSValue &done, const char *what)
+                    const QJSValue &done, const char *what, std::function<QJSValueList(bool)> answer)
 {
     TasksController *controller = tasks();
     if (!controller)
@@ -50,11 +81,11 @@ bool TaskEdits::run(const std::function<QCoro::Task<>(TasksController &)> &opera
     QPointer<TaskEdits> self(this);
     QCoro::Task<> action = operation(*controller);
     detached(
-        [action = std::make_shared<QCoro::Task<>>(std::move(action)), reporter, self, done]() -> QCoro::Task<> {
+        [action = std::make_shared<QCoro::Task<>>(std::move(action)), reporter, self, done, answer]() -> QCoro::Task<> {
             const bool ok = co_await runTaskActionWith(reporter, std::move(*action));
             // The callback belongs to the screen: it is called only while the screen lives.
             if (self && done.isCallable())
-                done.call({QJSValue(ok)});
+                done.call(answer ? answer(ok) : QJSValueList{QJSValue(ok)});
         },
         lcTasks, what);
     return true;
@@ -138,6 +169,80 @@ void TaskEdits::addChecklistItem(qint64 taskId, const QString &title, QObject *m
         "adding a checklist line");
 }
 
+void TaskEdits::add(const QString &title, const QVariant &boardId, const QVariant &groupId, const QString &status,
+                    QObject *messenger, const QJSValue &done)
+{
+    const std::optional<qint64> board = idOf(boardId);
+    const std::optional<qint64> group = idOf(groupId);
+    const TaskStatus value = parseTaskStatus(QJsonValue(status));
+    run([title, board, group, value](TasksController &c) { return addTask(c, title, board, group, value); },
+        messenger, done, "adding a task");
+}
+
+void TaskEdits::toggle(const QVariant &task, QObject *messenger, const QJSValue &done)
+{
+    const TodoItem item = taskOf(task);
+    run([item](TasksController &c) { return c.toggle(item); }, messenger, done, "toggling a task");
+}
+
+void TaskEdits::addBoard(const QString &name, const QVariant &domain, QObject *messenger, const QJSValue &done)
+{
+    std::optional<QString> inDomain = textOf(domain);
+    if (inDomain && inDomain->isEmpty())
+        inDomain.reset();
+    auto created = std::make_shared<std::optional<TaskBoard>>();
+    QPointer<TaskEdits> self(this);
+    run([name, inDomain, created](TasksController &c) { return addBoardTo(c, name, inDomain, created); }, messenger,
+        done, "adding a board", [self, created](bool ok) {
+            QJSValue board;
+            QJSEngine *engine = self ? qjsEngine(self.data()) : nullptr;
+            if (engine && *created)
+                board = engine->toScriptValue(QVariant::fromValue(**created));
+            return QJSValueList{QJSValue(ok), board};
+        });
+}
+
+void TaskEdits::renameBoard(const QVariant &board, const QString &name, QObject *messenger, const QJSValue &done)
+{
+    const TaskBoard value = board.value<TaskBoard>();
+    run([value, name](TasksController &c) { return c.renameBoard(value, name); }, messenger, done,
+        "renaming a board");
+}
+
+void TaskEdits::deleteBoard(const QVariant &board, QObject *messenger, const QJSValue &done)
+{
+    const TaskBoard value = board.value<TaskBoard>();
+    run([value](TasksController &c) { return c.deleteBoard(value); }, messenger, done, "deleting a board");
+}
+
+void TaskEdits::addGroup(const QVariant &board, const QString &name, QObject *messenger, const QJSValue &done)
+{
+    const TaskBoard given = board.value<TaskBoard>();
+    run(
+        [given, name](TasksController &c) {
+            // The groups as they are now: another group may have come since the view was drawn.
+            const TaskBoard current = c.state().boardById(given.id()).value_or(given);
+            return addGroupTo(c, current, name, taskboard::newGroupColor(current.groups()));
+        },
+        messenger, done, "adding a group");
+}
+
+void TaskEdits::updateGroup(const QVariant &group, const QVariant &name, const QVariant &color, QObject *messenger,
+                            const QJSValue &done)
+{
+    const TaskGroup value = group.value<TaskGroup>();
+    const std::optional<QString> newName = textOf(name);
+    const std::optional<QString> newColor = textOf(color);
+    run([value, newName, newColor](TasksController &c) { return c.updateGroup(value, newName, newColor); },
+        messenger, done, "changing a group");
+}
+
+void TaskEdits::deleteGroup(const QVariant &group, QObject *messenger, const QJSValue &done)
+{
+    const TaskGroup value = group.value<TaskGroup>();
+    run([value](TasksController &c) { return c.deleteGroup(value); }, messenger, done, "deleting a group");
+}
+
 void TaskEdits::adopt(const QVariant &task)
 {
     if (TasksController *controller = tasks(); controller && task.canConvert<TodoItem>())
@@ -148,6 +253,11 @@ QVariant TaskEdits::viewBoardOf(const QVariant &task)
 {
     const std::optional<qint64> board = taskOf(task).boardId();
     return board ? QVariant(*board) : QVariant();
+}
+
+TaskBoardModeController *TaskEdits::boardMode() const
+{
+    return m_app ? m_app->container().read(taskBoardModeProvider) : nullptr;
 }
 
 TaskStaffNotifier *TaskEdits::staff() const { return m_app ? m_app->container().read(taskStaffProvider) : nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "features/todos/TaskBoardModeController.h"
 #include "features/todos/TaskViewProviders.h"
 
 #include <QJSValue>
@@ -56,10 +57,39 @@ public:
     Q_INVOKABLE void addChecklistItem(qint64 taskId, const QString &title, QObject *messenger,
                                       const QJSValue &done = {});
 
+    // A new task titled `title` (trimmed by the caller) on board `boardId` (undefined for
+    // Personal), in group `groupId` (undefined for none), with the status's wire name.
+    Q_INVOKABLE void add(const QString &title, const QVariant &boardId, const QVariant &groupId, const QString &status,
+                         QObject *messenger, const QJSValue &done = {});
+
+    // Done when the task has no done time, else not started.
+    Q_INVOKABLE void toggle(const QVariant &task, QObject *messenger, const QJSValue &done = {});
+
+    // A board named `name` in `domain` (undefined or "" for none); `done(ok, board)` is given
+    // the created board.
+    Q_INVOKABLE void addBoard(const QString &name, const QVariant &domain, QObject *messenger,
+                              const QJSValue &done = {});
+
+    // Boards and groups, each given as its QML value.
+    Q_INVOKABLE void renameBoard(const QVariant &board, const QString &name, QObject *messenger,
+                                 const QJSValue &done = {});
+    Q_INVOKABLE void deleteBoard(const QVariant &board, QObject *messenger, const QJSValue &done = {});
+    // A group named `name` at the end of the board's groups, in the first palette colour its
+    // groups (as the tasks state holds them now) do not use.
+    Q_INVOKABLE void addGroup(const QVariant &board, const QString &name, QObject *messenger,
+                              const QJSValue &done = {});
+    // `name` and `color`: a text, or undefined to leave it as it is.
+    Q_INVOKABLE void updateGroup(const QVariant &group, const QVariant &name, const QVariant &color,
+                                 QObject *messenger, const QJSValue &done = {});
+    Q_INVOKABLE void deleteGroup(const QVariant &group, QObject *messenger, const QJSValue &done = {});
+
     // Keeps a task that came from outside the loaded lists, so that its detail finds it.
     Q_INVOKABLE void adopt(const QVariant &task);
     // The board id of the view a task's detail opens with: its board, undefined for Personal.
     Q_INVOKABLE static QVariant viewBoardOf(const QVariant &task);
+
+    // How boards are shown (its `mode` and set(name)).
+    Q_INVOKABLE vexlo::TaskBoardModeController *boardMode() const;
 
     // The staff list of the assignee picker, and the people it offers (TaskPeople).
     Q_INVOKABLE vexlo::TaskStaffNotifier *staff() const;
@@ -68,9 +98,9 @@ public:
     Q_INVOKABLE static bool chosen(const QVariant &chosen, const QString &email);
 
     // Runs an operation of the tasks state with the reporting above; false, and nothing run,
-    // when there is no state.
+    // when there is no state. `done` gets `answer(ok)`, by default just `ok`.
     bool run(const std::function<QCoro::Task<>(TasksController &)> &operation, QObject *messenger,
-             const QJSValue &done, const char *what);
+             const QJSValue &done, const char *what, std::function<QJSValueList(bool)> answer = {});
 
 signals:
     void appChanged();

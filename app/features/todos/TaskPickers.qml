@@ -167,6 +167,29 @@ Item {
         })
     }
 
+    // A group the user names, added at the end of `board`'s groups in the first palette colour
+    // its groups do not use (newTaskGroup).
+    function newGroup(anchor, board, messenger, done) {
+        askName(anchor, App.l.text("taskGroupNameHint"), App.l.text("taskNewGroup"), [], "", (answer) => {
+            if (answer !== undefined)
+                edits.addGroup(board, answer.name, messenger, done)
+        })
+    }
+
+    // A board the user names (choosing its domain among `managed` when there are two or
+    // more), created on the server; `created(board)` follows unless it is refused.
+    function newBoard(anchor, managed, messenger, created) {
+        const domains = managed && managed.length >= 2 ? managed : []
+        askName(anchor, App.l.text("taskBoardNameHint"), App.l.text("taskNewBoard"), domains, "", (answer) => {
+            if (answer === undefined)
+                return
+            edits.addBoard(answer.name, domains.length >= 2 ? answer.domain : undefined, messenger, (ok, board) => {
+                if (ok && created)
+                    created(board)
+            })
+        })
+    }
+
     Component {
         id: choiceComponent
         TaskChoicePicker {}

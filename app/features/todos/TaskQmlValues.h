@@ -23,6 +23,16 @@ inline std::optional<QDateTime> momentOf(const QVariant &value)
     return moment.isValid() ? std::optional(moment) : std::nullopt;
 }
 
+// An id, or none for undefined, null or a value that is no number.
+inline std::optional<qint64> idOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = value.toLongLong(&ok);
+    return ok ? std::optional(id) : std::nullopt;
+}
+
 // A priority's wire name; undefined, null or "" for none.
 inline std::optional<TaskPriority> priorityOf(const QVariant &value)
 {

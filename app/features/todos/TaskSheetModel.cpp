@@ -14,18 +14,7 @@ namespace vexlo {
 
 using taskqml::momentOf;
 
-namespace {
-
-std::optional<qint64> idOf(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = value.toLongLong(&ok);
-    return ok ? std::optional(id) : std::nullopt;
-}
-
-} // namespace
+using taskqml::idOf;
 
 void TaskSheetModel::setApp(AppFacade *app)
 {

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vexlo
+
+// The menu of one group of a board the user manages: rename, colour, and delete (only while
+// the board has more than one group). Each change asks first and is refused on `messenger`.
+//   TaskGroupMenu { board: b; group: g; pickers: pickers; messenger: snack }
+ToolButton {
+    id: root
+
+    property var board
+    property var group
+    property TaskPickers pickers
+    property var messenger: null
+
+    function rename() {
+        const group = root.group
+        const messenger = root.messenger
+        pickers.askName(root, App.l.text("taskGroupNameHint"), App.l.text("taskRename"), [], group.name, (answer) => {
+            if (answer !== undefined)
+                pickers.edits.updateGroup(group, answer.name, undefined, messenger)
+        })
+    }
+
+    function recolor() {
+        const group = root.group
+        const messenger = root.messenger
+        pickers.pickColor(root, group.color, (color) => {
+            if (color !== undefined)
+                pickers.edits.updateGroup(group, undefined, color, messenger)
+        })
+    }
+
+    function remove() {
+        const group = root.group
+        const messenger = root.messenger
+        pickers.confirm(root, App.l.text("taskDeleteGroupText"),
+                        App.l.withValue("taskDeleteGroupQuestion", group.name), (yes) => {
+            if (yes)
+                pickers.edits.deleteGroup(group, messenger)
+        })
+    }
+
+    objectName: "groupMenuButton"
+    implicitWidth: 36
+    implicitHeight: 36
+    ToolTip.visible: hovered
+    ToolTip.text: App.l.text("taskGroupTitle")
+    Accessible.name: App.l.text("taskGroupTitle")
+    contentItem: AppIcon {
+        width: 20
+        height: 20
+        name: "more_vert"
+        color: App.c.textTertiary
+    }
+    onClicked: menu.open()
+
+    Menu {
+        id: menu
+
+        objectName: "groupMenu"
+        y: root.height
+        Material.theme: App.appTheme.materialTheme
+        Material.background: App.c.surfaceRaised
+
+        TaskMenuRow {
+            objectName: "groupMenuRename"
+            glyph: "edit"
+            label: App.l.text("taskRename")
+            onTriggered: root.rename()
+        }
+        TaskMenuRow {
+            objectName: "groupMenuColor"
+            glyph: "palette"
+            label: App.l.text("taskColorTitle")
+            onTriggered: root.recolor()
+        }
+        TaskMenuRow {
+            objectName: "groupMenuDelete"
+            glyph: "delete"
+            label: App.l.text("taskDeleteGroup")
+            danger: true
+            visible: root.board !== undefined && root.board.groups.length > 1
+            height: visible ? implicitHeight : 0
+            onTriggered: root.remove()
+        }
+    }
+}
