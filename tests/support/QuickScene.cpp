@@ -92,6 +92,11 @@ void QuickScene::click(QQuickItem *item)
     // Layouts place their children on the next polish; a click computed before it lands on
     // the old geometry.
     QQuickTest::qWaitForPolish(m_view.get());
+    // A missing item is the test's failure to report, not a crash of the whole program.
+    if (!item) {
+        qWarning("QuickScene::click: no item to click");
+        return;
+    }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item));
 }
 

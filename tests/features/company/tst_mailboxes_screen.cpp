@@ -118,7 +118,13 @@ struct Screen {
         return emails;
     }
     void click(QQuickItem *item) { scene.click(item); }
-    void click(const QString &name) { scene.click(item(name)); }
+    // A popup's items are made as it opens: waits for the one asked for.
+    void click(const QString &name)
+    {
+        if (!QTest::qWaitFor([&] { return shows(name); }, 5000))
+            qWarning("no %s to click", qPrintable(name));
+        scene.click(item(name));
+    }
     // Opens the member's menu and taps the entry.
     bool pick(const QString &email, const QString &value)
     {
@@ -711,6 +717,8 @@ void MailboxesScreenTest::navigatorPageHoldsTheScreen()
             QTRY_VERIFY(s.closed("credentialsDialog"));
             s.click(itemNamed(s.root, "backButton"));
         } else {
+            // The rows are made at the list's next polish, after the model has its answer.
+            QTRY_VERIFY(itemNamed(s.row("ann@acme.az"), "openButton"));
             s.click(itemNamed(s.row("ann@acme.az"), "openButton"));
         }
         QTRY_COMPARE(s.root->property("depth").toInt(), 1);
