@@ -3,6 +3,7 @@
 #include "TextScale.h"
 
 #include <QFile>
+#include <QHash>
 #include <QQmlComponent>
 #include <QQmlEngine>
 

@@ -3,11 +3,11 @@
 #include "core/auth/AuthState.h"
 
 #include <QObject>
-
-class QQmlEngine;
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
 
 namespace vexlo {
 
