@@ -32,6 +32,9 @@ ChatPeersNotifier::Identity ChatPeersNotifier::identityOf(const AuthState &sessi
 
 void ChatPeersNotifier::follow()
 {
+    // The list of a session that has ended asks nothing more: the next session has its own.
+    if (isDisposed())
+        return;
     const AuthController *session = m_session.current();
     if (!session)
         return;

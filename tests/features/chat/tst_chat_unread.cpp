@@ -44,6 +44,7 @@ private slots:
     void failedPeersFailTheTotal();
     void lateAnswerOfEarlierSessionDropped();
     void reloadKeepsTotalUntilAnswer();
+    void signingOutAsksOnceForTheCompany();
 };
 
 void ChatUnreadTest::totalOfTheIdentity_data()
@@ -120,6 +121,22 @@ void ChatUnreadTest::reloadKeepsTotalUntilAnswer()
     await(std::move(reload));
     QCOMPARE(c.f.mailCount("GET", "/chat"), 2);
     QCOMPARE(unread->count(), 3);
+}
+
+// Signing out of the last mailbox leaves the company's view: the new session's list asks once
+// with the company's token, and the list of the session that ended asks nothing more.
+void ChatUnreadTest::signingOutAsksOnceForTheCompany()
+{
+    Chat c;
+    c.f.start(with(mailboxes({people::ann}, "ann@acme.az"), people::manager()));
+    Chat::waitDone(c.unread());
+    QCOMPARE(c.f.mailCount("GET", "/chat"), 1);
+    await(c.f.container.read(authControllerProvider)->logout());
+    ChatUnreadNotifier *unread = c.unread();
+    Chat::waitDone(unread);
+    QTRY_COMPARE(unread->count(), 9);
+    QTest::qWait(200);
+    QCOMPARE(c.f.mailCount("GET", "/chat"), 2);
 }
 
 QTEST_GUILESS_MAIN(ChatUnreadTest)
