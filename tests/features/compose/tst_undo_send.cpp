@@ -72,6 +72,19 @@ void UndoSendTest::cleanup()
     m_f.reset();
 }
 
+namespace {
+
+// The end a session reports. The session goes once its bar has closed and it has ended, so the
+// end is kept as it is reported instead of being read from the session afterwards.
+std::shared_ptr<std::optional<UndoSendEnd>> endOf(UndoSendSession *session)
+{
+    auto end = std::make_shared<std::optional<UndoSendEnd>>();
+    QObject::connect(session, &UndoSendSession::finished, session, [end](UndoSendEnd reported) { *end = reported; });
+    return end;
+}
+
+} // namespace
+
 UndoSendSession *UndoSendTest::startBar(int seconds)
 {
     return startUndoSend(m_f->container, host(), *m_navigator, ScheduledMessage::parse(held(31)), seconds,
@@ -153,12 +166,13 @@ void UndoSendTest::oneSecondCommitsOnTheFirstTick()
 {
     m_f->onMail("POST", "/scheduled/31/send", test::FakeReply::data(held(31, "sent")));
     UndoSendSession *session = startBar(1);
+    const auto ended = endOf(session);
     QCOMPARE(host().key(), QStringLiteral("undo-send-bar"));
     QCOMPARE(host().extra().value("remaining").toInt(), 1);
     QSignalSpy finished(session, &UndoSendSession::finished);
     session->tick();
     QTRY_COMPARE(finished.size(), 1);
-    QCOMPARE(session->end(), std::optional(UndoSendEnd::sent));
+    QCOMPARE(*ended, std::optional(UndoSendEnd::sent));
     QCOMPARE(m_f->mailCount("POST", "/scheduled/31/send"), 1);
     QTRY_COMPARE(host().text(), QStringLiteral("Message sent."));
     QCOMPARE(m_f->platform.audio.played.size(), 1);
@@ -177,6 +191,7 @@ void UndoSendTest::undoAgainstTheLastTickCallsOnce()
     m_f->onMail("POST", "/scheduled/31/send", test::FakeReply::data(held(31, "sent")));
     m_f->onMail("DELETE", "/scheduled/31", test::FakeReply::data(held(31, "cancelled")));
     UndoSendSession *session = startBar(2);
+    const auto ended = endOf(session);
     QSignalSpy finished(session, &UndoSendSession::finished);
     session->tick();
     if (tickFirst) {
@@ -189,7 +204,7 @@ void UndoSendTest::undoAgainstTheLastTickCallsOnce()
     QTRY_COMPARE(finished.size(), 1);
     QTest::qWait(50);
     QCOMPARE(m_f->mailCount("POST", "/scheduled/31/send") + m_f->mailCount("DELETE", "/scheduled/31"), 1);
-    QCOMPARE(session->end(), std::optional(tickFirst ? UndoSendEnd::sent : UndoSendEnd::undone));
+    QCOMPARE(*ended, std::optional(tickFirst ? UndoSendEnd::sent : UndoSendEnd::undone));
     QCOMPARE(m_navigator->composed.size(), tickFirst ? 0 : 1);
     if (!tickFirst)
         QCOMPARE(m_navigator->composed.first().draftUid, std::optional<qint64>(812));
@@ -237,13 +252,15 @@ void UndoSendTest::outcomes()
     const test::FakeReply reply = status == 200 ? test::FakeReply::data(answer) : test::FakeReply::json(status, answer);
     m_f->onMail(undo ? "DELETE" : "POST", undo ? "/scheduled/31" : "/scheduled/31/send", reply);
     UndoSendSession *session = startBar(5);
+    const auto ended = endOf(session);
     QSignalSpy finished(session, &UndoSendSession::finished);
     if (undo)
         host().act();
     else
         host().swipe();
     QTRY_COMPARE(finished.size(), 1);
-    QCOMPARE(int(*session->end()), end);
+    QVERIFY(ended->has_value());
+    QCOMPARE(int(**ended), end);
     QTRY_COMPARE(host().text(), text);
     QCOMPARE(host().actionLabel(), action);
     QTRY_VERIFY(m_f->mailCount("GET", "/scheduled") >= 1); // the scheduled list is synced
