@@ -128,16 +128,25 @@ Rectangle {
                         embedded: true
                     }
 
-                    Repeater {
-                        model: shell.tabs.length - 1
+                    ChatListScreen {
+                        objectName: "tabPage1"
+                    }
 
-                        PlaceholderPage {
-                            required property int index
+                    TasksArea {
+                        objectName: "tabPage2"
+                        pages: shell.pageStack
+                    }
 
-                            objectName: "tabPage" + (index + 1)
-                            title: shell.tabs[index + 1].title
-                            icon: shell.tabs[index + 1].icon
-                        }
+                    PlaceholderPage {
+                        objectName: "tabPage3"
+                        title: shell.tabs[3].title
+                        icon: shell.tabs[3].icon
+                    }
+
+                    PlaceholderPage {
+                        objectName: "tabPage4"
+                        title: shell.tabs[4].title
+                        icon: shell.tabs[4].icon
                     }
                 }
             }
@@ -179,6 +188,17 @@ Rectangle {
             }
         }
     }
+
+    // A colleague's chat, asked of the navigator from the chat tab or a pushed page.
+    Connections {
+        target: App.navigator
+
+        function onChatOpened(peer) {
+            pages.push(chatThreadPage, { peer: peer });
+        }
+    }
+
+    Component { id: chatThreadPage; ChatThreadScreen {} }
 
     // A task's detail, opened through the navigator: a side panel when wide, else a page.
     TaskDetailHost {

@@ -131,6 +131,7 @@ private slots:
     void sendAndRetryFromTheComposer();
     void holdingTheMicRecordsAndSlidingUpLocks();
     void shellOpensTheThreadFromTheList();
+    void managerShellOpensTheThreadFromItsChatTab();
 };
 
 void ChatScreensTest::threadShowsHeaderDaysAndBubbles()
@@ -239,6 +240,24 @@ void ChatScreensTest::shellOpensTheThreadFromTheList()
     QTRY_VERIFY_WITH_TIMEOUT(itemNamed(s.screen, "chatThreadScreen"), 5000);
     QCOMPARE(itemNamed(s.screen, "chatTitle")->property("text").toString(), QString("Nur Aliyeva"));
     QTRY_VERIFY_WITH_TIMEOUT(itemNamed(s.screen, "bubble-6"), 5000);
+}
+
+// The manager shell's chat tab is the same list; a tapped colleague's thread covers the shell.
+void ChatScreensTest::managerShellOpensTheThreadFromItsChatTab()
+{
+    ChatScene s;
+    s.scene.view().resize(1280, 800);
+    s.screen = s.scene.load("CompanyShell { width: 1280; height: 800 }");
+    QVERIFY(s.screen);
+    s.screen->setProperty("tab", 1);
+    QQuickItem *list = itemNamed(s.screen, "tabPage1");
+    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(itemNamed(list, "peer-nur@acme.az"), 5000);
+    s.scene.click(itemNamed(list, "peer-nur@acme.az"));
+    QQuickItem *thread = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((thread = itemNamed(s.screen, "chatThreadScreen")) && thread->isVisible(), 5000);
+    QCOMPARE(itemNamed(s.screen, "chatTitle")->property("text").toString(), QString("Nur Aliyeva"));
+    QTRY_VERIFY(!itemNamed(s.screen, "sideRail")->isVisible());
 }
 
 QTEST_MAIN(ChatScreensTest)

@@ -92,21 +92,26 @@ void CompanyShellTest::resizeKeepsTheTab()
     QQuickItem *page = itemNamed(shell, "tabPage2");
     shell->setProperty("tab", 2);
     QVERIFY(page->isVisible());
+    scene.view().resize(999, 700);
     shell->setWidth(999);
     QTRY_VERIFY(itemNamed(shell, "bottomBar")->isVisible());
     QCOMPARE(shell->property("tab").toInt(), 2);
     QCOMPARE(itemNamed(shell, "tabPage2"), page);
     QVERIFY(page->isVisible());
+    QTRY_VERIFY(!itemNamed(page, "tasksWorkspace"));
     QCOMPARE(itemNamed(shell, "shellTitle")->property("text").toString(), "Tasks");
+    scene.view().resize(1000, 700);
     shell->setWidth(1000);
     QTRY_VERIFY(itemNamed(shell, "sideRail")->isVisible());
     QCOMPARE(itemNamed(shell, "tabPage2"), page);
     QVERIFY(page->isVisible());
+    QTRY_VERIFY(itemNamed(page, "tasksWorkspace"));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
     delete shell;
 }
 
-// The manager panel is the first tab, embedded; the other tabs are built with it.
+// The manager panel is the first tab, embedded; the colleague chats and the tasks area are built
+// with it, the tabs still to come show their titles.
 void CompanyShellTest::tabsAreOneStack()
 {
     test::QuickScene scene(QSize(1200, 700));
@@ -116,9 +121,11 @@ void CompanyShellTest::tabsAreOneStack()
     QVERIFY(panel->property("embedded").toBool());
     QVERIFY(itemNamed(panel, "dashboardList"));
     QVERIFY(!itemNamed(panel, "dashboardBar")->isVisible());
-    const QStringList titles{"Chat", "Tasks", "Analytics", "Profile"};
-    for (int i = 1; i < 5; ++i)
-        QCOMPARE(itemNamed(shell, QStringLiteral("tabPage%1").arg(i))->property("title").toString(), titles.at(i - 1));
+    QVERIFY(itemNamed(itemNamed(shell, "tabPage1"), "chatRows"));
+    QVERIFY(itemNamed(itemNamed(shell, "tabPage2"), "tasksWorkspace"));
+    const QStringList titles{"Analytics", "Profile"};
+    for (int i = 3; i < 5; ++i)
+        QCOMPARE(itemNamed(shell, QStringLiteral("tabPage%1").arg(i))->property("title").toString(), titles.at(i - 3));
     delete shell;
 }
 
