@@ -2,6 +2,7 @@
 
 #include "AppFacade.h"
 #include "RootSwitch.h"
+#include "core/auth/AuthController.h"
 #include "core/cache/MailStoreNotifier.h"
 #include "core/config/Env.h"
 #include "core/notify/MailWatcher.h"
@@ -84,6 +85,8 @@ QCoro::Task<> start(QPointer<AppFacade> facade, Platform *platform)
     }
     if (!facade)
         co_return;
+    // The session's vault read starts now, while the root's first session screen is built.
+    facade->container().read(authControllerProvider);
     facade->setStarted(true);
 
     // A check of notifications and sounds on this machine, asked for from the environment.

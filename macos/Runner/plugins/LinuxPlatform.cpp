@@ -12,9 +12,11 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QProcess>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
@@ -87,22 +89,80 @@ KeychainResult resultOf(const QKeychain::Job &job)
     return result;
 }
 
-template <class JobT>
-QCoro::Task<KeychainResult> runJob(JobT *job)
-{
-    std::unique_ptr<JobT> owned(job);
-    job->setAutoDelete(false);
-    // Secrets live in the Secret Service only, never in a plain settings file.
-    job->setInsecureFallback(false);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    KeychainResult result = resultOf(*job);
-    if constexpr (std::is_same_v<JobT, QKeychain::ReadPasswordJob>) {
-        if (result.ok())
-            result.data = job->binaryData();
+// The outcome of one job, given once: by the job when it finishes, or as a failure when the
+// job is dropped unfinished.
+class JobAnswer {
+public:
+    JobAnswer() { m_promise.start(); }
+    ~JobAnswer() { give(KeychainResult{KeychainResult::Status::failed, {}, QStringLiteral("keychain stopped")}); }
+    JobAnswer(const JobAnswer &) = delete;
+    JobAnswer &operator=(const JobAnswer &) = delete;
+
+    QFuture<KeychainResult> future() { return m_promise.future(); }
+
+    void give(KeychainResult result)
+    {
+        if (m_given)
+            return;
+        m_given = true;
+        m_promise.addResult(std::move(result));
+        m_promise.finish();
     }
-    co_return result;
+
+private:
+    QPromise<KeychainResult> m_promise;
+    bool m_given = false;
+};
+
+} // namespace
+
+KeychainJobThread &KeychainJobThread::shared()
+{
+    static KeychainJobThread thread;
+    return thread;
 }
+
+KeychainJobThread::KeychainJobThread() : m_context(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("keychain"));
+    m_context->moveToThread(&m_thread);
+    // Jobs are children of the context: whatever is left goes with it when the thread ends.
+    QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread.start();
+}
+
+KeychainJobThread::~KeychainJobThread()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QFuture<KeychainResult> KeychainJobThread::run(std::function<QKeychain::Job *()> make)
+{
+    auto answer = std::make_shared<JobAnswer>();
+    QFuture<KeychainResult> future = answer->future();
+    QObject *context = m_context;
+    QMetaObject::invokeMethod(context, [context, make = std::move(make), answer] {
+        QKeychain::Job *job = make();
+        job->setParent(context);
+        // Secrets live in the Secret Service only, never in a plain settings file.
+        job->setInsecureFallback(false);
+        QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *done) {
+            KeychainResult result = resultOf(*done);
+            if (const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done); read && result.ok())
+                result.data = read->binaryData();
+            answer->give(std::move(result));
+        });
+        job->start();
+    });
+    return future;
+}
+
+namespace {
+
+// The job is made outside any coroutine: lambdas that are temporaries of a co_await
+// expression are destroyed twice by GCC 12.
+QCoro::Task<KeychainResult> answerOf(QFuture<KeychainResult> answer) { co_return co_await answer; }
 
 } // namespace
 
@@ -110,24 +170,30 @@ SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::m
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::read(QString key)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(key);
-    co_return co_await runJob(job);
+    return answerOf(KeychainJobThread::shared().run([service = m_service, key] {
+        auto *job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        return job;
+    }));
 }
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::write(QString key, QByteArray secret)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(key);
-    job->setBinaryData(secret);
-    co_return co_await runJob(job);
+    return answerOf(KeychainJobThread::shared().run([service = m_service, key, secret] {
+        auto *job = new QKeychain::WritePasswordJob(service);
+        job->setKey(key);
+        job->setBinaryData(secret);
+        return job;
+    }));
 }
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::remove(QString key)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(key);
-    co_return co_await runJob(job);
+    return answerOf(KeychainJobThread::shared().run([service = m_service, key] {
+        auto *job = new QKeychain::DeletePasswordJob(service);
+        job->setKey(key);
+        return job;
+    }));
 }
 
 // --- opening, clipboard, info, paths ----------------------------------------------------------

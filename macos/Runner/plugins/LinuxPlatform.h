@@ -15,9 +15,16 @@
 #include "plugins/PortalAppearance.h"
 #include "plugins/PrefixedPreferences.h"
 
+#include <QFuture>
 #include <QSettings>
+#include <QThread>
 
+#include <functional>
 #include <memory>
+
+namespace QKeychain {
+class Job;
+}
 
 namespace vexlo {
 
@@ -34,6 +41,32 @@ public:
 private:
     bool commit();
     std::unique_ptr<QSettings> m_settings;
+};
+
+// A thread of its own for keychain jobs. The Secret Service answers through the event loop of
+// the thread that asked; on the window's thread an answer waits whenever that thread is busy,
+// as it is while the window's first frame is made. Each job is made, run and deleted on this
+// thread; the answer is a future that any thread can wait for.
+class KeychainJobThread {
+public:
+    // The one thread of the process. The Secret Service's client stays bound to the thread that
+    // first used it, so every job of the process runs on the same thread, which lives until
+    // the process ends.
+    static KeychainJobThread &shared();
+
+    KeychainJobThread();
+    ~KeychainJobThread();
+    KeychainJobThread(const KeychainJobThread &) = delete;
+    KeychainJobThread &operator=(const KeychainJobThread &) = delete;
+
+    // Makes the job with `make` on the thread, starts it there and answers with its outcome
+    // (with the secret of a read). A job that cannot finish any more, because the thread is
+    // stopping, answers `failed`.
+    QFuture<KeychainResult> run(std::function<QKeychain::Job *()> make);
+
+private:
+    QThread m_thread;
+    QObject *m_context;
 };
 
 // The keychain through QtKeychain: the Secret Service over D-Bus on Linux. Without a session

@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <qt6keychain/keychain.h>
 
 #include <cstdio>
 
@@ -71,6 +74,7 @@ private slots:
     void vaultOutlivesItsProcess();
     void itemOfAnotherBuildIsTakenOverInPlace();
     void missingSecretServiceIsReported();
+    void answersWhileTheAskingThreadIsBusy();
 };
 
 void VaultSecretServiceTest::initTestCase()
@@ -156,6 +160,28 @@ void VaultSecretServiceTest::missingSecretServiceIsReported()
     // Nothing fell back to a file.
     QDirIterator files(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     QVERIFY2(!files.hasNext(), qPrintable(files.hasNext() ? files.next() : QString()));
+}
+
+// A job's answer arrives while the thread that asked runs no event loop at all, as the window's
+// thread at start while its first frame is made.
+void VaultSecretServiceTest::answersWhileTheAskingThreadIsBusy()
+{
+    SecretServiceKeychain keychain;
+    QVERIFY(await(keychain.write(QStringLiteral("vexlo.busy"), "secret")).ok());
+
+    const QFuture<KeychainResult> answer = KeychainJobThread::shared().run([] {
+        auto *job = new QKeychain::ReadPasswordJob(QStringLiteral("Vexlo"));
+        job->setKey(QStringLiteral("vexlo.busy"));
+        return job;
+    });
+    const QDeadlineTimer limit(20000);
+    while (!answer.isFinished() && !limit.hasExpired())
+        QThread::msleep(2); // no events are processed on this thread meanwhile
+    QVERIFY(answer.isFinished());
+    QVERIFY(answer.result().ok());
+    QCOMPARE(answer.result().data, QByteArray("secret"));
+
+    QVERIFY(await(keychain.remove(QStringLiteral("vexlo.busy"))).ok());
 }
 
 int main(int argc, char **argv)
