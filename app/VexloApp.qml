@@ -50,6 +50,53 @@ Item {
         }
     }
 
+    // The screens of pages covering the shells ask the navigator like any other screen: while
+    // such pages are open, what they ask opens over them here, not in the shell hidden below.
+    // The screens are read on first use, not before the first frame.
+    Binding {
+        target: App.navigator
+        property: "coveringPages"
+        value: Math.max(0, pages.depth - 1)
+    }
+
+    Connections {
+        target: App.navigator
+        enabled: App.navigator.coveringPages > 0
+
+        function onComposeOpened(args) {
+            pages.push(Qt.resolvedUrl("features/compose/ComposeScreen.qml"), { args: args });
+        }
+
+        function onSignatureOpened() {
+            const page = pages.push(Qt.resolvedUrl("features/settings/SignatureScreen.qml"));
+            page.closeRequested.connect(() => pages.pop());
+        }
+
+        function onSecurityOpened() {
+            const page = pages.push(Qt.resolvedUrl("features/settings/SecurityScreen.qml"));
+            page.notice.connect((text) => App.snacks.notice(text));
+        }
+
+        function onChatOpened(peer) {
+            pages.push(Qt.resolvedUrl("features/chat/ChatThreadScreen.qml"), { peer: peer });
+        }
+    }
+
+    Loader {
+        active: App.navigator.coveringPages > 0
+        source: Qt.resolvedUrl("features/todos/TaskDetailHost.qml")
+        onLoaded: {
+            item.pages = pages;
+            item.messenger = windowMessenger;
+        }
+    }
+
+    QtObject {
+        id: windowMessenger
+
+        function show(text) { App.snacks.notice(text) }
+    }
+
     // The root's own first screen is this same splash: the swap shows no change.
     Connections {
         target: App

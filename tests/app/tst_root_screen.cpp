@@ -1,4 +1,5 @@
 #include "RootSwitch.h"
+#include "core/api/models/ChatPeer.h"
 #include "core/navigation/Navigator.h"
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
@@ -7,9 +8,13 @@
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
+#include "support/TasksFixture.h"
 
+#include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
@@ -26,6 +31,8 @@ private slots:
     void switchingTheActiveMailboxKeepsTheMailShell();
     void signUpOpensRegistrationAboveTheRoot();
     void navigatorPagesCoverTheWindow();
+    void requestsOfCoveringPagesOpenOverThem_data();
+    void requestsOfCoveringPagesOpenOverThem();
     void sessionScreensAreReadAhead();
 };
 
@@ -117,6 +124,75 @@ void RootScreenTest::navigatorPagesCoverTheWindow()
     QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, centreOf(itemNamed(dashboard, "backButton")));
     QTRY_COMPARE(pages->property("depth").toInt(), 1);
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void RootScreenTest::requestsOfCoveringPagesOpenOverThem_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("compose") << "compose" << "composeScreen";
+    QTest::newRow("signature designer") << "signature" << "signatureScreen";
+    QTest::newRow("security") << "security" << "securityScreen";
+    QTest::newRow("chat") << "chat" << "chatThreadScreen";
+    QTest::newRow("task detail, narrow window") << "task" << "taskDetailScreen";
+}
+
+// A screen on a page that covers the mail shell (the manager panel's directory, say) asks the
+// navigator like any other: what it asks opens over that page, where the user sees it, and not
+// in the shell hidden below. Without such a page the shell opens it, as before.
+void RootScreenTest::requestsOfCoveringPagesOpenOverThem()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, screen);
+    QuickScene scene(QSize(800, 600));
+    QVERIFY(scene.isExposed());
+    FakeService service;
+    useService(scene.container(), service.origin());
+    service.on("GET", QStringLiteral("/api/v1/auth/me"),
+               FakeReply::data(QJsonObject{{QStringLiteral("email"), QStringLiteral("ann@acme.az")}}));
+    service.on("GET", QStringLiteral("/api/v1/todos/77/updates"), FakeReply::data(QJsonArray{}));
+    QJsonObject vault = mailboxes({ann}, QStringLiteral("ann@acme.az"));
+    vault.insert(QStringLiteral("vexlo.build"), Env::version());
+    scene.platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
+                                           QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    QQuickItem *main = scene.load("VexloApp { width: 800; height: 600 }");
+    QVERIFY(main);
+    QQuickItem *windowPages = itemNamed(main, "pages");
+    QQuickItem *shell = nullptr;
+    QTRY_VERIFY((shell = itemNamed(main, "inboxShell")));
+    QQuickItem *shellPages = itemNamed(shell, "pages");
+    Navigator *navigator = scene.container().read(navigatorProvider);
+    const auto ask = [&] {
+        if (request == QLatin1String("compose"))
+            navigator->compose({{QStringLiteral("to"), QStringLiteral("nur@acme.az")}});
+        else if (request == QLatin1String("signature"))
+            navigator->openSignature();
+        else if (request == QLatin1String("security"))
+            navigator->openSecurity();
+        else if (request == QLatin1String("task"))
+            navigator->openTaskDetail(taskOf(77, {{"title", "Call the bank"}}), true);
+        else
+            navigator->openChat(ChatPeer::parse(QJsonObject{{"email", "nur@acme.az"}, {"name", "Nur"}}));
+    };
+    const auto top = [](QQuickItem *stack) { return stack->property("currentItem").value<QQuickItem *>(); };
+
+    navigator->openPage(QStringLiteral("directory"), {});
+    QTRY_COMPARE(windowPages->property("depth").toInt(), 2);
+    QCOMPARE(navigator->coveringPages(), 1);
+    ask();
+    QTRY_COMPARE(windowPages->property("depth").toInt(), 3);
+    QCOMPARE(top(windowPages)->objectName(), screen);
+    QCOMPARE(shellPages->property("depth").toInt(), 1);
+
+    // Back on the shell, the shell opens it on its own stack.
+    QQmlExpression back(qmlContext(windowPages), windowPages, QStringLiteral("pop(null, StackView.Immediate)"));
+    back.evaluate();
+    QVERIFY(!back.hasError());
+    QTRY_COMPARE(navigator->coveringPages(), 0);
+    ask();
+    QTRY_COMPARE(shellPages->property("depth").toInt(), 2);
+    QCOMPARE(top(shellPages)->objectName(), screen);
+    delete main;
 }
 
 QTEST_MAIN(RootScreenTest)

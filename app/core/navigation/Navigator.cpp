@@ -2,6 +2,14 @@
 
 namespace vexlo {
 
+void Navigator::setCoveringPages(int pages)
+{
+    if (pages == m_coveringPages)
+        return;
+    m_coveringPages = pages;
+    emit coveringPagesChanged();
+}
+
 void Navigator::openCompose(const ComposeArgs &args)
 {
     emit composeOpened(QVariant::fromValue(args));

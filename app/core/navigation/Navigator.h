@@ -15,14 +15,21 @@ namespace vexlo {
 // The one way a screen opens another from anywhere: the compose screen, a task's detail, the
 // signature designer, the security page, the chat thread and pushed pages. Screens ask it and
 // never know each other; the window's shell carries the requests out by listening to its
-// signals. Tests put a navigator of their own in its place (ProviderContainer::overrideWith) and
+// signals, or the window itself while pages cover the shell (coveringPages). Tests put a navigator of their own in its place (ProviderContainer::overrideWith) and
 // read what was asked.
 class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("read it from App.navigator")
+    // How many pages the window shows over the shells (openPage). While there are any, the
+    // window carries out the requests of the screens on them, over them; the shells hidden
+    // below carry out none. Kept by the window.
+    Q_PROPERTY(int coveringPages READ coveringPages WRITE setCoveringPages NOTIFY coveringPagesChanged)
 public:
     explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}
+
+    int coveringPages() const { return m_coveringPages; }
+    void setCoveringPages(int pages);
 
     // Opens the compose screen with `args` as a full-screen page.
     virtual void openCompose(const ComposeArgs &args);
@@ -65,6 +72,10 @@ signals:
     void securityOpened();
     // The shell pushes the chat thread with `peer` (a ChatPeer).
     void chatOpened(const QVariant &peer);
+    void coveringPagesChanged();
+
+private:
+    int m_coveringPages = 0;
 };
 
 extern const Provider<Navigator> navigatorProvider;

@@ -189,9 +189,11 @@ Rectangle {
         }
     }
 
-    // A colleague's chat, asked of the navigator from the chat tab or a pushed page.
+    // A colleague's chat, asked of the navigator from the chat tab; the window opens it instead
+    // while its pages cover the shell.
     Connections {
         target: App.navigator
+        enabled: App.navigator.coveringPages === 0
 
         function onChatOpened(peer) {
             pages.push(chatThreadPage, { peer: peer });
@@ -202,6 +204,7 @@ Rectangle {
 
     // A task's detail, opened through the navigator: a side panel when wide, else a page.
     TaskDetailHost {
+        active: App.navigator.coveringPages === 0
         pages: shell.pageStack
         messenger: snack
     }

@@ -53,9 +53,10 @@ Rectangle {
     }
 
     // Compose opens through the navigator from wherever it is asked for, as a full page above
-    // the shell.
+    // the shell; the window opens it instead while its pages cover the shell.
     Connections {
         target: App.navigator
+        enabled: App.navigator.coveringPages === 0
 
         function onComposeOpened(args) {
             pages.push(composePage, { args: args });
@@ -700,6 +701,7 @@ Rectangle {
     // A task's detail, opened through the navigator: a side panel when wide, else a page. Its
     // refusals go to the window's snack bars.
     TaskDetailHost {
+        active: App.navigator.coveringPages === 0
         pages: shell.pageStack
         messenger: QtObject {
             function show(text) { App.snacks.notice(text) }

@@ -11,6 +11,9 @@ import Vexlo
 Item {
     id: host
 
+    // Whether this host carries out the requests now (a shell's host stands aside while the
+    // window's pages cover it).
+    property bool active: true
     property StackView pages: null
     property var messenger: null
     // The panel open now, if any.
@@ -35,6 +38,7 @@ Item {
 
     Connections {
         target: App.navigator
+        enabled: host.active
         function onTaskDetailOpened(task, adopt) { host.open(task, adopt) }
     }
 

@@ -13,6 +13,8 @@ import Vexlo
 Rectangle {
     id: root
 
+    objectName: "taskDetailScreen"
+
     property int taskId: 0
     property var viewBoard
     property bool inPanel: false
