@@ -143,10 +143,6 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
         return answers::data(profile(world, *world.mailbox(call.account)));
     }, guard);
 
-    router.add("DELETE", base + QStringLiteral("/me"), [](ApiCall &) {
-        return answers::error(403, QStringLiteral("Demo mailboxes cannot be deleted."), QStringLiteral("forbidden"));
-    }, guards::anySession(world));
-
     router.add("POST", base + QStringLiteral("/password"), [&world](ApiCall &call) {
         DemoMailbox &box = *world.mailbox(call.account);
         if (call.bodyText(QStringLiteral("current_password")) != box.password)

@@ -145,6 +145,13 @@ int DemoWorld::revokeOthers(const QString &account, const QString &keepToken)
     }));
 }
 
+int DemoWorld::endSessions(const QString &account, bool manager)
+{
+    return int(m_sessions.removeIf([&](const auto &entry) {
+        return entry.value().manager == manager && sameAddress(entry.value().account, account);
+    }));
+}
+
 void DemoWorld::seedDevices(const QString &account, const QList<DemoSession> &devices)
 {
     for (DemoSession device : devices) {

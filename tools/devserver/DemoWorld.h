@@ -66,6 +66,8 @@ public:
     QJsonArray sessionsOf(const QString &account, const QString &currentToken) const;
     bool revokeSession(const QString &account, const QString &id);
     int revokeOthers(const QString &account, const QString &keepToken);
+    // Ends every session of the account: the manager's own sessions, or the mailbox's.
+    int endSessions(const QString &account, bool manager);
     // Sessions of the account on other devices, signed in earlier (their tokens are unknown).
     void seedDevices(const QString &account, const QList<DemoSession> &devices);
 

@@ -4,6 +4,7 @@
 #include "Answers.h"
 #include "CompanyRoutes.h"
 #include "ComposeRoutes.h"
+#include "DeletionRoutes.h"
 #include "MailRoutes.h"
 #include "PeopleRoutes.h"
 #include "ProviderRoutes.h"
@@ -16,6 +17,7 @@ DevServer::DevServer(DemoOptions options)
     , m_service(m_world.options().port)
 {
     AccountRoutes::add(m_router, m_world);
+    DeletionRoutes::add(m_router, m_world);
     MailRoutes::add(m_router, m_world);
     ComposeRoutes::add(m_router, m_world);
     PeopleRoutes::add(m_router, m_world);

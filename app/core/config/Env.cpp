@@ -59,6 +59,8 @@ QUrl Env::corvaneOrigin()
 }
 QUrl Env::siteOrigin() { return QUrl(QString::fromUtf8(build::siteOrigin)); }
 
+QString Env::supportAddress() { return QString::fromUtf8(build::supportAddress); }
+
 bool Env::useServiceOrigins(const QUrl &mail, const QUrl &corvane)
 {
     if (!isAcceptableOrigin(mail) || !isAcceptableOrigin(corvane))

@@ -32,6 +32,8 @@ public:
     static QUrl mailOrigin();
     static QUrl corvaneOrigin();
     static QUrl siteOrigin();
+    // The mail address of the service's support.
+    static QString supportAddress();
     // For a host that runs the whole client against a local stand-in service (the end-to-end
     // test): replaces the mail and hosting-provider origins before the first request. The
     // application's own host never calls it. False (and nothing changed) unless both origins

@@ -27,6 +27,7 @@ Item {
         case "invoices": return App.l.text("dashInvoices");
         case "contacts": return App.l.text("contactsTitle");
         case "analytics": return App.l.text("staffAnalytics");
+        case "deleteAccount": return root.args.manager ? App.l.text("deleteAccountManagerTitle") : App.l.text("deleteAccountTitle");
         default: return "";
         }
     }
@@ -45,6 +46,7 @@ Item {
                          : root.page === "contacts" ? contacts
                          : root.page === "mailboxes" ? mailboxes
                          : root.page === "invoices" ? invoices
+                         : root.page === "deleteAccount" ? deleteAccount
                          : root.page === "packages" ? packages : placeholder
     }
 
@@ -110,6 +112,19 @@ Item {
 
         PackagesPage {
             onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: deleteAccount
+
+        DeleteAccountScreen {
+            manager: root.args.manager === true
+            onBackRequested: root.back()
+            onCloseAllRequested: {
+                if (root.StackView.view)
+                    root.StackView.view.pop(null, StackView.Immediate);
+            }
         }
     }
 

@@ -1,24 +1,15 @@
+#include "DemoClient.h"
 #include "DevServer.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
 using namespace vexlo::dev;
+using namespace vexlo::dev::test;
 
 namespace {
-
-struct Answer {
-    int status = 0;
-    QJsonObject json;
-    QJsonValue data() const { return json.value(QStringLiteral("data")); }
-};
 
 const QString members = QStringLiteral("/api/v1/company/members");
 
@@ -30,61 +21,27 @@ class DemoMembersTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m_server.reset(); }
+    void cleanup() { m_demo.reset(); }
     void createdMailboxSignsInAndOpens();
     void passwordSignOutRenameAndDelete();
     void refusals_data();
     void refusals();
 
 private:
-    Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {}, const QString &token = {});
-    QString managerToken();
     QJsonObject memberNamed(const QString &email, const QString &token);
 
-    std::unique_ptr<DevServer> m_server;
-    QNetworkAccessManager m_network;
+    std::unique_ptr<DemoClient> m_demo;
 };
 
 void DemoMembersTest::init()
 {
-    DemoOptions options;
-    options.port = 0;
-    options.messagesPerMailbox = 4;
-    m_server = std::make_unique<DevServer>(options);
-    QVERIFY(m_server->isListening());
-}
-
-Answer DemoMembersTest::send(const QByteArray &method, const QString &path, const QJsonObject &body, const QString &token)
-{
-    QNetworkRequest request(m_server->origin().resolved(QUrl(path)));
-    const QByteArray bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    if (!bytes.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply = m_network.sendCustomRequest(request, method, bytes);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(10000);
-    Answer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.json = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return answer;
-}
-
-QString DemoMembersTest::managerToken()
-{
-    const Answer login = send("POST", QStringLiteral("/api/mobile/login"),
-                              {{"email", "owner@demo.vexlo.test"}, {"password", DemoOptions::defaultManagerPassword}});
-    const QString jwt = login.json.value(QStringLiteral("token")).toString();
-    return send("POST", QStringLiteral("/api/v1/auth/corvane"), {{"jwt", jwt}, {"device_name", "test"}})
-        .data()[QStringLiteral("token")].toString();
+    m_demo = std::make_unique<DemoClient>();
+    QVERIFY(m_demo->isListening());
 }
 
 QJsonObject DemoMembersTest::memberNamed(const QString &email, const QString &token)
 {
-    for (const QJsonValue &member : send("GET", members + QStringLiteral("?domain=demo.vexlo.test"), {}, token).data().toArray()) {
+    for (const QJsonValue &member : m_demo->send("GET", members + QStringLiteral("?domain=demo.vexlo.test"), {}, token).data().toArray()) {
         if (member[QStringLiteral("email")].toString() == email)
             return member.toObject();
     }
@@ -93,12 +50,12 @@ QJsonObject DemoMembersTest::memberNamed(const QString &email, const QString &to
 
 void DemoMembersTest::createdMailboxSignsInAndOpens()
 {
-    const QString token = managerToken();
+    const QString token = m_demo->managerToken();
     QVERIFY(!token.isEmpty());
-    const Answer created = send("POST", members,
-                                {{"domain", "demo.vexlo.test"}, {"local_part", "nigar"}, {"password", "Secret-123"},
-                                 {"name", "Nigar Sales"}, {"quota_mb", 2048}},
-                                token);
+    const Answer created = m_demo->send("POST", members,
+                                        {{"domain", "demo.vexlo.test"}, {"local_part", "nigar"}, {"password", "Secret-123"},
+                                         {"name", "Nigar Sales"}, {"quota_mb", 2048}},
+                                        token);
     QCOMPARE(created.status, 200);
     const QJsonObject listed = memberNamed("nigar@demo.vexlo.test", token);
     QCOMPARE(listed.value("name").toString(), "Nigar Sales");
@@ -107,40 +64,40 @@ void DemoMembersTest::createdMailboxSignsInAndOpens()
 
     // Never signed in: nothing to open in manager view until the password has been used.
     const QString open = members + QStringLiteral("/nigar%40demo.vexlo.test/open");
-    const Answer refused = send("POST", open, {}, token);
+    const Answer refused = m_demo->send("POST", open, {}, token);
     QCOMPARE(refused.status, 404);
     QCOMPARE(refused.json.value("error").toString(), "not_in_vexlo");
-    const Answer signedIn = send("POST", QStringLiteral("/api/v1/auth/login"),
-                                 {{"email", "nigar@demo.vexlo.test"}, {"password", "Secret-123"}, {"device_name", "test"}});
+    const Answer signedIn = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
+                                         {{"email", "nigar@demo.vexlo.test"}, {"password", "Secret-123"}, {"device_name", "test"}});
     QCOMPARE(signedIn.status, 200);
-    const Answer opened = send("POST", open, {}, token);
+    const Answer opened = m_demo->send("POST", open, {}, token);
     QCOMPARE(opened.status, 200);
     QVERIFY(!opened.data()[QStringLiteral("token")].toString().isEmpty());
 }
 
 void DemoMembersTest::passwordSignOutRenameAndDelete()
 {
-    const QString token = managerToken();
+    const QString token = m_demo->managerToken();
     const QString ayla = QStringLiteral("ayla@demo.vexlo.test");
     const qint64 devices = memberNamed(ayla, token).value("sessions").toInteger();
     QVERIFY(devices > 0);
 
-    const Answer changed = send("POST", members + QStringLiteral("/ayla%40demo.vexlo.test/password"),
-                                {{"password", "New-pass-99"}}, token);
+    const Answer changed = m_demo->send("POST", members + QStringLiteral("/ayla%40demo.vexlo.test/password"),
+                                        {{"password", "New-pass-99"}}, token);
     QCOMPARE(changed.data()[QStringLiteral("sessions_closed")].toInteger(), devices);
-    QCOMPARE(send("POST", QStringLiteral("/api/v1/auth/login"),
-                  {{"email", ayla}, {"password", "New-pass-99"}, {"device_name", "test"}}).status, 200);
-    const Answer out = send("POST", members + QStringLiteral("/ayla%40demo.vexlo.test/sign-out"), {}, token);
+    QCOMPARE(m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
+                          {{"email", ayla}, {"password", "New-pass-99"}, {"device_name", "test"}}).status, 200);
+    const Answer out = m_demo->send("POST", members + QStringLiteral("/ayla%40demo.vexlo.test/sign-out"), {}, token);
     QCOMPARE(out.data()[QStringLiteral("sessions_closed")].toInteger(), 1);
 
-    QCOMPARE(send("POST", QStringLiteral("/api/v1/staff"),
-                  {{"domain", "demo.vexlo.test"}, {"email", ayla}, {"name", "Ayla B."}, {"position", "Lead"}}, token).status, 200);
+    QCOMPARE(m_demo->send("POST", QStringLiteral("/api/v1/staff"),
+                          {{"domain", "demo.vexlo.test"}, {"email", ayla}, {"name", "Ayla B."}, {"position", "Lead"}}, token).status, 200);
     QCOMPARE(memberNamed(ayla, token).value("position").toString(), "Lead");
 
-    const Answer deleted = send("DELETE", members + QStringLiteral("/ayla%40demo.vexlo.test"), {}, token);
+    const Answer deleted = m_demo->send("DELETE", members + QStringLiteral("/ayla%40demo.vexlo.test"), {}, token);
     QCOMPARE(deleted.data()[QStringLiteral("mailbox_deleted")].toBool(), true);
     QVERIFY(memberNamed(ayla, token).isEmpty());
-    QCOMPARE(send("DELETE", members + QStringLiteral("/ayla%40demo.vexlo.test"), {}, token).status, 404);
+    QCOMPARE(m_demo->send("DELETE", members + QStringLiteral("/ayla%40demo.vexlo.test"), {}, token).status, 404);
 }
 
 void DemoMembersTest::refusals_data()
@@ -158,13 +115,13 @@ void DemoMembersTest::refusals()
 {
     QFETCH(QJsonObject, body);
     QFETCH(QString, field);
-    const Answer refused = send("POST", members, body, managerToken());
+    const Answer refused = m_demo->send("POST", members, body, m_demo->managerToken());
     QCOMPARE(refused.status, 422);
     QVERIFY(refused.json.value("errors").toObject().contains(field));
     // A plain mailbox administers nothing.
-    const Answer mailbox = send("POST", QStringLiteral("/api/v1/auth/login"),
-                                {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
-    QCOMPARE(send("POST", members, body, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
+    const Answer mailbox = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
+                                        {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
+    QCOMPARE(m_demo->send("POST", members, body, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
 }
 
 QTEST_MAIN(DemoMembersTest)
