@@ -45,6 +45,8 @@ Item {
                          : root.page === "contacts" ? contacts
                          : root.page === "mailboxes" ? mailboxes
                          : root.page === "invoices" ? invoices
+                         : root.page === "company" ? company
+                         : root.page === "analytics" ? analytics
                          : root.page === "packages" ? packages : placeholder
     }
 
@@ -109,6 +111,27 @@ Item {
         id: packages
 
         PackagesPage {
+            onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: company
+
+        CompanyScreen {
+            onBackRequested: root.back()
+            onCloseAllRequested: {
+                if (root.StackView.view)
+                    root.StackView.view.pop(null, StackView.Immediate);
+            }
+        }
+    }
+
+    Component {
+        id: analytics
+
+        CompanyAnalyticsScreen {
+            domain: root.args.domain !== undefined ? String(root.args.domain) : ""
             onBackRequested: root.back()
         }
     }
