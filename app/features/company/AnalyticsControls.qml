@@ -36,6 +36,10 @@ Column {
         model: source ? source.domains : []
         currentIndex: source ? source.domains.indexOf(source.domain) : -1
         font.capitalization: Font.MixedCase
+        Material.theme: App.appTheme.materialTheme
+        Material.accent: App.appTheme.accent
+        Material.background: App.appTheme.background
+        Material.foreground: App.appTheme.foreground
         popup.Material.theme: App.appTheme.materialTheme
         popup.Material.accent: App.appTheme.accent
         popup.Material.background: App.appTheme.background

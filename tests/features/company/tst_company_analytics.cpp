@@ -511,7 +511,7 @@ void CompanyAnalyticsTest::pictures()
         });
     };
     for (const auto &[width, name] : {std::pair{1200, "analytics-wide.png"}, std::pair{700, "analytics-narrow.png"}}) {
-        Analytics s(QSize(width, width >= 1000 ? 1000 : 1300), {"acme.az", "shop.acme.az"});
+        Analytics s(QSize(width, width >= 1000 ? 1000 : 1400), {"acme.az", "shop.acme.az"});
         s.reply = answer;
         QVERIFY(s.open());
         QTRY_VERIFY(s.settled());
