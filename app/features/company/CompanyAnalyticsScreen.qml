@@ -319,6 +319,7 @@ Rectangle {
             BusyPullRefresh {
                 id: pull
 
+                objectName: "analyticsPull"
                 flickable: list
                 enabled: stats.area === "figures"
                 busy: stats.loading

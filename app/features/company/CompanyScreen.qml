@@ -220,6 +220,7 @@ Rectangle {
             BusyPullRefresh {
                 id: pull
 
+                objectName: "companyPull"
                 flickable: list
                 busy: overview.refreshing
                 onPulled: overview.refresh()

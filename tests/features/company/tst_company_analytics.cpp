@@ -174,6 +174,7 @@ void CompanyAnalyticsTest::requests_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("figuresWhileLoading");
     QTest::newRow("refresh button: counted afresh") << "refresh" << "domain=acme.az&days=7&fresh=1" << true;
+    QTest::newRow("a pull: counted afresh") << "pull" << "domain=acme.az&days=7&fresh=1" << true;
     QTest::newRow("another period keeps the figures") << "period" << "domain=acme.az&days=14" << true;
     QTest::newRow("another domain drops them") << "domain" << "domain=shop.az&days=7" << false;
     QTest::newRow("the same period asks nothing") << "samePeriod" << "" << true;
@@ -199,8 +200,12 @@ void CompanyAnalyticsTest::requests()
         reply.delay = std::chrono::milliseconds(300);
         return reply;
     };
+    QQuickItem *pull = itemNamed(s.root, "analyticsPull");
     if (action == "refresh") {
         s.click("refreshButton");
+    } else if (action == "pull") {
+        QVERIFY(QMetaObject::invokeMethod(pull, "start"));
+        QVERIFY(pull->property("running").toBool());
     } else if (action == "period" || action == "samePeriod") {
         QQuickItem *segments = s.shown("periodSwitch");
         const QList<QQuickItem *> choices = itemsNamed(segments, "segment");
@@ -227,6 +232,8 @@ void CompanyAnalyticsTest::requests()
     QCOMPARE(::query(s.requests().last()), query);
     QCOMPARE(s.requests().last().header("authorization"), "Bearer company-token");
     QVERIFY(s.shown("refreshButton"));
+    // A pull's spinner ends with the load.
+    QVERIFY(!pull->property("running").toBool());
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

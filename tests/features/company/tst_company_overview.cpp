@@ -219,9 +219,13 @@ void CompanyOverviewTest::refreshesOnceAndFollowsTheSession()
     QCOMPARE(asked.query.queryItemValue("sync"), "1");
     QCOMPARE(asked.header("authorization"), "Bearer company-token");
 
+    // A pull asks again; its spinner ends with the refresh, also a failed one.
     s.service.on("GET", companyPath, FakeReply::json(500, QJsonObject{{"message", "Down."}}));
-    s.model()->refresh();
-    QTRY_VERIFY(!s.model()->refreshing());
+    QQuickItem *pull = itemNamed(s.root, "companyPull");
+    QVERIFY(QMetaObject::invokeMethod(pull, "start"));
+    QVERIFY(pull->property("running").toBool());
+    QTRY_VERIFY(!pull->property("running").toBool());
+    QCOMPARE(s.service.count("GET", companyPath), 2);
     QCOMPARE(s.rows().size(), 2);
 }
 
