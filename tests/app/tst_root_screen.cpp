@@ -110,7 +110,7 @@ void RootScreenTest::navigatorPagesCoverTheWindow()
     auto *page = pages->property("currentItem").value<QQuickItem *>();
     QCOMPARE(page->objectName(), "navigatorPage");
     QCOMPARE(page->property("title").toString(), "Company");
-    QVERIFY(itemNamed(page, "placeholderPage"));
+    QVERIFY(itemNamed(page, "companyScreen"));
     QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, centreOf(itemNamed(page, "backButton")));
     QTRY_COMPARE(pages->property("depth").toInt(), 1);
 

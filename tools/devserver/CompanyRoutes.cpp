@@ -18,16 +18,8 @@ using fake::FakeReply;
 const QString base = QStringLiteral("/api/v1");
 
 using guards::manages;
+using guards::ownsDomain;
 using answers::notManager;
-
-bool ownsDomain(DemoWorld &world, const QString &domain)
-{
-    for (const QJsonValue &entry : std::as_const(world.company().domains)) {
-        if (entry.toObject().value(QStringLiteral("domain")).toString().compare(domain, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 void addCompany(Router &router, DemoWorld &world, const Router::Guard &guard)
 {

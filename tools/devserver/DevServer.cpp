@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "AccountRoutes.h"
+#include "AnalyticsRoutes.h"
 #include "Answers.h"
 #include "CompanyRoutes.h"
 #include "ComposeRoutes.h"
@@ -22,6 +23,7 @@ DevServer::DevServer(DemoOptions options)
     ComposeRoutes::add(m_router, m_world);
     PeopleRoutes::add(m_router, m_world);
     CompanyRoutes::add(m_router, m_world);
+    AnalyticsRoutes::add(m_router, m_world);
     TaskRoutes::add(m_router, m_world);
     ProviderRoutes::add(m_router, m_world);
     addManifest();

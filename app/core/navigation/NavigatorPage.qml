@@ -47,6 +47,8 @@ Item {
                          : root.page === "mailboxes" ? mailboxes
                          : root.page === "invoices" ? invoices
                          : root.page === "deleteAccount" ? deleteAccount
+                         : root.page === "company" ? company
+                         : root.page === "analytics" ? analytics
                          : root.page === "packages" ? packages : placeholder
     }
 
@@ -125,6 +127,27 @@ Item {
                 if (root.StackView.view)
                     root.StackView.view.pop(null, StackView.Immediate);
             }
+        }
+    }
+
+    Component {
+        id: company
+
+        CompanyScreen {
+            onBackRequested: root.back()
+            onCloseAllRequested: {
+                if (root.StackView.view)
+                    root.StackView.view.pop(null, StackView.Immediate);
+            }
+        }
+    }
+
+    Component {
+        id: analytics
+
+        CompanyAnalyticsScreen {
+            domain: root.args.domain !== undefined ? String(root.args.domain) : ""
+            onBackRequested: root.back()
         }
     }
 

@@ -137,10 +137,9 @@ Rectangle {
                         pages: shell.pageStack
                     }
 
-                    PlaceholderPage {
+                    CompanyAnalyticsScreen {
                         objectName: "tabPage3"
-                        title: shell.tabs[3].title
-                        icon: shell.tabs[3].icon
+                        embedded: true
                     }
 
                     PlaceholderPage {

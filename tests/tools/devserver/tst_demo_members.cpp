@@ -26,6 +26,7 @@ private slots:
     void passwordSignOutRenameAndDelete();
     void refusals_data();
     void refusals();
+    void analyticsOfADomain();
 
 private:
     QJsonObject memberNamed(const QString &email, const QString &token);
@@ -122,6 +123,52 @@ void DemoMembersTest::refusals()
     const Answer mailbox = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
                                         {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
     QCOMPARE(m_demo->send("POST", members, body, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
+}
+
+// The analytics of a demo domain: one row per mailbox, the totals their sum, the period asked
+// for, today's hours; a mailbox made here that never signed in is not counted.
+void DemoMembersTest::analyticsOfADomain()
+{
+    const QString token = managerToken();
+    QCOMPARE(send("POST", members, {{"domain", "demo.vexlo.test"}, {"local_part", "nigar"}, {"password", "Secret-123"}},
+                  token).status, 200);
+    const QString path = QStringLiteral("/api/v1/company/analytics?domain=demo.vexlo.test&days=14");
+    const Answer answer = send("GET", path, {}, token);
+    QCOMPARE(answer.status, 200);
+    const QJsonObject data = answer.data().toObject();
+    QCOMPARE(data.value("days").toInt(), 14);
+    const QJsonArray series = data.value("series").toArray();
+    QCOMPARE(series.size(), 14);
+    QCOMPARE(series.last()[QStringLiteral("date")].toString(), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(data.value("hours").toArray().size(), 24);
+
+    const QJsonArray rows = data.value("members").toArray();
+    const QJsonObject coverage = data.value("coverage").toObject();
+    QCOMPARE(coverage.value("total").toInt(), rows.size());
+    QCOMPARE(coverage.value("counted").toInt(), rows.size() - 1);
+    qint64 received = 0;
+    qint64 sentToday = 0;
+    for (const QJsonValue &row : rows) {
+        const bool created = row[QStringLiteral("email")].toString() == "nigar@demo.vexlo.test";
+        QCOMPARE(row[QStringLiteral("status")].toString(), created ? "not_in_vexlo" : "ok");
+        received += row[QStringLiteral("period")][QStringLiteral("received")].toInteger();
+        sentToday += row[QStringLiteral("today")][QStringLiteral("sent")].toInteger();
+    }
+    const QJsonObject totals = data.value("totals").toObject();
+    QCOMPARE(totals.value("period")[QStringLiteral("received")].toInteger(), received);
+    QCOMPARE(totals.value("today")[QStringLiteral("sent")].toInteger(), sentToday);
+    qint64 seriesReceived = 0;
+    for (const QJsonValue &day : series)
+        seriesReceived += day[QStringLiteral("received")].toInteger();
+    QCOMPARE(seriesReceived, received);
+    QVERIFY(received > 0);
+    // Counted again, the same numbers.
+    QCOMPARE(send("GET", path + QStringLiteral("&fresh=1"), {}, token).data()[QStringLiteral("totals")].toObject(), totals);
+
+    QCOMPARE(send("GET", QStringLiteral("/api/v1/company/analytics?domain=other.az&days=7"), {}, token).status, 404);
+    const Answer mailbox = send("POST", QStringLiteral("/api/v1/auth/login"),
+                                {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
+    QCOMPARE(send("GET", path, {}, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
 }
 
 QTEST_MAIN(DemoMembersTest)
