@@ -129,11 +129,11 @@ void DemoMembersTest::refusals()
 // for, today's hours; a mailbox made here that never signed in is not counted.
 void DemoMembersTest::analyticsOfADomain()
 {
-    const QString token = managerToken();
-    QCOMPARE(send("POST", members, {{"domain", "demo.vexlo.test"}, {"local_part", "nigar"}, {"password", "Secret-123"}},
+    const QString token = m_demo->managerToken();
+    QCOMPARE(m_demo->send("POST", members, {{"domain", "demo.vexlo.test"}, {"local_part", "nigar"}, {"password", "Secret-123"}},
                   token).status, 200);
     const QString path = QStringLiteral("/api/v1/company/analytics?domain=demo.vexlo.test&days=14");
-    const Answer answer = send("GET", path, {}, token);
+    const Answer answer = m_demo->send("GET", path, {}, token);
     QCOMPARE(answer.status, 200);
     const QJsonObject data = answer.data().toObject();
     QCOMPARE(data.value("days").toInt(), 14);
@@ -163,12 +163,12 @@ void DemoMembersTest::analyticsOfADomain()
     QCOMPARE(seriesReceived, received);
     QVERIFY(received > 0);
     // Counted again, the same numbers.
-    QCOMPARE(send("GET", path + QStringLiteral("&fresh=1"), {}, token).data()[QStringLiteral("totals")].toObject(), totals);
+    QCOMPARE(m_demo->send("GET", path + QStringLiteral("&fresh=1"), {}, token).data()[QStringLiteral("totals")].toObject(), totals);
 
-    QCOMPARE(send("GET", QStringLiteral("/api/v1/company/analytics?domain=other.az&days=7"), {}, token).status, 404);
-    const Answer mailbox = send("POST", QStringLiteral("/api/v1/auth/login"),
+    QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/company/analytics?domain=other.az&days=7"), {}, token).status, 404);
+    const Answer mailbox = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
                                 {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
-    QCOMPARE(send("GET", path, {}, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
+    QCOMPARE(m_demo->send("GET", path, {}, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
 }
 
 QTEST_MAIN(DemoMembersTest)
