@@ -18,16 +18,8 @@ using fake::FakeReply;
 const QString base = QStringLiteral("/api/v1");
 
 using guards::manages;
+using guards::ownsDomain;
 using answers::notManager;
-
-bool ownsDomain(DemoWorld &world, const QString &domain)
-{
-    for (const QJsonValue &entry : std::as_const(world.company().domains)) {
-        if (entry.toObject().value(QStringLiteral("domain")).toString().compare(domain, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 void addCompany(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
@@ -161,17 +153,6 @@ void addMembers(Router &router, DemoWorld &world, const Router::Guard &guard)
     }, guard);
 }
 
-void addTasks(Router &router, DemoWorld &world, const Router::Guard &guard)
-{
-    // The company overview of tasks is not part of the demo yet: empty and well-formed.
-    router.add("GET", base + QStringLiteral("/company/tasks"), [&world](ApiCall &call) {
-        if (!manages(world, call))
-            return notManager();
-        return answers::data(QJsonArray(), QJsonObject{{QStringLiteral("boards"), QJsonArray()},
-                                                      {QStringLiteral("people"), QJsonArray()}});
-    }, guard);
-}
-
 } // namespace
 
 void CompanyRoutes::add(Router &router, DemoWorld &world)
@@ -179,7 +160,6 @@ void CompanyRoutes::add(Router &router, DemoWorld &world)
     const Router::Guard guard = guards::anySession(world);
     addCompany(router, world, guard);
     addMembers(router, world, guard);
-    addTasks(router, world, guard);
 }
 
 } // namespace vexlo::dev

@@ -5,6 +5,7 @@
 #include "CompanyRoutes.h"
 #include "ComposeRoutes.h"
 #include "MailRoutes.h"
+#include "OversightRoutes.h"
 #include "PeopleRoutes.h"
 #include "ProviderRoutes.h"
 #include "TaskRoutes.h"
@@ -21,6 +22,7 @@ DevServer::DevServer(DemoOptions options)
     PeopleRoutes::add(m_router, m_world);
     CompanyRoutes::add(m_router, m_world);
     TaskRoutes::add(m_router, m_world);
+    OversightRoutes::add(m_router, m_world);
     ProviderRoutes::add(m_router, m_world);
     addManifest();
     m_service.setRecording(false);

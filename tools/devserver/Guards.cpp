@@ -27,6 +27,15 @@ bool manages(DemoWorld &world, const ApiCall &call)
     return box && box->coManager;
 }
 
+bool ownsDomain(DemoWorld &world, const QString &domain)
+{
+    for (const QJsonValue &entry : std::as_const(world.company().domains)) {
+        if (entry.toObject().value(QStringLiteral("domain")).toString().compare(domain, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 Router::Guard provider(DemoWorld &world)
 {
     return [&world](const QString &token) { return world.providerAccount(token); };

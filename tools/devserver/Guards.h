@@ -16,6 +16,8 @@ Router::Guard anySession(DemoWorld &world);
 // Whether the call comes from the manager's own session or a co-managing mailbox: only they
 // see and change the company (its mailboxes, its boards and groups).
 bool manages(DemoWorld &world, const ApiCall &call);
+// Whether the domain (letter case aside) is one of the company's.
+bool ownsDomain(DemoWorld &world, const QString &domain);
 // A hosting-provider token; the call's account is the provider user's address.
 Router::Guard provider(DemoWorld &world);
 

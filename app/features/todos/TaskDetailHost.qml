@@ -6,7 +6,9 @@ import Vexlo
 // Carries out the navigator's requests for a task's detail in its window: on a window at least
 // 1000 wide a panel at the right edge (TaskDetailPanel), below that a page pushed on `pages`.
 // `messenger` is the window's snack bar: the page's, and the one a side panel's deletion
-// reports on once the panel has closed.
+// reports on once the panel has closed. A page opened over the shell (a pushed page of the
+// window) is covered by the detail page too, which then goes on the window's stack. The
+// navigator hears when a detail closes.
 //   TaskDetailHost { pages: stack; messenger: windowSnack }
 Item {
     id: host
@@ -21,11 +23,23 @@ Item {
             taskEdits.adopt(task)
         const board = taskEdits.viewBoardOf(task)
         if (TaskText.isWide(Window.width)) {
-            panel = panelComponent.createObject(host, { taskId: task.id, viewBoard: board })
+            const id = task.id
+            panel = panelComponent.createObject(host, { taskId: id, viewBoard: board })
+            panel.closed.connect(() => App.navigator.reportTaskDetailClosed(id))
             panel.open()
         } else if (pages) {
-            pages.push(pageComponent, { taskId: task.id, viewBoard: board })
+            stackForPage().push(pageComponent, { taskId: task.id, viewBoard: board })
         }
+    }
+
+    // The outermost stack around the host when it holds pages over the shell, else `pages`.
+    function stackForPage() {
+        let outer = null
+        for (let item = host.parent; item; item = item.parent) {
+            if (item.depth !== undefined && item.push !== undefined)
+                outer = item
+        }
+        return outer && outer !== pages && outer.depth > 1 ? outer : pages
     }
 
     TaskEdits {
@@ -54,6 +68,7 @@ Item {
 
             inPanel: false
             messenger: host.messenger
+            StackView.onRemoved: App.navigator.reportTaskDetailClosed(page.taskId)
             // Closes this page and whatever stands on it, never a page below it.
             onCloseRequested: {
                 const stack = page.StackView.view
