@@ -73,7 +73,8 @@ const QString threadPath = QStringLiteral("/api/v1/company/chats/thread");
 // The team chats of acme.az; the list answers `pairs` and the thread pages `pages` in turn
 // (the last one again when they run out).
 struct Scene : ManagerPageScene {
-    Scene() : ManagerPageScene(QSize(720, 820))
+    // Without `company` only a mailbox is signed in: there is no company session.
+    explicit Scene(bool company = true) : ManagerPageScene(QSize(720, 820))
     {
         scene.platform().services().voice = &audio;
         service.on("GET", chatsPath, [this](const RecordedRequest &) {
@@ -89,7 +90,13 @@ struct Scene : ManagerPageScene {
         });
         service.on("GET", "/api/v1/company/chat-file/31",
                    FakeReply::raw(200, FakeRecorderScript::fixture).withHeader("Content-Type", "audio/mp4"));
-        signIn();
+        if (company) {
+            signIn();
+        } else {
+            useService(scene.container(), service.origin());
+            seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
+            restoredSession(scene.container());
+        }
     }
 
     bool open()
@@ -148,6 +155,7 @@ private slots:
     void anyFailureEndsTheLoadWithAMessage_data();
     void anyFailureEndsTheLoadWithAMessage();
     void onlyTheLatestLoadIsApplied();
+    void withoutACompanySessionNothingIsAsked();
     void pictures();
 };
 
@@ -429,6 +437,16 @@ void CompanyChatsTest::onlyTheLatestLoadIsApplied()
     QTest::qWait(600); // the slow answer has come by now
     QCOMPARE(field(s.chats()->rows(), "title"), QStringList({"New ↔ X"}));
     QVERIFY(!s.chats()->loading());
+}
+
+void CompanyChatsTest::withoutACompanySessionNothingIsAsked()
+{
+    Scene s(false);
+    QVERIFY(s.open());
+    QCOMPARE(s.chats()->area(), QString("error"));
+    QCOMPARE(s.chats()->error().toMap().value("message").toString(), LEn().errSession());
+    QVERIFY(!s.chats()->loading());
+    QCOMPARE(s.sent(chatsPath).size(), 0);
 }
 
 void CompanyChatsTest::pictures()
