@@ -136,6 +136,7 @@ private slots:
     void unassignedRowIsInert();
     void emptyListShowsPeopleHeaderAndNoTasks();
     void tickingDoneStrikesAtOnceThenReloads();
+    void refusedStatusChangeReturnsAfterTheReload_data();
     void refusedStatusChangeReturnsAfterTheReload();
     void statusPickedFromThePill();
     void deletionAsksFirst_data();
@@ -310,15 +311,27 @@ void CompanyTasksTest::tickingDoneStrikesAtOnceThenReloads()
     QCOMPARE(s.sent("GET", tasksPath).size(), 2);
 }
 
+void CompanyTasksTest::refusedStatusChangeReturnsAfterTheReload_data()
+{
+    QTest::addColumn<FakeReply>("patch");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("422: the server's message")
+        << FakeReply::json(422, QJsonObject{{"message", "This board is locked."}}) << "This board is locked.";
+    QTest::newRow("an answer that is not a task: the unexpected-answer text")
+        << FakeReply::data(QJsonArray{1, 2}) << "Unexpected response received.";
+}
+
 void CompanyTasksTest::refusedStatusChangeReturnsAfterTheReload()
 {
+    QFETCH(FakeReply, patch);
+    QFETCH(QString, message);
     Scene s;
-    s.patch = FakeReply::json(422, QJsonObject{{"message", "This board is locked."}});
+    s.patch = patch;
     QVERIFY(s.open());
     QTRY_VERIFY(s.taskRow("Write the brief"));
     s.model()->setStatus(1, "stuck");
     QCOMPARE(field(s.model()->tasks(), "status"), QStringList({"stuck", "todo"}));
-    QTRY_COMPARE(s.snack(), QString("This board is locked."));
+    QTRY_COMPARE(s.snack(), message);
     QTRY_COMPARE(s.sent("GET", tasksPath).size(), 2);
     QTRY_COMPARE(field(s.model()->tasks(), "status"), QStringList({"todo", "todo"}));
     // The status it already has sends nothing.
