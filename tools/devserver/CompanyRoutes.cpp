@@ -153,17 +153,6 @@ void addMembers(Router &router, DemoWorld &world, const Router::Guard &guard)
     }, guard);
 }
 
-void addTasks(Router &router, DemoWorld &world, const Router::Guard &guard)
-{
-    // The company overview of tasks is not part of the demo yet: empty and well-formed.
-    router.add("GET", base + QStringLiteral("/company/tasks"), [&world](ApiCall &call) {
-        if (!manages(world, call))
-            return notManager();
-        return answers::data(QJsonArray(), QJsonObject{{QStringLiteral("boards"), QJsonArray()},
-                                                      {QStringLiteral("people"), QJsonArray()}});
-    }, guard);
-}
-
 } // namespace
 
 void CompanyRoutes::add(Router &router, DemoWorld &world)
@@ -171,7 +160,6 @@ void CompanyRoutes::add(Router &router, DemoWorld &world)
     const Router::Guard guard = guards::anySession(world);
     addCompany(router, world, guard);
     addMembers(router, world, guard);
-    addTasks(router, world, guard);
 }
 
 } // namespace vexlo::dev

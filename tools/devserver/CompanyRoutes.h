@@ -5,8 +5,8 @@ namespace vexlo::dev {
 class DemoWorld;
 class Router;
 
-// The company's domains and staff mailboxes for its manager (or a co-managing mailbox), and
-// empty task lists, under "/api/v1".
+// The company's domains and staff mailboxes for its manager (or a co-managing mailbox), under
+// "/api/v1".
 class CompanyRoutes {
 public:
     static void add(Router &router, DemoWorld &world);

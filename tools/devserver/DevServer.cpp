@@ -7,6 +7,7 @@
 #include "ComposeRoutes.h"
 #include "DeletionRoutes.h"
 #include "MailRoutes.h"
+#include "OversightRoutes.h"
 #include "PeopleRoutes.h"
 #include "ProviderRoutes.h"
 #include "TaskRoutes.h"
@@ -25,6 +26,7 @@ DevServer::DevServer(DemoOptions options)
     CompanyRoutes::add(m_router, m_world);
     AnalyticsRoutes::add(m_router, m_world);
     TaskRoutes::add(m_router, m_world);
+    OversightRoutes::add(m_router, m_world);
     ProviderRoutes::add(m_router, m_world);
     addManifest();
     m_service.setRecording(false);

@@ -240,6 +240,8 @@ void addChat(Router &router, DemoWorld &world, const Router::Guard &guard)
 
 } // namespace
 
+QByteArray PeopleRoutes::recording(qint64 messageId) { return voiceAudio().value(messageId); }
+
 void PeopleRoutes::add(Router &router, DemoWorld &world)
 {
     const Router::Guard guard = guards::mailbox(world);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 namespace vexlo::dev {
 
 class DemoWorld;
@@ -9,6 +11,8 @@ class Router;
 class PeopleRoutes {
 public:
     static void add(Router &router, DemoWorld &world);
+    // The recording of a voice message sent in this run; empty when there is none.
+    static QByteArray recording(qint64 messageId);
 };
 
 } // namespace vexlo::dev

@@ -36,6 +36,8 @@ void Navigator::taskDetail(const QVariant &task, bool adopt)
         openTaskDetail(task.value<TodoItem>(), adopt);
 }
 
+void Navigator::reportTaskDetailClosed(qint64 taskId) { emit taskDetailClosed(taskId); }
+
 void Navigator::openSignature()
 {
     emit signatureOpened();

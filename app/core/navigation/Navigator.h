@@ -50,6 +50,8 @@ public:
     virtual void openTaskDetail(const TodoItem &task, bool adopt);
     // The same from QML, with a TodoItem.
     Q_INVOKABLE void taskDetail(const QVariant &task, bool adopt = false);
+    // The window's task-detail host reports that the detail of task `taskId` has closed.
+    Q_INVOKABLE void reportTaskDetailClosed(qint64 taskId);
 
     // Opens the security page (password, sessions, two-step verification) as a full page.
     Q_INVOKABLE virtual void openSecurity();
@@ -66,6 +68,8 @@ signals:
     void pageOpened(const QString &page, const QVariantMap &args);
     // The window's task-detail host opens the detail of `task` (a TodoItem).
     void taskDetailOpened(const QVariant &task, bool adopt);
+    // The detail of task `taskId` has closed (its panel, or its page left the stack).
+    void taskDetailClosed(qint64 taskId);
     // The shell pushes the signature designer.
     void signatureOpened();
     // The shell pushes the security page.

@@ -45,6 +45,8 @@ Item {
                          : root.page === "directory" ? directory
                          : root.page === "contacts" ? contacts
                          : root.page === "mailboxes" ? mailboxes
+                         : root.page === "companyChats" ? companyChats
+                         : root.page === "companyTasks" ? companyTasks
                          : root.page === "invoices" ? invoices
                          : root.page === "deleteAccount" ? deleteAccount
                          : root.page === "company" ? company
@@ -170,6 +172,25 @@ Item {
                 if (root.StackView.view)
                     root.StackView.view.pop(null, StackView.Immediate);
             }
+        }
+    }
+
+    Component {
+        id: companyChats
+
+        CompanyChatsScreen {
+            domain: root.args.domain !== undefined ? String(root.args.domain) : ""
+            pages: root.StackView.view
+            onBackRequested: root.back()
+        }
+    }
+
+    Component {
+        id: companyTasks
+
+        CompanyTasksScreen {
+            domain: root.args.domain !== undefined ? String(root.args.domain) : ""
+            onBackRequested: root.back()
         }
     }
 

@@ -12,6 +12,10 @@ Row {
     property var message
     property bool mine
     property var token
+    // Where the audio comes from (a VoiceSource) instead of the chat file of the message.
+    property var source: null
+    // The time and the delivery mark beside the duration; off where a page shows neither.
+    property bool showMeta: true
     property string time
     property string mark
     readonly property alias voice: voice
@@ -27,6 +31,7 @@ Row {
         app: App
         message: root.message
         token: root.token
+        source: root.source
     }
 
     AbstractButton {
@@ -107,6 +112,7 @@ Row {
             MessageMeta {
                 id: meta
 
+                visible: root.showMeta
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 mine: root.mine

@@ -66,6 +66,14 @@ void VoiceBubbleModel::setToken(const QVariant &token)
     emit changed();
 }
 
+void VoiceBubbleModel::setSource(VoiceSource *source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    emit changed();
+}
+
 void VoiceBubbleModel::follow(qint64 positionMs)
 {
     // Only the message loaded in the player moves; the bubble redraws in 200 ms steps.
@@ -108,6 +116,8 @@ QCoro::Task<> VoiceBubbleModel::toggleFlow()
     QPointer<VoiceBubbleModel> self(this);
     QPointer<AppFacade> app = m_app;
     VoicePlayer::Loader loader = m_loader;
+    if (!loader && m_source)
+        loader = m_source->loaderFor(m_message);
     if (!loader) {
         QPointer<VexloApi> api = m_app->container().read(apiProvider);
         const qint64 id = m_message.id();

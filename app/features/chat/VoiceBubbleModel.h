@@ -3,6 +3,7 @@
 #include "AppFacade.h"
 #include "core/api/models/ChatMessage.h"
 #include "features/chat/VoicePlayer.h"
+#include "features/chat/VoiceSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,8 @@ class VoiceBubbleModel : public QObject {
     Q_PROPERTY(QVariant message READ qmlMessage WRITE setQmlMessage NOTIFY changed)
     // Token override of the download (a text), or undefined.
     Q_PROPERTY(QVariant token READ token WRITE setToken NOTIFY changed)
+    // Where the audio comes from instead of the chat file of the message; none by default.
+    Q_PROPERTY(vexlo::VoiceSource *source READ source WRITE setSource NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(qint64 positionMs READ positionMs NOTIFY changed)
@@ -43,6 +46,8 @@ public:
     void setMessage(const ChatMessage &message);
     QVariant token() const { return m_token; }
     void setToken(const QVariant &token);
+    VoiceSource *source() const { return m_source; }
+    void setSource(VoiceSource *source);
     // Replaces the default download of the audio (the chat file of the message).
     void setLoader(VoicePlayer::Loader loader) { m_loader = std::move(loader); }
 
@@ -71,6 +76,7 @@ private:
     ChatMessage m_message;
     QVariant m_token;
     VoicePlayer::Loader m_loader;
+    QPointer<VoiceSource> m_source;
     qint64 m_position = 0;
 };
 

@@ -6,7 +6,7 @@ import Vexlo
 // Carries out the navigator's requests for a task's detail in its window: on a window at least
 // 1000 wide a panel at the right edge (TaskDetailPanel), below that a page pushed on `pages`.
 // `messenger` is the window's snack bar: the page's, and the one a side panel's deletion
-// reports on once the panel has closed.
+// reports on once the panel has closed. The navigator hears when a detail closes.
 //   TaskDetailHost { pages: stack; messenger: windowSnack }
 Item {
     id: host
@@ -24,7 +24,9 @@ Item {
             taskEdits.adopt(task)
         const board = taskEdits.viewBoardOf(task)
         if (TaskText.isWide(Window.width)) {
-            panel = panelComponent.createObject(host, { taskId: task.id, viewBoard: board })
+            const id = task.id
+            panel = panelComponent.createObject(host, { taskId: id, viewBoard: board })
+            panel.closed.connect(() => App.navigator.reportTaskDetailClosed(id))
             panel.open()
         } else if (pages) {
             pages.push(pageComponent, { taskId: task.id, viewBoard: board })
@@ -58,6 +60,7 @@ Item {
 
             inPanel: false
             messenger: host.messenger
+            StackView.onRemoved: App.navigator.reportTaskDetailClosed(page.taskId)
             // Closes this page and whatever stands on it, never a page below it.
             onCloseRequested: {
                 const stack = page.StackView.view
