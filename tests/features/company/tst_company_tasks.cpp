@@ -442,6 +442,7 @@ void CompanyTasksTest::narrowDetailCoversThePage()
     s.scene.container().read(navigatorProvider)->openPage(QStringLiteral("companyTasks"), {{"domain", "acme.az"}});
     QTRY_VERIFY(s.model() && s.model()->area() == "list");
     QTRY_VERIFY(s.taskRow("Order coffee"));
+    QTRY_VERIFY(!pages->property("busy").toBool());
     s.click(itemNamed(s.taskRow("Order coffee"), "taskSubtitle"));
     QTRY_COMPARE(pages->property("depth").toInt(), 3);
     QTRY_VERIFY(!pages->property("busy").toBool());
