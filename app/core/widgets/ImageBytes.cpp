@@ -19,7 +19,7 @@ QSize fittedSize(QSize size, int side)
                                          : QSize(scaled(size.width(), size.height(), side), side);
 }
 
-QImage decodeImageBytes(const QByteArray &bytes, const std::function<QSize(QSize)> &scaledTo)
+QImage decodeImageBytes(const QByteArray &bytes, const std::function<QSize(QSize)> &scaledTo, bool upright)
 {
     if (bytes.isEmpty())
         return QImage();
@@ -28,6 +28,8 @@ QImage decodeImageBytes(const QByteArray &bytes, const std::function<QSize(QSize
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(imageAllocationLimitMb);
+    if (upright)
+        reader.setAutoTransform(true);
     const QByteArray format = reader.format().toLower();
     if (format.isEmpty() || format == "svg" || format == "svgz")
         return QImage();

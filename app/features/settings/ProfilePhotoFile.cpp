@@ -27,7 +27,7 @@ std::optional<ProfilePhotoFile> prepareNow(const QString &path)
     const QImage picture = decodeImageBytes(original, [&originalSize](QSize size) {
         originalSize = size;
         return fittedSize(size, profilePhotoSide);
-    });
+    }, true);
     if (picture.isNull())
         return std::nullopt;
     const QFileInfo info(path);

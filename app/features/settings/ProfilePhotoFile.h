@@ -22,7 +22,8 @@ struct ProfilePhotoFile {
 };
 
 // Reads the picture file at `path` and fits it into 1024 by 1024 pixels: a picture that fits
-// goes as it is, under its own name; a larger one is decoded at the size whose longer side is
+// and stands upright goes as it is, under its own name; a larger one, or one whose orientation
+// tag says it was taken turned, is decoded upright at the size whose longer side is at most
 // 1024 and encoded again, as JPEG of quality 85, or as PNG when it has transparency, named
 // after the original with the new format's suffix. Reading, decoding and encoding run on a
 // worker thread. None when the file cannot be read, is larger than 64 MB, or is no picture

@@ -13,6 +13,7 @@
 #include "support/SessionFixture.h"
 
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickView>
@@ -144,9 +145,17 @@ struct Hub {
 };
 
 // A picture file in `dir`.
+// A picture file in `dir`; the format "JPEG-turned" is a JPEG whose orientation tag says the
+// camera was held turned a quarter to the right.
 QString pictureFile(const QTemporaryDir &dir, const QString &name, const QImage &image, const char *format)
 {
     const QString path = dir.filePath(name);
+    if (QByteArray(format) == "JPEG-turned") {
+        QImageWriter writer(path, "JPEG");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        writer.write(image);
+        return path;
+    }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(encoded(image, format));
@@ -281,6 +290,9 @@ void MoreScreenTest::photoUpload_data()
     QTest::newRow("a tall picture with transparency stays PNG")
         << "logo.png" << filled(QSize(1200, 2400), QColor(0, 0, 255, 128), QImage::Format_ARGB32) << QByteArray("PNG")
         << accepted << "logo.png" << QSize(512, 1024) << false << "";
+    QTest::newRow("a photo taken turned is sent upright")
+        << "portrait.jpg" << filled(QSize(1600, 1200), Qt::darkYellow) << QByteArray("JPEG-turned") << accepted
+        << "portrait.jpg" << QSize(768, 1024) << false << "";
     QTest::newRow("a refusal shows its message")
         << "ann.png" << filled(QSize(300, 200), Qt::darkCyan) << QByteArray("PNG")
         << FakeReply::json(422, QJsonObject{{"message", "The photo is too large."}}) << "ann.png" << QSize(300, 200)
