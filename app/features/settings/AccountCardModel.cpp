@@ -102,7 +102,7 @@ QCoro::Task<> AccountCardModel::photoChosen()
         qCWarning(lcCard) << "the file panel failed:" << error.what();
         panelFailed = true;
     }
-    if (!self)
+    if (!self || !self->m_app)
         co_return;
     if (panelFailed) {
         emit self->notice(l.morePhotoUploadFailed());
