@@ -28,6 +28,7 @@ Item {
         case "contacts": return App.l.text("contactsTitle");
         case "analytics": return App.l.text("staffAnalytics");
         case "deleteAccount": return root.args.manager ? App.l.text("deleteAccountManagerTitle") : App.l.text("deleteAccountTitle");
+        case "settings": return App.l.text("moreSettingsTitle");
         default: return "";
         }
     }
@@ -51,7 +52,8 @@ Item {
                          : root.page === "deleteAccount" ? deleteAccount
                          : root.page === "company" ? company
                          : root.page === "analytics" ? analytics
-                         : root.page === "packages" ? packages : placeholder
+                         : root.page === "packages" ? packages
+                         : root.page === "settings" ? settings : placeholder
     }
 
     // The manager panel's directory, under its title; its contacts row pushes the contacts.
@@ -172,6 +174,32 @@ Item {
                 if (root.StackView.view)
                     root.StackView.view.pop(null, StackView.Immediate);
             }
+        }
+    }
+
+    // The settings hub under its title, with the window's snack bars over it.
+    Component {
+        id: settings
+
+        Rectangle {
+            color: App.c.background
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                SettingsPageBar {
+                    Layout.fillWidth: true
+                    title: root.title
+                    onBack: root.back()
+                }
+                MoreScreen {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    pages: root.StackView.view
+                }
+            }
+            SnackHostView {}
         }
     }
 

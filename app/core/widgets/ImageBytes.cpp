@@ -3,9 +3,23 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vexlo {
 
-QImage decodeImageBytes(const QByteArray &bytes, const std::function<QSize(QSize)> &scaledTo)
+QSize fittedSize(QSize size, int side)
+{
+    if (size.width() <= side && size.height() <= side)
+        return size;
+    const auto scaled = [](int length, int from, int to) {
+        return std::max(1, static_cast<int>(std::lround(double(length) * to / from)));
+    };
+    return size.width() >= size.height() ? QSize(side, scaled(size.height(), size.width(), side))
+                                         : QSize(scaled(size.width(), size.height(), side), side);
+}
+
+QImage decodeImageBytes(const QByteArray &bytes, const std::function<QSize(QSize)> &scaledTo, bool upright)
 {
     if (bytes.isEmpty())
         return QImage();
@@ -14,6 +28,8 @@ QImage decodeImageBytes(const QByteArray &bytes, const std::function<QSize(QSize
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(imageAllocationLimitMb);
+    if (upright)
+        reader.setAutoTransform(true);
     const QByteArray format = reader.format().toLower();
     if (format.isEmpty() || format == "svg" || format == "svgz")
         return QImage();
