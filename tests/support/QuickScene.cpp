@@ -5,6 +5,7 @@
 #include "support/QuickItems.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -85,6 +86,15 @@ QQuickItem *QuickScene::load(const QByteArray &body)
     item->setParent(m_view.get());
     item->setParentItem(m_view->contentItem());
     return item;
+}
+
+bool QuickScene::savePicture(const QString &name)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("VEXLO_PICTURES"));
+    if (folder.isEmpty())
+        return true;
+    QTest::qWait(300); // animations of opening panels end
+    return m_view->grabWindow().save(QDir(folder).filePath(name));
 }
 
 void QuickScene::click(QQuickItem *item)

@@ -36,6 +36,9 @@ public:
     // a warning when it does not build.
     QQuickItem *load(const QByteArray &body);
     void click(QQuickItem *item);
+    // Saves what the window shows as `name` in the folder that VEXLO_PICTURES names (pictures
+    // for people to look at); true when it is saved or no folder is named.
+    bool savePicture(const QString &name);
 
 private:
     std::unique_ptr<TestPlatform> m_platform;

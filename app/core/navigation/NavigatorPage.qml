@@ -27,6 +27,7 @@ Item {
         case "invoices": return App.l.text("dashInvoices");
         case "contacts": return App.l.text("contactsTitle");
         case "analytics": return App.l.text("staffAnalytics");
+        case "settings": return App.l.text("moreSettingsTitle");
         case "deleteAccount": return root.args.manager ? App.l.text("deleteAccountManagerTitle") : App.l.text("deleteAccountTitle");
         default: return "";
         }
@@ -47,7 +48,8 @@ Item {
                          : root.page === "mailboxes" ? mailboxes
                          : root.page === "invoices" ? invoices
                          : root.page === "deleteAccount" ? deleteAccount
-                         : root.page === "packages" ? packages : placeholder
+                         : root.page === "packages" ? packages
+                         : root.page === "settings" ? settings : placeholder
     }
 
     // The manager panel's directory, under its title; its contacts row pushes the contacts.
@@ -147,6 +149,32 @@ Item {
                 if (root.StackView.view)
                     root.StackView.view.pop(null, StackView.Immediate);
             }
+        }
+    }
+
+    // The settings hub under its title, with the window's snack bars over it.
+    Component {
+        id: settings
+
+        Rectangle {
+            color: App.c.background
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                SettingsPageBar {
+                    Layout.fillWidth: true
+                    title: root.title
+                    onBack: root.back()
+                }
+                MoreScreen {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    pages: root.StackView.view
+                }
+            }
+            SnackHostView {}
         }
     }
 

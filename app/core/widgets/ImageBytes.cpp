@@ -3,7 +3,21 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vexlo {
+
+QSize fittedSize(QSize size, int side)
+{
+    if (size.width() <= side && size.height() <= side)
+        return size;
+    const auto scaled = [](int length, int from, int to) {
+        return std::max(1, static_cast<int>(std::lround(double(length) * to / from)));
+    };
+    return size.width() >= size.height() ? QSize(side, scaled(size.height(), size.width(), side))
+                                         : QSize(scaled(size.width(), size.height(), side), side);
+}
 
 QImage decodeImageBytes(const QByteArray &bytes, const std::function<QSize(QSize)> &scaledTo)
 {

@@ -482,7 +482,7 @@ Rectangle {
         }
     }
 
-    Component { id: morePane; SettingsPage { title: App.l.text("inboxMore") } }
+    Component { id: morePane; MoreScreen { pages: shell.pageStack } }
     Component { id: chatPane; ChatListScreen {} }
     Component { id: chatThreadPage; ChatThreadScreen {} }
     Component { id: tasksPane; TasksArea { pages: shell.pageStack } }

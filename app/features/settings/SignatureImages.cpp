@@ -20,18 +20,13 @@ namespace {
 QSize decodedSize(QSize size, bool square)
 {
     const int side = signatureImageSide;
-    const bool landscape = size.width() >= size.height();
+    if (!square)
+        return fittedSize(size, side);
     const auto scaled = [](int length, int from, int to) {
         return std::max(1, static_cast<int>(std::lround(double(length) * to / from)));
     };
-    if (square) {
-        return landscape ? QSize(scaled(size.width(), size.height(), side), side)
-                         : QSize(side, scaled(size.height(), size.width(), side));
-    }
-    if (size.width() <= side && size.height() <= side)
-        return size;
-    return landscape ? QSize(side, scaled(size.height(), size.width(), side))
-                     : QSize(scaled(size.width(), size.height(), side), side);
+    return size.width() >= size.height() ? QSize(scaled(size.width(), size.height(), side), side)
+                                         : QSize(side, scaled(size.height(), size.width(), side));
 }
 
 std::optional<QByteArray> resizeNow(const QByteArray &bytes, bool square)

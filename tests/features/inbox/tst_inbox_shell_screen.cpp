@@ -351,8 +351,8 @@ void InboxShellScreenTest::signatureOpensFromTheSettingsDestination_data()
     QTest::newRow("narrow: the profile tab") << QSize(600, 800);
 }
 
-// Until the settings hub comes, the settings destination offers the signature designer, which
-// opens through the navigator as a page of its own and closes with its back arrow.
+// The settings destination offers the signature designer, which opens as a page of its own
+// above the shell and closes with its back arrow.
 void InboxShellScreenTest::signatureOpensFromTheSettingsDestination()
 {
     QFETCH(QSize, size);
@@ -385,15 +385,20 @@ void InboxShellScreenTest::signatureOpensFromTheSettingsDestination()
 void InboxShellScreenTest::securityOpensFromTheSettingsDestination_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("wide: the settings pane") << QSize(1200, 800);
-    QTest::newRow("narrow: the profile tab") << QSize(600, 800);
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("navigatorAsked");
+    QTest::newRow("wide: the settings hub's row") << QSize(1200, 800) << "passwordDevicesRow" << 0;
+    QTest::newRow("narrow: the profile tab") << QSize(600, 800) << "securityLink" << 1;
 }
 
-// Until the settings hub comes, the settings destination leads to the security page through
-// the navigator, which the shell answers with the page above everything.
+// The settings destination leads to the security page above the whole shell: the wide pane's
+// settings hub pushes it itself, the narrow profile tab asks the navigator, which the shell
+// answers with the page.
 void InboxShellScreenTest::securityOpensFromTheSettingsDestination()
 {
     QFETCH(QSize, size);
+    QFETCH(QString, row);
+    QFETCH(int, navigatorAsked);
     ShellScreen s(size);
     QVERIFY2(s.state, WarningLog::text().constData());
     s.service.on("GET", "/api/v1/2fa", FakeReply::data(QJsonObject{{"enabled", false}}));
@@ -403,13 +408,13 @@ void InboxShellScreenTest::securityOpensFromTheSettingsDestination()
     else
         s.state->setPhoneTab(4);
     QQuickItem *link = nullptr;
-    QTRY_VERIFY((link = itemNamed(s.shell, "securityLink")) && link->isVisible());
+    QTRY_VERIFY((link = itemNamed(s.shell, row)) && link->isVisible());
     QSignalSpy asked(s.scene.container().read(navigatorProvider), &Navigator::securityOpened);
     s.scene.click(link);
-    QTRY_COMPARE(asked.size(), 1);
     QQuickItem *pages = itemNamed(s.shell, "pages");
     QTRY_COMPARE(pages->property("depth").toInt(), 2);
     QTRY_VERIFY(itemNamed(s.shell, "securityScreen"));
+    QCOMPARE(asked.size(), navigatorAsked);
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
