@@ -143,10 +143,9 @@ Rectangle {
                         icon: shell.tabs[3].icon
                     }
 
-                    PlaceholderPage {
+                    ProfileScreen {
                         objectName: "tabPage4"
-                        title: shell.tabs[4].title
-                        icon: shell.tabs[4].icon
+                        pages: shell.pageStack
                     }
                 }
             }

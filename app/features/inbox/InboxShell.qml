@@ -625,7 +625,12 @@ Rectangle {
                     sourceComponent: DirectoryScreen { onContactsRequested: pages.push(contactsPage) }
                 }
                 TasksArea { pages: shell.pageStack }
-                SettingsPage { title: App.l.text("shellProfile") }
+                // Made when the tab is shown: it keeps nothing of its own, and what it shows is
+                // asked for only then.
+                Loader {
+                    active: shellState.phoneTab === 4
+                    sourceComponent: ProfileScreen { pages: shell.pageStack }
+                }
             }
 
             Rectangle { Layout.fillWidth: true; height: 0.5; color: App.c.divider }

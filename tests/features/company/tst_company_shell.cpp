@@ -110,8 +110,8 @@ void CompanyShellTest::resizeKeepsTheTab()
     delete shell;
 }
 
-// The manager panel is the first tab, embedded; the colleague chats and the tasks area are built
-// with it, the tabs still to come show their titles.
+// The manager panel is the first tab, embedded; the colleague chats, the tasks area and the
+// profile are built with it, the tab still to come shows its title.
 void CompanyShellTest::tabsAreOneStack()
 {
     test::QuickScene scene(QSize(1200, 700));
@@ -123,9 +123,8 @@ void CompanyShellTest::tabsAreOneStack()
     QVERIFY(!itemNamed(panel, "dashboardBar")->isVisible());
     QVERIFY(itemNamed(itemNamed(shell, "tabPage1"), "chatRows"));
     QVERIFY(itemNamed(itemNamed(shell, "tabPage2"), "tasksWorkspace"));
-    const QStringList titles{"Analytics", "Profile"};
-    for (int i = 3; i < 5; ++i)
-        QCOMPARE(itemNamed(shell, QStringLiteral("tabPage%1").arg(i))->property("title").toString(), titles.at(i - 3));
+    QCOMPARE(itemNamed(shell, "tabPage3")->property("title").toString(), "Analytics");
+    QVERIFY(itemNamed(itemNamed(shell, "tabPage4"), "settingsRow"));
     delete shell;
 }
 
