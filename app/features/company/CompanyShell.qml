@@ -142,10 +142,9 @@ Rectangle {
                         embedded: true
                     }
 
-                    PlaceholderPage {
+                    ProfileScreen {
                         objectName: "tabPage4"
-                        title: shell.tabs[4].title
-                        icon: shell.tabs[4].icon
+                        pages: shell.pageStack
                     }
                 }
             }

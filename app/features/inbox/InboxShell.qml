@@ -176,41 +176,7 @@ Rectangle {
         }
     }
 
-    // The settings destination until the settings hub comes: the rows that exist so far.
-    component SettingsPage: Rectangle {
-        id: settingsPage
-        property string title
-        color: App.c.background
-        Column {
-            x: 16
-            y: 16
-            width: parent.width - 32
-            spacing: 8
-            AppText {
-                leftPadding: 8
-                text: settingsPage.title
-                textStyle: AppTypography.sectionTitle(App.c)
-            }
-            SettingsGroup {
-                SettingsRow {
-                    objectName: "signatureRow"
-                    icon: "edit"
-                    title: App.l.text("sigTitle")
-                    tappable: true
-                    onTapped: App.navigator.openSignature()
-                }
-                SettingsRow {
-                    objectName: "securityLink"
-                    icon: "shield"
-                    title: App.l.text("secTitle")
-                    tappable: true
-                    onTapped: App.navigator.openSecurity()
-                }
-            }
-        }
-    }
-
-    // The settings destination until the settings hub comes: the way to the security page.
+    // A hairline between the panes.
     component VLine: Rectangle { width: 0.5; color: App.c.divider }
 
     // The chat icon with its unread dot.
@@ -626,7 +592,12 @@ Rectangle {
                     sourceComponent: DirectoryScreen { onContactsRequested: pages.push(contactsPage) }
                 }
                 TasksArea { pages: shell.pageStack }
-                SettingsPage { title: App.l.text("shellProfile") }
+                // Made when the tab is shown: it keeps nothing of its own, and what it shows is
+                // asked for only then.
+                Loader {
+                    active: shellState.phoneTab === 4
+                    sourceComponent: ProfileScreen { pages: shell.pageStack }
+                }
             }
 
             Rectangle { Layout.fillWidth: true; height: 0.5; color: App.c.divider }

@@ -110,8 +110,8 @@ void CompanyShellTest::resizeKeepsTheTab()
     delete shell;
 }
 
-// The manager panel is the first tab, embedded; the colleague chats, the tasks area and the
-// analytics (embedded) are built with it, the tab still to come shows its title.
+// The manager panel is the first tab, embedded; the colleague chats, the tasks area, the
+// analytics (embedded) and the profile are built with it.
 void CompanyShellTest::tabsAreOneStack()
 {
     test::QuickScene scene(QSize(1200, 700));
@@ -127,7 +127,7 @@ void CompanyShellTest::tabsAreOneStack()
     QCOMPARE(analytics->objectName(), "tabPage3");
     QVERIFY(analytics->property("embedded").toBool());
     QVERIFY(itemNamed(analytics, "analyticsControls"));
-    QCOMPARE(itemNamed(shell, "tabPage4")->property("title").toString(), "Profile");
+    QVERIFY(itemNamed(itemNamed(shell, "tabPage4"), "settingsRow"));
     delete shell;
 }
 

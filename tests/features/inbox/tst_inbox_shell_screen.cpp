@@ -348,7 +348,6 @@ void InboxShellScreenTest::signatureOpensFromTheSettingsDestination_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("wide: the settings pane beside the rail") << QSize(1200, 800);
-    QTest::newRow("narrow: the profile tab") << QSize(600, 800);
 }
 
 // The settings destination offers the signature designer, which opens as a page of its own
@@ -388,7 +387,7 @@ void InboxShellScreenTest::securityOpensFromTheSettingsDestination_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<int>("navigatorAsked");
     QTest::newRow("wide: the settings hub's row") << QSize(1200, 800) << "passwordDevicesRow" << 0;
-    QTest::newRow("narrow: the profile tab") << QSize(600, 800) << "securityLink" << 1;
+    QTest::newRow("narrow: the profile tab") << QSize(600, 800) << "passwordRow" << 1;
 }
 
 // The settings destination leads to the security page above the whole shell: the wide pane's
