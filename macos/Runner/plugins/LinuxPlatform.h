@@ -54,7 +54,6 @@ public:
     // the process ends.
     static KeychainJobThread &shared();
 
-    KeychainJobThread();
     ~KeychainJobThread();
     KeychainJobThread(const KeychainJobThread &) = delete;
     KeychainJobThread &operator=(const KeychainJobThread &) = delete;
@@ -65,6 +64,8 @@ public:
     QFuture<KeychainResult> run(std::function<QKeychain::Job *()> make);
 
 private:
+    KeychainJobThread();
+
     QThread m_thread;
     QObject *m_context;
 };
