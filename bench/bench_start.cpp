@@ -2,7 +2,9 @@
 // frame that shows rows of the inbox, signed in, against vexlo-devserver, with the mail cache
 // filled by an earlier run; and, in the same run, from the start of the process to the first
 // frame of a bare Qt Quick window built the same way (same executable, same application object,
-// same platform plug-in). Each figure is the median of several alternating runs.
+// same platform plug-in). For scale, a third figure times a window of the same kind that holds
+// only Qt Quick Controls in the Material style: a folder column and a list of 40 three-line rows,
+// what any mail window draws at least. Each figure is the median of several alternating runs.
 //
 // Run it with a display (or QT_QPA_PLATFORM=offscreen) and a keychain of its own, for example
 //   sh tests/e2e/with-display.sh sh tests/support/with-keyring.sh build/bench/bench_start
@@ -119,14 +121,60 @@ int runClient(int argc, char *argv[], const QUrl &origin, bool prepare)
     return app.exec();
 }
 
-// A bare Qt Quick window, made the way the host makes its own.
-int runBare(int argc, char *argv[])
+// A bare Qt Quick window.
+const char bareWindow[] = "import QtQuick\nRectangle { color: \"#101114\" }\n";
+
+// Qt Quick Controls alone: two lists of Material rows with text.
+const char controlsWindow[] = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+Pane {
+    Material.theme: Material.Dark
+    padding: 0
+
+    RowLayout {
+        anchors.fill: parent
+
+        ListView {
+            Layout.preferredWidth: 264
+            Layout.fillHeight: true
+            model: 12
+            delegate: ItemDelegate { width: 264; text: "Folder " + index }
+        }
+        ListView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: 40
+            delegate: ItemDelegate {
+                width: ListView.view.width
+                height: 72
+                contentItem: ColumnLayout {
+                    Label { text: "Sender " + index; font.bold: true }
+                    Label { text: "A subject of a fair length, number " + index }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "The first words of the message, cut where the row ends"
+                        elide: Text.ElideRight
+                        opacity: 0.7
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+// A window made the way the host makes its own, showing `content`.
+int runWindow(int argc, char *argv[], const char *content)
 {
     AppDelegate app(argc, argv);
     MainWindow window;
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     QQmlComponent component(window.engine());
-    component.setData("import QtQuick\nRectangle { color: \"#101114\" }\n", QUrl());
+    component.setData(content, QUrl());
     window.setContent(QUrl(), &component, component.create());
     reportFirstFrame(window, [] { return true; });
     window.present();
@@ -193,15 +241,18 @@ int drive(int argc, char *argv[])
 
     std::vector<double> client;
     std::vector<double> bare;
+    std::vector<double> controls;
     for (int i = 0; i < repetitions; ++i) {
         const double withRows = timeChild({QStringLiteral("--client"), origin});
         const double window = timeChild({QStringLiteral("--bare")});
-        if (withRows < 0 || window < 0) {
+        const double rowsOfControls = timeChild({QStringLiteral("--controls")});
+        if (withRows < 0 || window < 0 || rowsOfControls < 0) {
             out << "bench_start: a run showed no frame\n";
             return 1;
         }
         client.push_back(withRows);
         bare.push_back(window);
+        controls.push_back(rowsOfControls);
     }
     server.terminate();
     server.waitForFinished(5000);
@@ -218,7 +269,11 @@ int drive(int argc, char *argv[])
     };
     report(QStringLiteral("process start to first frame with cached inbox rows"), client);
     report(QStringLiteral("process start to first frame of a bare window"), bare);
+    report(QStringLiteral("for scale: first frame of Material rows alone"), controls);
     out << QStringLiteral("%1 %2x\n").arg(QStringLiteral("ratio").leftJustified(56)).arg(rows / plain, 0, 'f', 2);
+    out << QStringLiteral("%1 %2x\n")
+               .arg(QStringLiteral("for scale: Material rows alone to the bare window").leftJustified(56))
+               .arg(median(controls) / plain, 0, 'f', 2);
     return 0;
 }
 
@@ -235,6 +290,8 @@ int main(int argc, char *argv[])
     if (arguments.size() == 2 && (arguments[0] == QLatin1String("--client") || arguments[0] == QLatin1String("--prepare")))
         return runClient(argc, argv, QUrl(arguments[1]), arguments[0] == QLatin1String("--prepare"));
     if (arguments.size() == 1 && arguments[0] == QLatin1String("--bare"))
-        return runBare(argc, argv);
+        return runWindow(argc, argv, bareWindow);
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("--controls"))
+        return runWindow(argc, argv, controlsWindow);
     return drive(argc, argv);
 }
