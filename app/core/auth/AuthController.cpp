@@ -100,6 +100,9 @@ void AuthController::publish(AuthState next)
         return;
     if (!sameIdentity(state(), next))
         ++m_epoch;
+    // What a manager's session opened without a mailbox goes with that session.
+    if (state().company() && !next.company())
+        forgetFilesWithoutMailbox();
     const int key = next.sessionKey();
     // The new session's providers exist before anything follows the new state: a screen the
     // state brings up reads them once, never first the ones of the session being left.
@@ -256,6 +259,13 @@ void AuthController::forgetCache(const QString &address)
     clearCachedMail(MailStore::open(*platform.paths, platform.clock), address);
     if (!AttachmentFolder(platform.paths->appSupport(), address).clear())
         qCWarning(lcAuth) << "opened attachments not cleared";
+}
+
+void AuthController::forgetFilesWithoutMailbox()
+{
+    const Platform &platform = m_container.platform();
+    if (platform.paths && !AttachmentFolder(platform.paths->appSupport(), std::nullopt).clear())
+        qCWarning(lcAuth) << "files of the company session not cleared";
 }
 
 QCoro::Task<bool> AuthController::dropActive(std::optional<QString> notice)

@@ -149,6 +149,8 @@ private:
     // Deletes the cached mail and the opened attachments of the address; the mail is not
     // awaited, failures are ignored.
     void forgetCache(const QString &address);
+    // Removes the files opened while no mailbox was active (a manager's own session).
+    void forgetFilesWithoutMailbox();
     // Runs a sign-out or deletion: refusals of the vault's token are ignored meanwhile, and the
     // next one counts again afterwards. A failure of `work` passes through.
     QCoro::Task<> signingOut(std::function<QCoro::Task<>()> work);

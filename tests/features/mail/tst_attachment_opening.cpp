@@ -87,6 +87,8 @@ private slots:
     void answerAfterTheSessionChangedIsDropped();
 
     void folderGoesWithTheAccountsCache();
+    void filesWithoutAMailboxGoWithTheCompanySession_data();
+    void filesWithoutAMailboxGoWithTheCompanySession();
 };
 
 void AttachmentOpeningTest::fileName_data()
@@ -304,6 +306,56 @@ void AttachmentOpeningTest::folderGoesWithTheAccountsCache()
     o.f.onMail("POST", QStringLiteral("/auth/logout"), FakeReply::data(QJsonObject()));
     o.f.run(o.f.auth->logout()); // the active mailbox
     QVERIFY(!QFileInfo::exists(ann.path()));
+}
+
+// Files opened in a manager's own session, where no mailbox is active, are kept in the folder of
+// no account: they go when that session ends, however it ends, and a mailbox's files stay.
+void AttachmentOpeningTest::filesWithoutAMailboxGoWithTheCompanySession_data()
+{
+    QTest::addColumn<QJsonObject>("vault");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("gone");
+
+    QTest::newRow("signed out") << with({}, people::manager()) << "sign-out" << true;
+    QTest::newRow("expired") << with({}, people::manager()) << "expiry" << true;
+    QTest::newRow("deleted") << with({}, people::manager()) << "deletion" << true;
+    QTest::newRow("signed out, a mailbox stays") << with(mailboxes({people::ann}, people::ann.email()), people::manager())
+                                                 << "sign-out" << true;
+    QTest::newRow("the company's deletion refused: kept") << with({}, people::manager()) << "refused deletion" << false;
+}
+
+void AttachmentOpeningTest::filesWithoutAMailboxGoWithTheCompanySession()
+{
+    QFETCH(QJsonObject, vault);
+    QFETCH(QString, end);
+    QFETCH(bool, gone);
+
+    AuthFixture f;
+    f.start(vault);
+    const AttachmentFolder company(f.platform.paths.appSupport(), std::nullopt);
+    const AttachmentFolder ann(f.platform.paths.appSupport(), people::ann.email());
+    QVERIFY(company.write(QStringLiteral("task10"), QStringLiteral("plan.pdf"), "%PDF"));
+    QVERIFY(ann.write(481, QStringLiteral("a.txt"), "a"));
+
+    if (end == "sign-out") {
+        f.run(f.auth->logoutCompany());
+    } else if (end == "expiry") {
+        f.run(f.auth->sessionExpired());
+    } else {
+        const bool refused = end == "refused deletion";
+        f.onMail("DELETE", QStringLiteral("/me"),
+                 refused ? FakeReply::json(403, QJsonObject{{"message", "Refused."}})
+                         : FakeReply::data(QJsonObject{{"corvane_account", true}}));
+        try {
+            f.run(f.auth->deleteAccount(true));
+            QVERIFY(!refused);
+        } catch (const ApiError &) {
+            QVERIFY(refused);
+        }
+    }
+    QCOMPARE(f.state().company().has_value(), !gone);
+    QCOMPARE(QFileInfo::exists(company.path()), !gone);
+    QVERIFY(QFileInfo::exists(ann.path()));
 }
 
 QTEST_MAIN(AttachmentOpeningTest)
