@@ -39,6 +39,7 @@ Item {
         hoverEnabled: true
 
         background: Ripple {
+            clip: true
             clipRadius: width / 2
             pressed: control.pressed
             anchor: control

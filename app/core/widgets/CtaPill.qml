@@ -43,6 +43,7 @@ Item {
         Accessible.name: root.label
 
         background: Ripple {
+            clip: true
             clipRadius: height / 2
             pressed: control.pressed
             anchor: control

@@ -80,6 +80,7 @@ Column {
             clip: true
 
             Ripple {
+                clip: true
                 anchors.fill: parent
                 clipRadius: 8
                 pressed: button.pressed && !button.busy

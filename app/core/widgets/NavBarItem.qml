@@ -31,6 +31,7 @@ Item {
         Accessible.checked: root.selected
 
         background: Ripple {
+            clip: true
             clipRadius: 4
             pressed: control.pressed
             anchor: control

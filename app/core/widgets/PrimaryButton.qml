@@ -41,6 +41,7 @@ Item {
         Accessible.name: root.label
 
         background: Ripple {
+            clip: true
             clipRadius: 12
             pressed: control.pressed
             anchor: control

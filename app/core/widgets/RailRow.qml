@@ -33,6 +33,7 @@ Item {
             color: root.selected ? App.c.accentSoft : "transparent"
 
             Ripple {
+                clip: true
                 anchors.fill: parent
                 pressed: control.pressed
                 anchor: control

@@ -42,6 +42,7 @@ Item {
                           ? Qt.rgba(App.c.danger.r, App.c.danger.g, App.c.danger.b, 0.4) : App.c.border
 
             Ripple {
+                clip: true
                 anchors.fill: parent
                 clipRadius: 8
                 pressed: control.pressed

@@ -48,6 +48,7 @@ Item {
             color: root.selected ? App.c.accentSoft : "transparent"
 
             Ripple {
+                clip: true
                 anchors.fill: parent
                 clipRadius: 12
                 pressed: box.pressed && root.tappable

@@ -28,6 +28,7 @@ Item {
 
         background: Item {
             Ripple {
+                clip: true
                 x: (control.width - width) / 2
                 y: 30 - height / 2
                 width: 80

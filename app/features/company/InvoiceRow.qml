@@ -35,6 +35,7 @@ Item {
             clip: true
 
             Ripple {
+                clip: true
                 anchors.fill: parent
                 pressed: box.pressed
                 anchor: box

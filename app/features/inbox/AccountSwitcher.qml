@@ -104,6 +104,7 @@ Item {
                         Accessible.checkable: true
                         Accessible.checked: dot.modelData.active
                         background: Ripple {
+                            clip: true
                             clipRadius: width / 2
                             pressed: tap.pressed
                             anchor: tap
@@ -141,6 +142,7 @@ Item {
                     color: App.c.isDark ? App.c.surfaceRaised : App.c.fill
 
                     Ripple {
+                        clip: true
                         anchors.fill: parent
                         clipRadius: width / 2
                         pressed: addDot.pressed

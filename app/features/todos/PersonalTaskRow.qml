@@ -30,6 +30,7 @@ AbstractButton {
     bottomPadding: 10
     hoverEnabled: true
     background: Ripple {
+        clip: true
         pressed: root.pressed
         anchor: root
         active: root.down || root.hovered

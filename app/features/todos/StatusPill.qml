@@ -36,6 +36,7 @@ Item {
         enabled: root.tappable
         visible: root.tappable
         background: Ripple {
+            clip: true
             clipRadius: 6
             pressed: button.pressed
             anchor: button

@@ -31,6 +31,7 @@ AbstractButton {
         color: "transparent"
 
         Ripple {
+            clip: true
             anchors.fill: parent
             pressed: root.pressed
             anchor: root

@@ -13,6 +13,7 @@ AbstractButton {
     height: parent ? parent.height : 44
     hoverEnabled: true
     background: Ripple {
+        clip: true
         pressed: cell.pressed
         anchor: cell
         active: cell.down || cell.hovered

@@ -61,6 +61,7 @@ TaskPopup {
                     color: row.hovered ? App.c.hover : "transparent"
                     radius: root.shape === "menu" ? 0 : 8
                     Ripple {
+                        clip: true
                         anchors.fill: parent
                         pressed: row.pressed
                         anchor: row

@@ -59,6 +59,7 @@ Item {
             radius: 6
             color: area.hovered ? App.c.hover : "transparent"
             Ripple {
+                clip: true
                 anchors.fill: parent
                 clipRadius: 6
                 pressed: area.pressed

@@ -153,6 +153,7 @@ Item {
                     Accessible.name: App.l.text("updateBannerLater")
 
                     background: Ripple {
+                        clip: true
                         clipRadius: width / 2
                         pressed: close.pressed
                         anchor: close
@@ -231,6 +232,7 @@ Item {
                     Accessible.name: App.l.text("updateBannerLater")
 
                     background: Ripple {
+                        clip: true
                         clipRadius: 8
                         pressed: later.pressed
                         anchor: later
@@ -282,6 +284,7 @@ Item {
             radius: 20
 
             Ripple {
+                clip: true
                 anchors.fill: parent
                 clipRadius: 20
                 pressed: pill.pressed

@@ -49,6 +49,8 @@ private slots:
     void searchFieldClearButton();
     void errorStateFromNetworkError();
     void monoStyleUsesTheShippedFont();
+    void pressWavesStayInside_data();
+    void pressWavesStayInside();
 
 private:
     QQuickItem *load(const QByteArray &body);
@@ -342,6 +344,44 @@ void WidgetsQmlTest::monoStyleUsesTheShippedFont()
     const QFontInfo info(AppTypography::mono(14).font());
     QCOMPARE(info.family(), QStringLiteral("DM Mono Medium"));
     QVERIFY(info.fixedPitch());
+}
+
+// A press wave grows to the far corner of its control: it is clipped to the control (or to its
+// rounded shape), never drawn over the rows beside it.
+void WidgetsQmlTest::pressWavesStayInside_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    const auto row = [](const char *name, const char *body) { QTest::newRow(name) << QByteArray(body); };
+    row("RailRow", "RailRow { width: 240; icon: 'inbox'; label: 'Inbox' }");
+    row("SettingsRow", "SettingsRow { width: 300; icon: 'info'; title: 'Language'; tappable: true }");
+    row("SheetOption", "SheetOption { icon: 'delete'; label: 'Delete message' }");
+    row("PrimaryButton", "PrimaryButton { width: 300; label: 'Sign in' }");
+    row("SecondaryButton", "SecondaryButton { width: 300; label: 'Remove' }");
+    row("CtaPill", "CtaPill { label: 'Compose' }");
+    row("ComposeFab", "ComposeFab { tooltip: 'New message'; icon: 'edit' }");
+    row("NavBarItem", "NavBarItem { icon: 'inbox'; selectedIcon: 'inbox'; label: 'Mail' }");
+    row("MadeByNote", "MadeByNote { width: 260; appVersion: '1.4.2'; update: ({ version: '1.5.0' }) }");
+}
+
+void WidgetsQmlTest::pressWavesStayInside()
+{
+    QFETCH(QByteArray, body);
+    QQuickItem *root = load(body);
+    QVERIFY2(root, test::WarningLog::text().constData());
+    int waves = 0;
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (QByteArray(item->metaObject()->className()).contains("Ripple")) {
+            ++waves;
+            bool clipped = false;
+            for (QQuickItem *at = item; at && !clipped; at = at == root ? nullptr : at->parentItem())
+                clipped = at->clip();
+            QVERIFY2(clipped, item->metaObject()->className());
+        }
+        for (QQuickItem *child : item->childItems())
+            visit(child);
+    };
+    visit(root);
+    QVERIFY(waves > 0);
 }
 
 QTEST_MAIN(WidgetsQmlTest)
