@@ -250,9 +250,10 @@ DemoMailbox DemoSeed::mailbox(const DemoPerson &owner, const DemoOptions &option
     box.folders = standardFolders();
     box.settings = settingsRecord();
     box.contacts = DemoContent::contacts();
+    // A plain-text signature, as the client's own designer saves one outside its templates.
     box.signatures = QJsonArray{QJsonObject{
         {QStringLiteral("id"), 1},
-        {QStringLiteral("body"), QStringLiteral("<p>%1<br>Harbourlight Trading</p>").arg(owner.name.toHtmlEscaped())},
+        {QStringLiteral("body"), owner.name + QStringLiteral("\nHarbourlight Trading")},
     }};
 
     QRandomGenerator random(seed);

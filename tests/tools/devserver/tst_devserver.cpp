@@ -441,10 +441,12 @@ void DevServerTest::accountLogoStatisticsAndSignatures()
                                                      signature->fields.copyWith(QStringLiteral("ayla@demo.vexlo.test")),
                                                      signature->style);
     QCOMPARE(body, stored);
-    // Another mailbox keeps a plain signature and has no logo.
+    // Another mailbox keeps a plain-text signature, which compose puts into the body as it is,
+    // and has no logo.
     const QString mira = signIn(QStringLiteral("mira@demo.vexlo.test"));
     const QString plain = send("GET", QStringLiteral("/api/v1/signatures"), {}, mira).data().toArray().at(0)[QStringLiteral("body")].toString();
     QVERIFY(!vexlo::tryDecodeSignature(plain));
+    QCOMPARE(plain, QStringLiteral("Mira Okonwe-Lind\nHarbourlight Trading"));
     QCOMPARE(send("GET", QStringLiteral("/api/v1/me/logo"), {}, mira).status, 404);
 }
 
