@@ -48,6 +48,11 @@ Column {
             Layout.bottomMargin: 6
             spacing: 8
 
+            // A click on the row's free space writes into its input.
+            TapHandler {
+                onTapped: input.forceActiveFocus()
+            }
+
             Repeater {
                 model: row.chips
 

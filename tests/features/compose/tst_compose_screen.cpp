@@ -59,6 +59,7 @@ private slots:
     void cleanup();
     void commaMakesChip();
     void focusLossKeepsOnlyValidAddresses();
+    void clickBesideTheInputFocusesIt();
     void olderLookupAnswerIgnored();
     void doubleSendPostsOnce();
     void directSendClosesWithNotice();
@@ -185,6 +186,25 @@ void ComposeScreenTest::focusLossKeepsOnlyValidAddresses()
     QTRY_COMPARE(test::itemsNamed(to, "recipientChip").size(), 2);
     QVERIFY(!form()->controller()->validateForSend());
     QTRY_COMPARE(find("composeError")->property("message").toString(), QStringLiteral("orxan is not a valid address."));
+}
+
+// The input is narrower than its row: a click on the row's free space, right of a chip and the
+// input, puts the cursor into the input all the same.
+void ComposeScreenTest::clickBesideTheInputFocusesIt()
+{
+    QVERIFY(open(R"({ "mode": "fresh" })"));
+    QQuickItem *to = find("toField");
+    QQuickItem *input = test::itemNamed(to, "recipientInput");
+    type(input, "leyla@firma.az,");
+    QTRY_COMPARE(test::itemsNamed(to, "recipientChip").size(), 1);
+    find("subjectInput")->forceActiveFocus();
+    QVERIFY(!input->hasActiveFocus());
+
+    const QPointF beside = input->mapToScene(QPointF(input->width() + 60, input->height() / 2));
+    QVERIFY(to->contains(to->mapFromScene(beside)));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, beside.toPoint());
+    QTRY_VERIFY(input->hasActiveFocus());
+    QCOMPARE(test::itemsNamed(to, "recipientChip").size(), 1);
 }
 
 void ComposeScreenTest::olderLookupAnswerIgnored()
