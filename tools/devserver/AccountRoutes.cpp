@@ -204,15 +204,17 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
 
 void addSecurity(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
+    // The manager's own session reads its status too (its profile does); the manager's
+    // account has no second step.
     router.add("GET", base + QStringLiteral("/2fa"), [&world](ApiCall &call) {
-        const DemoMailbox &box = *world.mailbox(call.account);
-        const bool enabled = !box.twoFactorCode.isEmpty();
+        const DemoMailbox *box = world.mailbox(call.account);
+        const bool enabled = box && !box->twoFactorCode.isEmpty();
         return answers::data(QJsonObject{
             {QStringLiteral("enabled"), enabled},
-            {QStringLiteral("pending"), !enabled && !box.twoFactorPendingKey.isEmpty()},
-            {QStringLiteral("recovery_codes_remaining"), enabled ? qint64(box.recoveryCodes.size()) : 0},
+            {QStringLiteral("pending"), box && !enabled && !box->twoFactorPendingKey.isEmpty()},
+            {QStringLiteral("recovery_codes_remaining"), enabled ? qint64(box->recoveryCodes.size()) : 0},
         });
-    }, guard);
+    }, guards::anySession(world));
     // A new key and recovery codes each time; the demo accepts its fixed code in place of the
     // one an authenticator would compute from the key.
     router.add("POST", base + QStringLiteral("/2fa/enroll"), [&world](ApiCall &call) {

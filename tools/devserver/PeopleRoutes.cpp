@@ -180,17 +180,20 @@ fake::FakeReply postChat(DemoWorld &world, ApiCall &call, const QJsonObject &fie
 
 void addChat(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
+    // The manager's own session has a chat list too (its shell shows one), with no
+    // conversations in the demo.
     router.add("GET", base + QStringLiteral("/chat"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
         QJsonArray peers;
         int total = 0;
-        for (const DemoPerson &peer : std::as_const(box.chatPeers)) {
-            int unread = 0;
-            peers.append(peerJson(peer, box.chats.value(peer.email.toLower()), box.owner.email, unread));
-            total += unread;
+        if (const DemoMailbox *box = world.mailbox(call.account)) {
+            for (const DemoPerson &peer : std::as_const(box->chatPeers)) {
+                int unread = 0;
+                peers.append(peerJson(peer, box->chats.value(peer.email.toLower()), box->owner.email, unread));
+                total += unread;
+            }
         }
         return answers::data(peers, QJsonObject{{QStringLiteral("unread_total"), total}});
-    }, guard);
+    }, guards::anySession(world));
 
     router.add("GET", base + QStringLiteral("/chat/{address}"), [&world](ApiCall &call) {
         DemoMailbox &box = *world.mailbox(call.account);

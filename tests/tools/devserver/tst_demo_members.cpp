@@ -27,6 +27,8 @@ private slots:
     void refusals_data();
     void refusals();
     void analyticsOfADomain();
+    void managersShellReadsAnswer_data();
+    void managersShellReadsAnswer();
 
 private:
     QJsonObject memberNamed(const QString &email, const QString &token);
@@ -169,6 +171,30 @@ void DemoMembersTest::analyticsOfADomain()
     const Answer mailbox = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
                                 {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
     QCOMPARE(m_demo->send("GET", path, {}, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
+}
+
+// Every read the manager shell makes in the manager's own session (its profile's two-step
+// status, its chat list, its tasks, the dashboard) answers: a refused read would end the
+// manager's session in the client.
+void DemoMembersTest::managersShellReadsAnswer_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path : {"/api/v1/2fa", "/api/v1/chat", "/api/v1/boards", "/api/v1/todos", "/api/v1/company",
+                             "/api/v1/staff"})
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void DemoMembersTest::managersShellReadsAnswer()
+{
+    QFETCH(QString, path);
+    const QString token = m_demo->managerToken();
+    QVERIFY(!token.isEmpty());
+    const Answer answer = m_demo->send("GET", path, {}, token);
+    QCOMPARE(answer.status, 200);
+    if (path.endsWith(QLatin1String("/2fa")))
+        QCOMPARE(answer.data()[QStringLiteral("enabled")].toBool(), false);
+    if (path.endsWith(QLatin1String("/chat")))
+        QCOMPARE(answer.data().toArray().size(), 0);
 }
 
 QTEST_MAIN(DemoMembersTest)
