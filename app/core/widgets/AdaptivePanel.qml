@@ -47,6 +47,8 @@ Popup {
 
     objectName: wide ? "adaptiveDialog" : "adaptiveSheet"
     parent: Overlay.overlay
+    Material.theme: App.appTheme.materialTheme
+    Material.accent: App.appTheme.accent
     modal: true
     focus: true
     Overlay.modal: Scrim {}

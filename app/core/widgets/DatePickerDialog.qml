@@ -44,6 +44,8 @@ Popup {
 
     objectName: "datePicker"
     parent: Overlay.overlay
+    Material.theme: App.appTheme.materialTheme
+    Material.accent: App.appTheme.accent
     modal: true
     Overlay.modal: Scrim {}
     width: 320

@@ -24,6 +24,8 @@ Popup {
 
     objectName: "timePicker"
     parent: Overlay.overlay
+    Material.theme: App.appTheme.materialTheme
+    Material.accent: App.appTheme.accent
     modal: true
     Overlay.modal: Scrim {}
     width: 260

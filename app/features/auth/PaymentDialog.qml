@@ -11,6 +11,8 @@ Dialog {
     property PaymentWebView handOff
 
     parent: Overlay.overlay
+    Material.theme: App.appTheme.materialTheme
+    Material.accent: App.appTheme.accent
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true

@@ -514,6 +514,8 @@ Rectangle {
 
         objectName: "leaveSheet"
         parent: Overlay.overlay
+        Material.theme: App.appTheme.materialTheme
+        Material.accent: App.appTheme.accent
         modal: true
         Overlay.modal: Scrim {}
         width: parent ? Math.min(parent.width, 560) : 360

@@ -17,6 +17,8 @@ Popup {
     readonly property var icons: ["inbox", "mark_email_unread", "star_border", "attach_file"]
 
     parent: Overlay.overlay
+    Material.theme: App.appTheme.materialTheme
+    Material.accent: App.appTheme.accent
     modal: true
     Overlay.modal: Scrim {}
     width: parent ? Math.min(parent.width, 560) : 360

@@ -320,6 +320,7 @@ Page {
 
         objectName: "disableDialog"
         parent: Overlay.overlay
+        Material.accent: App.appTheme.accent
         anchors.centerIn: parent
         width: Math.min(400, screen.width - 48)
         modal: true

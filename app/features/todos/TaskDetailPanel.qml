@@ -15,6 +15,7 @@ Popup {
     readonly property alias screen: detailScreen
 
     parent: Overlay.overlay
+    Material.accent: App.appTheme.accent
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

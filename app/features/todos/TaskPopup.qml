@@ -28,6 +28,7 @@ Popup {
     }
 
     parent: Overlay.overlay
+    Material.accent: App.appTheme.accent
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -1,5 +1,6 @@
 #include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppTheme.h"
 #include "core/theme/AppTypography.h"
 #include "core/theme/ThemeController.h"
 #include "l10n/L.h"
@@ -9,7 +10,9 @@
 
 #include <QFontInfo>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -51,6 +54,8 @@ private slots:
     void monoStyleUsesTheShippedFont();
     void pressWavesStayInside_data();
     void pressWavesStayInside();
+    void overlayPopupsTakeThePalette_data();
+    void overlayPopupsTakeThePalette();
 
 private:
     QQuickItem *load(const QByteArray &body);
@@ -382,6 +387,36 @@ void WidgetsQmlTest::pressWavesStayInside()
     };
     visit(root);
     QVERIFY(waves > 0);
+}
+
+// Popups shown over the window's overlay sit outside the root's items, which set the palette's
+// Material theme and accent: each sets them itself, so no control of theirs (a highlighted
+// button, a selected day) falls back to the style's own pink on a light theme.
+void WidgetsQmlTest::overlayPopupsTakeThePalette_data()
+{
+    QTest::addColumn<QByteArray>("popup");
+    QTest::newRow("AdaptivePanel") << QByteArray("AdaptivePanel {}");
+    QTest::newRow("DatePickerDialog") << QByteArray("DatePickerDialog {}");
+    QTest::newRow("TimePickerDialog") << QByteArray("TimePickerDialog {}");
+    QTest::newRow("PaymentDialog") << QByteArray("PaymentDialog {}");
+    QTest::newRow("MailFilterSheet") << QByteArray("MailFilterSheet {}");
+}
+
+void WidgetsQmlTest::overlayPopupsTakeThePalette()
+{
+    QFETCH(QByteArray, popup);
+    QQuickItem *root = load("Item { property alias popup: p; " + popup.replace("{", "{ id: p; ") + " }");
+    QVERIFY2(root, test::WarningLog::text().constData());
+    auto *shown = root->property("popup").value<QObject *>();
+    QVERIFY(shown);
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        m_scene->container().read(themeModeProvider)->set(mode);
+        const AppTheme theme = m_scene->facade().appTheme();
+        QTRY_COMPARE(QQmlProperty(shown, QStringLiteral("Material.accent"), qmlContext(root)).read().value<QColor>(),
+                     theme.accent);
+        QCOMPARE(QQmlProperty(shown, QStringLiteral("Material.theme"), qmlContext(root)).read().toInt(),
+                 theme.materialTheme());
+    }
 }
 
 QTEST_MAIN(WidgetsQmlTest)
