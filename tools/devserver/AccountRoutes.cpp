@@ -99,7 +99,8 @@ void addSignIn(Router &router, DemoWorld &world)
         if (!box->twoFactorCode.isEmpty()) {
             return answers::data(QJsonObject{
                 {QStringLiteral("two_factor_required"), true},
-                {QStringLiteral("challenge_token"), world.openChallenge(box->owner.email)},
+                {QStringLiteral("challenge_token"),
+                 world.openChallenge(box->owner.email, call.bodyText(QStringLiteral("device_name")))},
                 {QStringLiteral("expires_in"), 300},
                 {QStringLiteral("recovery_available"), false},
                 {QStringLiteral("message"), QStringLiteral("Enter the code from your authenticator app.")},
@@ -117,8 +118,9 @@ void addSignIn(Router &router, DemoWorld &world)
                                   QStringLiteral("two_factor_challenge_invalid"));
         if (call.bodyText(QStringLiteral("code")).trimmed() != box->twoFactorCode)
             return answers::error(422, QStringLiteral("The code is not correct."), QStringLiteral("two_factor_code_invalid"));
+        const QString device = world.challengeDevice(challenge);
         world.closeChallenge(challenge);
-        return answers::data(session(world, *box, QString()));
+        return answers::data(session(world, *box, device));
     });
 
     router.add("POST", base + QStringLiteral("/auth/corvane"), [&world](ApiCall &call) {

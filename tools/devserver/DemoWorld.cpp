@@ -161,14 +161,28 @@ void DemoWorld::seedDevices(const QString &account, const QList<DemoSession> &de
     }
 }
 
-QString DemoWorld::openChallenge(const QString &address) { return issue(m_challenges, address); }
+QString DemoWorld::openChallenge(const QString &address, const QString &device)
+{
+    const QString token = issue(m_challenges, address);
+    m_challengeDevices.insert(token, device);
+    return token;
+}
+
+QString DemoWorld::challengeDevice(const QString &challengeToken) const
+{
+    return m_challengeDevices.value(challengeToken);
+}
 
 std::optional<QString> DemoWorld::challengeAddress(const QString &challengeToken) const
 {
     return holder(m_challenges, challengeToken);
 }
 
-void DemoWorld::closeChallenge(const QString &challengeToken) { m_challenges.remove(challengeToken); }
+void DemoWorld::closeChallenge(const QString &challengeToken)
+{
+    m_challenges.remove(challengeToken);
+    m_challengeDevices.remove(challengeToken);
+}
 
 QString DemoWorld::openProviderToken(const QString &address) { return issue(m_providerTokens, address); }
 

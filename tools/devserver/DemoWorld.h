@@ -71,9 +71,11 @@ public:
     // Sessions of the account on other devices, signed in earlier (their tokens are unknown).
     void seedDevices(const QString &account, const QList<DemoSession> &devices);
 
-    // Second-factor challenges: a new challenge token for the mailbox; taken once.
-    QString openChallenge(const QString &address);
+    // Second-factor challenges: a new challenge token for the mailbox signing in on `device`;
+    // taken once. The session it opens keeps the device the sign-in named.
+    QString openChallenge(const QString &address, const QString &device);
     std::optional<QString> challengeAddress(const QString &challengeToken) const;
+    QString challengeDevice(const QString &challengeToken) const;
     void closeChallenge(const QString &challengeToken);
 
     // Hosting-provider tokens.
@@ -89,6 +91,7 @@ private:
     DemoTasks m_tasks;
     QHash<QString, DemoSession> m_sessions; // token -> session
     QHash<QString, QString> m_challenges;   // challenge token -> address
+    QHash<QString, QString> m_challengeDevices; // challenge token -> device of the sign-in
     QHash<QString, QString> m_providerTokens; // jwt -> address
 };
 

@@ -192,7 +192,8 @@ void DevServerTest::signInThenReadFolders()
 void DevServerTest::secondStepAsksForTheDemoCode()
 {
     const Answer first = sendJson("POST", QStringLiteral("/api/v1/auth/login"),
-                                  {{"email", "tomas@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}});
+                                  {{"email", "tomas@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword},
+                                   {"device_name", "Mac · K7Q2ZD"}});
     QCOMPARE(first.data()[QStringLiteral("two_factor_required")].toBool(), true);
     QVERIFY(!first.data().toObject().contains(QStringLiteral("token")));
     const QString challenge = first.data()[QStringLiteral("challenge_token")].toString();
@@ -205,7 +206,15 @@ void DevServerTest::secondStepAsksForTheDemoCode()
     const Answer right = sendJson("POST", QStringLiteral("/api/v1/2fa/challenge"),
                                   {{"challenge_token", challenge}, {"code", DemoOptions::defaultTwoFactorCode}});
     QCOMPARE(right.status, 200);
-    QVERIFY(!right.data()[QStringLiteral("token")].toString().isEmpty());
+    const QString token = right.data()[QStringLiteral("token")].toString();
+    QVERIFY(!token.isEmpty());
+    // The session names the device the sign-in named, as one without a second step does.
+    bool named = false;
+    for (const QJsonValue &session : send("GET", QStringLiteral("/api/v1/sessions"), {}, token).data().toArray()) {
+        if (session[QStringLiteral("is_current")].toBool())
+            named = session[QStringLiteral("device")].toString() == QStringLiteral("Mac · K7Q2ZD");
+    }
+    QVERIFY(named);
 
     // A challenge is used once.
     const Answer again = sendJson("POST", QStringLiteral("/api/v1/2fa/challenge"),
