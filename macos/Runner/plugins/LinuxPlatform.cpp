@@ -8,6 +8,7 @@
 #include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
@@ -164,36 +165,56 @@ namespace {
 // expression are destroyed twice by GCC 12.
 QCoro::Task<KeychainResult> answerOf(QFuture<KeychainResult> answer) { co_return co_await answer; }
 
+// GLib finds the session bus in the environment, else at $XDG_RUNTIME_DIR/bus, and only then
+// starts a bus of its own through dbus-launch. Such a bus holds no keyring, and starting it
+// from the keychain's thread was seen to corrupt the heap: without either of the first two,
+// there is no keychain.
+bool sessionBusNamed()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
+}
+
+QCoro::Task<KeychainResult> submit(std::function<QKeychain::Job *()> make)
+{
+    if (!sessionBusNamed())
+        return answerOf(QtFuture::makeReadyFuture(
+            KeychainResult{KeychainResult::Status::unavailable, {}, QStringLiteral("no session bus")}));
+    return answerOf(KeychainJobThread::shared().run(std::move(make)));
+}
+
 } // namespace
 
 SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::move(service)) {}
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::read(QString key)
 {
-    return answerOf(KeychainJobThread::shared().run([service = m_service, key] {
+    return submit([service = m_service, key] {
         auto *job = new QKeychain::ReadPasswordJob(service);
         job->setKey(key);
         return job;
-    }));
+    });
 }
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::write(QString key, QByteArray secret)
 {
-    return answerOf(KeychainJobThread::shared().run([service = m_service, key, secret] {
+    return submit([service = m_service, key, secret] {
         auto *job = new QKeychain::WritePasswordJob(service);
         job->setKey(key);
         job->setBinaryData(secret);
         return job;
-    }));
+    });
 }
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::remove(QString key)
 {
-    return answerOf(KeychainJobThread::shared().run([service = m_service, key] {
+    return submit([service = m_service, key] {
         auto *job = new QKeychain::DeletePasswordJob(service);
         job->setKey(key);
         return job;
-    }));
+    });
 }
 
 // --- opening, clipboard, info, paths ----------------------------------------------------------

@@ -73,6 +73,7 @@ private slots:
     void initTestCase();
     void vaultOutlivesItsProcess();
     void itemOfAnotherBuildIsTakenOverInPlace();
+    void missingSecretServiceIsReported_data();
     void missingSecretServiceIsReported();
     void answersWhileTheAskingThreadIsBusy();
 };
@@ -132,8 +133,17 @@ void VaultSecretServiceTest::itemOfAnotherBuildIsTakenOverInPlace()
     QCOMPARE(await(store.readToken()), std::optional<QString>("token-ann"));
 }
 
+void VaultSecretServiceTest::missingSecretServiceIsReported_data()
+{
+    QTest::addColumn<bool>("busNamed");
+    QTest::newRow("a session bus address that leads nowhere") << true;
+    // No bus named in the environment and none in the runtime folder: no bus is started.
+    QTest::newRow("no session bus at all") << false;
+}
+
 void VaultSecretServiceTest::missingSecretServiceIsReported()
 {
+    QFETCH(bool, busNamed);
     QTemporaryDir root;
     QVERIFY(root.isValid());
     QDir dir(root.path());
@@ -142,7 +152,12 @@ void VaultSecretServiceTest::missingSecretServiceIsReported()
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childMarker), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath("no-bus"));
+    QVERIFY(dir.mkpath(QStringLiteral("run")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath("run"));
+    if (busNamed)
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath("no-bus"));
+    else
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.insert(QStringLiteral("HOME"), dir.filePath("home"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath("data"));
