@@ -102,7 +102,7 @@ void AuthController::publish(AuthState next)
         ++m_epoch;
     // What a manager's session opened without a mailbox goes with that session.
     if (state().company() && !next.company())
-        forgetFilesWithoutMailbox();
+        forgetFiles(std::nullopt);
     const int key = next.sessionKey();
     // The new session's providers exist before anything follows the new state: a screen the
     // state brings up reads them once, never first the ones of the session being left.
@@ -257,15 +257,14 @@ void AuthController::forgetCache(const QString &address)
     if (!platform.paths)
         return;
     clearCachedMail(MailStore::open(*platform.paths, platform.clock), address);
-    if (!AttachmentFolder(platform.paths->appSupport(), address).clear())
-        qCWarning(lcAuth) << "opened attachments not cleared";
+    forgetFiles(address);
 }
 
-void AuthController::forgetFilesWithoutMailbox()
+void AuthController::forgetFiles(const std::optional<QString> &account)
 {
     const Platform &platform = m_container.platform();
-    if (platform.paths && !AttachmentFolder(platform.paths->appSupport(), std::nullopt).clear())
-        qCWarning(lcAuth) << "files of the company session not cleared";
+    if (platform.paths && !AttachmentFolder(platform.paths->appSupport(), account).clear())
+        qCWarning(lcAuth) << "opened attachments not cleared";
 }
 
 QCoro::Task<bool> AuthController::dropActive(std::optional<QString> notice)

@@ -149,8 +149,9 @@ private:
     // Deletes the cached mail and the opened attachments of the address; the mail is not
     // awaited, failures are ignored.
     void forgetCache(const QString &address);
-    // Removes the files opened while no mailbox was active (a manager's own session).
-    void forgetFilesWithoutMailbox();
+    // Deletes the attachments opened under `account`; none: those opened while no mailbox was
+    // active (a manager's own session).
+    void forgetFiles(const std::optional<QString> &account);
     // Runs a sign-out or deletion: refusals of the vault's token are ignored meanwhile, and the
     // next one counts again afterwards. A failure of `work` passes through.
     QCoro::Task<> signingOut(std::function<QCoro::Task<>()> work);

@@ -35,7 +35,6 @@ Item {
             clip: true
 
             Ripple {
-                clip: true
                 anchors.fill: parent
                 pressed: box.pressed
                 anchor: box
