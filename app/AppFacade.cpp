@@ -1,5 +1,6 @@
 #include "AppFacade.h"
 
+#include "core/auth/PageOwner.h"
 #include "core/navigation/Navigator.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SystemAppearance.h"
@@ -10,6 +11,8 @@
 #include "core/update/UpdateInstallController.h"
 
 #include <QQmlEngine>
+
+#include <algorithm>
 
 namespace vexlo {
 
@@ -45,6 +48,28 @@ AppFacade *AppFacade::create(QQmlEngine *, QJSEngine *)
 L AppFacade::l() const { return m_container.read(lProvider)->state(); }
 
 AuthController *AppFacade::auth() const { return m_container.read(authControllerProvider); }
+
+QString AppFacade::ownerKey(const QString &kind) const
+{
+    const AuthState &session = auth()->state();
+    const std::optional<PageOwner> owner = kind == QLatin1String("company")
+                                               ? PageOwner::company(session)
+                                               : PageOwner::active(session);
+    return owner ? owner->key() : QString();
+}
+
+bool AppFacade::ownerAlive(const QString &key) const
+{
+    const QList<PageOwner> owners = PageOwner::all(auth()->state());
+    return std::any_of(owners.cbegin(), owners.cend(),
+                       [&key](const PageOwner &owner) { return owner.key() == key; });
+}
+
+bool AppFacade::ownerActive(const QString &key) const
+{
+    const std::optional<PageOwner> owner = PageOwner::active(auth()->state());
+    return !key.isEmpty() && owner && owner->key() == key;
+}
 
 LocaleController *AppFacade::locale() const { return m_container.read(localeProvider); }
 

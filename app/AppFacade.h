@@ -82,6 +82,13 @@ public:
     // Starts installing the given update (a DesktopUpdate); anything else does nothing.
     Q_INVOKABLE void runUpdate(const QVariant &update);
 
+    // Owners of pushed pages (see PageOwner and PageOwners.qml): the opaque name of the active
+    // identity, or with `kind` "company" of the company session; empty when there is none.
+    Q_INVOKABLE QString ownerKey(const QString &kind = QString()) const;
+    // Whether the identity of `key` still exists (same sign-in), and whether it is active.
+    Q_INVOKABLE bool ownerAlive(const QString &key) const;
+    Q_INVOKABLE bool ownerActive(const QString &key) const;
+
     // False while the process's start-up steps (the old sandbox folder, the vault's take-over)
     // still run: the root then shows only the splash and reads nothing from the session.
     bool started() const { return m_started; }

@@ -84,14 +84,16 @@ QString outcomeOf(QCoro::Task<QString> call)
     try {
         return await(std::move(call));
     } catch (const ApiError &error) {
+        // An answer of the wrong shape reaches the caller as the unexpected-response error.
+        if (error.kind() == ApiErrorKind::unknown && !error.status()
+            && error.message() == LEn().errUnexpected())
+            return shapeFailure;
         QStringList fields;
         for (auto it = error.fieldErrors().cbegin(); it != error.fieldErrors().cend(); ++it)
             fields.append(it.key() + QLatin1Char('=') + it.value().join(QLatin1Char('|')));
         return QStringLiteral("ApiError %1 %2 %3")
             .arg(error.status().value_or(0))
             .arg(error.message(), fields.join(QLatin1Char(';')));
-    } catch (const ResponseShapeError &) {
-        return shapeFailure;
     }
 }
 

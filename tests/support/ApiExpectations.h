@@ -24,7 +24,8 @@ using ApiCall = std::function<QCoro::Task<void>(VexloApi &)>;
 // One operation of the API, its result written as text by the call.
 using ResultCall = std::function<QCoro::Task<QString>(VexloApi &)>;
 
-// What a table row expects when the answer has the wrong shape.
+// What a table row expects when the answer has the wrong shape: the unexpected-response
+// ApiError, without status.
 inline const QString shapeFailure = QStringLiteral("shape failure");
 
 // "key=value&..." as written in a table (decoded, in order) split into its pairs.
@@ -59,8 +60,8 @@ QTestData &addRequestRow(const char *name, ApiCall call, const char *method, con
 // caller checks QTest::currentTestFailed() before looking at it.
 void checkRequestRow(RecordedRequest *sent = nullptr);
 
-// The result of a call written as text by the call itself; a response-shape failure as
-// `shapeFailure`; an ApiError as "ApiError <status> <message> <field>=<errors>;...".
+// The result of a call written as text by the call itself; the unexpected-response error of a
+// response-shape failure as `shapeFailure`; any other ApiError as "ApiError <status> <message> <field>=<errors>;...".
 QString outcomeOf(QCoro::Task<QString> call);
 
 // A table of answers: call, method and decoded path of the request, the status and raw body of

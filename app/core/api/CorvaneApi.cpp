@@ -1,3 +1,4 @@
+#include "core/api/FailureRule.h"
 #include "core/api/CorvaneApi.h"
 
 #include "core/api/models/ParseRules.h"
@@ -143,17 +144,22 @@ QUrl CorvaneApi::browserUrl(const QString &text) const
 
 QCoro::Task<QJsonObject> CorvaneApi::login(QString email, QString password)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("email"), email);
-    body.insert(QStringLiteral("password"), password);
+    const FailureRule rule(m_strings);
     try {
-        const QJsonObject answer = co_await call("POST", QStringLiteral("/login"), body);
-        co_return answer;
-    } catch (const ApiError &error) {
-        if (error.status() != 401 && !error.message().contains(badCredentialsPattern()))
-            throw;
-        throw ApiError(ApiErrorKind::unauthorized, strings().corvaneBadCredentials(),
-                       QStringLiteral("invalid_credentials"), error.status());
+        QJsonObject body;
+        body.insert(QStringLiteral("email"), email);
+        body.insert(QStringLiteral("password"), password);
+        try {
+            const QJsonObject answer = co_await call("POST", QStringLiteral("/login"), body);
+            co_return answer;
+        } catch (const ApiError &error) {
+            if (error.status() != 401 && !error.message().contains(badCredentialsPattern()))
+                throw;
+            throw ApiError(ApiErrorKind::unauthorized, strings().corvaneBadCredentials(),
+                           QStringLiteral("invalid_credentials"), error.status());
+        }
+    } catch (...) {
+        rule.rethrow();
     }
 }
 
@@ -161,147 +167,217 @@ QCoro::Task<QJsonObject> CorvaneApi::registerAccount(QString name, QString surna
                                                      QString password, QString phone,
                                                      QString companyName, QString language)
 {
-    QJsonObject body{
-        {"name", name}, {"surname", surname}, {"email", email}, {"password", password}};
-    insertUnlessEmpty(body, QStringLiteral("phone"), phone);
-    insertUnlessEmpty(body, QStringLiteral("company_name"), companyName);
-    body.insert(QStringLiteral("country"), QStringLiteral("AZ"));
-    body.insert(QStringLiteral("lang"), language);
-    body.insert(QStringLiteral("gdpr_consent"), true);
-    return call("POST", QStringLiteral("/register"), body);
+    const FailureRule rule(m_strings);
+    try {
+        QJsonObject body{
+            {"name", name}, {"surname", surname}, {"email", email}, {"password", password}};
+        insertUnlessEmpty(body, QStringLiteral("phone"), phone);
+        insertUnlessEmpty(body, QStringLiteral("company_name"), companyName);
+        body.insert(QStringLiteral("country"), QStringLiteral("AZ"));
+        body.insert(QStringLiteral("lang"), language);
+        body.insert(QStringLiteral("gdpr_consent"), true);
+        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/register"), body);
+        co_return co_await std::move(step);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::me(QString jwt)
 {
-    return call("GET", QStringLiteral("/me"), {}, jwt);
+    const FailureRule rule(m_strings);
+    try {
+        QCoro::Task<QJsonObject> step = call("GET", QStringLiteral("/me"), {}, jwt);
+        co_return co_await std::move(step);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QList<CorvaneInvoice>> CorvaneApi::invoices(QString jwt)
 {
-    const QJsonObject answer = co_await call("GET", QStringLiteral("/invoices"), {}, jwt);
-    const QJsonValue list = answer.value(QStringLiteral("invoices"));
-    if (!list.isArray())
-        co_return QList<CorvaneInvoice>();
-    co_return parse::objectList<CorvaneInvoice>(list);
+    const FailureRule rule(m_strings);
+    try {
+        const QJsonObject answer = co_await call("GET", QStringLiteral("/invoices"), {}, jwt);
+        const QJsonValue list = answer.value(QStringLiteral("invoices"));
+        if (!list.isArray())
+            co_return QList<CorvaneInvoice>();
+        co_return parse::objectList<CorvaneInvoice>(list);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<CorvaneInvoice> CorvaneApi::invoice(QString jwt, qint64 invoiceId)
 {
-    const QJsonObject answer =
-        co_await call("GET", QStringLiteral("/invoices/") + idSegment(invoiceId), {}, jwt);
-    const QJsonValue invoice = answer.value(QStringLiteral("invoice"));
-    if (!invoice.isObject())
-        throw ApiError(ApiErrorKind::notFound, strings().errNotFound());
-    co_return CorvaneInvoice::parse(invoice.toObject());
+    const FailureRule rule(m_strings);
+    try {
+        const QJsonObject answer =
+            co_await call("GET", QStringLiteral("/invoices/") + idSegment(invoiceId), {}, jwt);
+        const QJsonValue invoice = answer.value(QStringLiteral("invoice"));
+        if (!invoice.isObject())
+            throw ApiError(ApiErrorKind::notFound, strings().errNotFound());
+        co_return CorvaneInvoice::parse(invoice.toObject());
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::cancelInvoice(QString jwt, qint64 invoiceId)
 {
-    return call("POST", QStringLiteral("/invoices/%1/cancel").arg(idSegment(invoiceId)), {}, jwt);
+    const FailureRule rule(m_strings);
+    try {
+        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/invoices/%1/cancel").arg(idSegment(invoiceId)), {}, jwt);
+        co_return co_await std::move(step);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QUrl> CorvaneApi::invoicePdfUrl(QString jwt, qint64 invoiceId)
 {
-    const QJsonObject answer = co_await call(
-        "GET", QStringLiteral("/invoices/%1/pdf").arg(idSegment(invoiceId)), {}, jwt);
-    const QJsonValue url = answer.value(QStringLiteral("url"));
-    if (!url.isString())
-        throw badResponse();
-    co_return browserUrl(url.toString());
+    const FailureRule rule(m_strings);
+    try {
+        const QJsonObject answer = co_await call(
+            "GET", QStringLiteral("/invoices/%1/pdf").arg(idSegment(invoiceId)), {}, jwt);
+        const QJsonValue url = answer.value(QStringLiteral("url"));
+        if (!url.isString())
+            throw badResponse();
+        co_return browserUrl(url.toString());
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<EpointCheckout> CorvaneApi::epointCheckout(QString jwt, qint64 invoiceId,
                                                        double amount)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("type"), QStringLiteral("invoice"));
-    body.insert(QStringLiteral("invoice_id"), invoiceId);
-    body.insert(QStringLiteral("amount"), amount);
-    const QJsonObject answer =
-        co_await call("POST", QStringLiteral("/epoint/checkout"), body, jwt);
-    EpointCheckout checkout;
-    checkout.orderId = parse::textForm(answer.value(QStringLiteral("order_id")));
-    if (checkout.orderId.isEmpty())
-        throw badResponse();
-    checkout.url = browserUrl(parse::textForm(answer.value(QStringLiteral("redirect_url"))));
-    co_return checkout;
+    const FailureRule rule(m_strings);
+    try {
+        QJsonObject body;
+        body.insert(QStringLiteral("type"), QStringLiteral("invoice"));
+        body.insert(QStringLiteral("invoice_id"), invoiceId);
+        body.insert(QStringLiteral("amount"), amount);
+        const QJsonObject answer =
+            co_await call("POST", QStringLiteral("/epoint/checkout"), body, jwt);
+        EpointCheckout checkout;
+        checkout.orderId = parse::textForm(answer.value(QStringLiteral("order_id")));
+        if (checkout.orderId.isEmpty())
+            throw badResponse();
+        checkout.url = browserUrl(parse::textForm(answer.value(QStringLiteral("redirect_url"))));
+        co_return checkout;
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QString> CorvaneApi::epointStatus(QString jwt, QString orderId)
 {
-    // The id came from the checkout answer; one that cannot stay a single path segment would
-    // ask another endpoint.
-    if (isUnsendableSegment(orderId))
-        throw badResponse();
-    const QString path = QStringLiteral("/epoint/status/") + pathSegment(orderId);
-    const QJsonObject answer = co_await call("GET", path, {}, jwt);
-    co_return parse::textForm(answer.value(QStringLiteral("order_status")),
-                              QStringLiteral("pending"));
+    const FailureRule rule(m_strings);
+    try {
+        // The id came from the checkout answer; one that cannot stay a single path segment would
+        // ask another endpoint.
+        if (isUnsendableSegment(orderId))
+            throw badResponse();
+        const QString path = QStringLiteral("/epoint/status/") + pathSegment(orderId);
+        const QJsonObject answer = co_await call("GET", path, {}, jwt);
+        co_return parse::textForm(answer.value(QStringLiteral("order_status")),
+                                  QStringLiteral("pending"));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::createBillingProfile(QString jwt, QString name,
                                                           QString surname, QString address,
                                                           QString phone, QString email)
 {
-    QJsonObject body{{"kind", "individual"},
-                     {"name", name},
-                     {"surname", surname},
-                     {"address", address},
-                     {"country_id", 15}};
-    insertUnlessEmpty(body, QStringLiteral("phone"), phone);
-    insertUnlessEmpty(body, QStringLiteral("email"), email);
-    return call("POST", QStringLiteral("/billing-profiles"), body, jwt);
+    const FailureRule rule(m_strings);
+    try {
+        QJsonObject body{{"kind", "individual"},
+                         {"name", name},
+                         {"surname", surname},
+                         {"address", address},
+                         {"country_id", 15}};
+        insertUnlessEmpty(body, QStringLiteral("phone"), phone);
+        insertUnlessEmpty(body, QStringLiteral("email"), email);
+        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/billing-profiles"), body, jwt);
+        co_return co_await std::move(step);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::createOrder(QString jwt, qint64 productId, qint64 priceId,
                                                  QString domain)
 {
-    const QJsonObject body{{"product_id", productId},
-                           {"price_id", priceId},
-                           {"domain", domain},
-                           {"payment_method", "none"}};
-    return call("POST", QStringLiteral("/orders"), body, jwt);
+    const FailureRule rule(m_strings);
+    try {
+        const QJsonObject body{{"product_id", productId},
+                               {"price_id", priceId},
+                               {"domain", domain},
+                               {"payment_method", "none"}};
+        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/orders"), body, jwt);
+        co_return co_await std::move(step);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QList<CorvanePackage>> CorvaneApi::hostingPackages()
 {
-    const Query query{{QStringLiteral("type"), QStringLiteral("hosting")}};
-    const QJsonObject answer =
-        co_await call("GET", QStringLiteral("/products"), {}, std::nullopt, query);
-    const QJsonValue products = answer.value(QStringLiteral("products"));
-    QList<CorvanePackage> packages;
-    if (!products.isArray())
+    const FailureRule rule(m_strings);
+    try {
+        const Query query{{QStringLiteral("type"), QStringLiteral("hosting")}};
+        const QJsonObject answer =
+            co_await call("GET", QStringLiteral("/products"), {}, std::nullopt, query);
+        const QJsonValue products = answer.value(QStringLiteral("products"));
+        QList<CorvanePackage> packages;
+        if (!products.isArray())
+            co_return packages;
+        for (const CorvanePackage &package : parse::objectList<CorvanePackage>(products)) {
+            if (package.monthly() || package.yearly())
+                packages.append(package);
+        }
         co_return packages;
-    for (const CorvanePackage &package : parse::objectList<CorvanePackage>(products)) {
-        if (package.monthly() || package.yearly())
-            packages.append(package);
+    } catch (...) {
+        rule.rethrow();
     }
-    co_return packages;
 }
 
 QCoro::Task<QList<CorvaneMailbox>> CorvaneApi::mailboxes(QString jwt, qint64 serviceId)
 {
-    const QJsonObject answer = co_await call(
-        "GET", QStringLiteral("/services/%1/emails").arg(idSegment(serviceId)), {}, jwt);
-    const QJsonValue emails = answer.value(QStringLiteral("emails"));
-    if (!emails.isArray())
-        co_return QList<CorvaneMailbox>();
-    co_return parse::objectList<CorvaneMailbox>(emails);
+    const FailureRule rule(m_strings);
+    try {
+        const QJsonObject answer = co_await call(
+            "GET", QStringLiteral("/services/%1/emails").arg(idSegment(serviceId)), {}, jwt);
+        const QJsonValue emails = answer.value(QStringLiteral("emails"));
+        if (!emails.isArray())
+            co_return QList<CorvaneMailbox>();
+        co_return parse::objectList<CorvaneMailbox>(emails);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<std::optional<ServiceUsage>> CorvaneApi::usage(QString jwt, qint64 serviceId)
 {
-    QJsonObject answer;
+    const FailureRule rule(m_strings);
     try {
-        answer = co_await call(
-            "GET", QStringLiteral("/services/%1/usage").arg(idSegment(serviceId)), {}, jwt);
-    } catch (const ApiError &) {
-        co_return std::nullopt;
+        QJsonObject answer;
+        try {
+            answer = co_await call(
+                "GET", QStringLiteral("/services/%1/usage").arg(idSegment(serviceId)), {}, jwt);
+        } catch (const ApiError &) {
+            co_return std::nullopt;
+        }
+        const QJsonValue usage = answer.value(QStringLiteral("usage"));
+        if (!usage.isObject())
+            co_return std::nullopt;
+        co_return ServiceUsage::parse(usage.toObject());
+    } catch (...) {
+        rule.rethrow();
     }
-    const QJsonValue usage = answer.value(QStringLiteral("usage"));
-    if (!usage.isObject())
-        co_return std::nullopt;
-    co_return ServiceUsage::parse(usage.toObject());
 }
 
 } // namespace vexlo

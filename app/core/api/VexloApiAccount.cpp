@@ -1,4 +1,5 @@
 #include "core/networking/PathSegment.h"
+#include "core/api/FailureRule.h"
 #include "core/api/ResultShape.h"
 #include "core/api/VexloApi.h"
 
@@ -17,116 +18,196 @@ const std::optional<QString> noToken = QString();
 
 QCoro::Task<QJsonObject> VexloApi::login(QString email, QString password, QString deviceName)
 {
-    const QJsonObject body{{QStringLiteral("email"), email},
-                           {QStringLiteral("password"), password},
-                           {QStringLiteral("device_name"), deviceName}};
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/auth/login"), jsonBody(body, noToken));
-    co_return shape::object(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const QJsonObject body{{QStringLiteral("email"), email},
+                               {QStringLiteral("password"), password},
+                               {QStringLiteral("device_name"), deviceName}};
+        const ApiResult<QJsonValue> result =
+            co_await m_client.post(QStringLiteral("/auth/login"), jsonBody(body, noToken));
+        co_return shape::object(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QJsonObject> VexloApi::corvaneLogin(QString providerToken, QString deviceName)
 {
-    const QJsonObject body{{QStringLiteral("jwt"), providerToken},
-                           {QStringLiteral("device_name"), deviceName}};
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/auth/corvane"), jsonBody(body, noToken));
-    co_return shape::object(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const QJsonObject body{{QStringLiteral("jwt"), providerToken},
+                               {QStringLiteral("device_name"), deviceName}};
+        const ApiResult<QJsonValue> result =
+            co_await m_client.post(QStringLiteral("/auth/corvane"), jsonBody(body, noToken));
+        co_return shape::object(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QJsonObject> VexloApi::twoFactorChallenge(QString challengeToken, QString code,
                                                       QString recoveryCode)
 {
-    QJsonObject body{{QStringLiteral("challenge_token"), challengeToken}};
-    if (!code.isEmpty())
-        body.insert(QStringLiteral("code"), code);
-    if (!recoveryCode.isEmpty())
-        body.insert(QStringLiteral("recovery_code"), recoveryCode);
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/2fa/challenge"), jsonBody(body, noToken));
-    co_return shape::object(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        QJsonObject body{{QStringLiteral("challenge_token"), challengeToken}};
+        if (!code.isEmpty())
+            body.insert(QStringLiteral("code"), code);
+        if (!recoveryCode.isEmpty())
+            body.insert(QStringLiteral("recovery_code"), recoveryCode);
+        const ApiResult<QJsonValue> result =
+            co_await m_client.post(QStringLiteral("/2fa/challenge"), jsonBody(body, noToken));
+        co_return shape::object(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<AccountInfo> VexloApi::me()
 {
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/auth/me"));
-    co_return shape::objectOf<AccountInfo>(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/auth/me"));
+        co_return shape::objectOf<AccountInfo>(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::logout(std::optional<QString> token)
 {
-    co_await m_client.post(QStringLiteral("/auth/logout"), withToken(std::move(token)));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        co_await m_client.post(QStringLiteral("/auth/logout"), withToken(std::move(token)));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<bool> VexloApi::deleteAccount(std::optional<QString> token)
 {
-    const QJsonObject body{{QStringLiteral("confirm"), true}};
-    const RequestOptions options = jsonBody(body, std::move(token));
-    const ApiResult<QJsonValue> result = co_await m_client.del(QStringLiteral("/me"), options);
-    const std::optional<QJsonObject> data = shape::objectOrNone(result);
-    co_return data && parse::trueFlag(data->value(u"corvane_account"));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const QJsonObject body{{QStringLiteral("confirm"), true}};
+        const RequestOptions options = jsonBody(body, std::move(token));
+        const ApiResult<QJsonValue> result = co_await m_client.del(QStringLiteral("/me"), options);
+        const std::optional<QJsonObject> data = shape::objectOrNone(result);
+        co_return data && parse::trueFlag(data->value(u"corvane_account"));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::changePassword(QJsonObject fields)
 {
-    co_await m_client.post(QStringLiteral("/password"), jsonBody(std::move(fields)));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        co_await m_client.post(QStringLiteral("/password"), jsonBody(std::move(fields)));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<TwoFactorStatus> VexloApi::twoFactor()
 {
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/2fa"));
-    co_return shape::objectOf<TwoFactorStatus>(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/2fa"));
+        co_return shape::objectOf<TwoFactorStatus>(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<TwoFactorEnrollment> VexloApi::enroll2fa()
 {
-    const ApiResult<QJsonValue> result = co_await m_client.post(QStringLiteral("/2fa/enroll"));
-    co_return shape::objectOf<TwoFactorEnrollment>(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const ApiResult<QJsonValue> result = co_await m_client.post(QStringLiteral("/2fa/enroll"));
+        co_return shape::objectOf<TwoFactorEnrollment>(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::confirm2fa(QString code)
 {
-    const QJsonObject body{{QStringLiteral("code"), code}};
-    co_await m_client.post(QStringLiteral("/2fa/confirm"), jsonBody(body));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const QJsonObject body{{QStringLiteral("code"), code}};
+        co_await m_client.post(QStringLiteral("/2fa/confirm"), jsonBody(body));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::disable2fa(QString password)
 {
-    QJsonObject body;
-    if (!password.isEmpty())
-        body.insert(QStringLiteral("password"), password);
-    co_await m_client.post(QStringLiteral("/2fa/disable"), jsonBody(body));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        QJsonObject body;
+        if (!password.isEmpty())
+            body.insert(QStringLiteral("password"), password);
+        co_await m_client.post(QStringLiteral("/2fa/disable"), jsonBody(body));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QList<QJsonObject>> VexloApi::sessions()
 {
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/sessions"));
-    co_return shape::rawList(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/sessions"));
+        co_return shape::rawList(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::revokeSession(QString id)
 {
-    co_await m_client.del(QStringLiteral("/sessions/") + pathSegment(id));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        co_await m_client.del(QStringLiteral("/sessions/") + pathSegment(id));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::revokeOtherSessions()
 {
-    co_await m_client.post(QStringLiteral("/sessions/revoke-others"));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        co_await m_client.post(QStringLiteral("/sessions/revoke-others"));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QJsonObject> VexloApi::stats()
 {
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/stats"));
-    co_return shape::object(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/stats"));
+        co_return shape::object(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 // --- Photo, logo and signatures ------------------------------------------------------------------
 
 QCoro::Task<QByteArray> VexloApi::avatarBytes(std::optional<QString> token)
 {
-    const QByteArray bytes =
-        co_await m_client.bytes(QStringLiteral("/me/avatar"), withToken(std::move(token)));
-    co_return bytes;
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const QByteArray bytes =
+            co_await m_client.bytes(QStringLiteral("/me/avatar"), withToken(std::move(token)));
+        co_return bytes;
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<std::optional<QString>> VexloApi::postImage(QString path, MultipartForm form,
@@ -139,50 +220,92 @@ QCoro::Task<std::optional<QString>> VexloApi::postImage(QString path, MultipartF
 
 QCoro::Task<std::optional<QString>> VexloApi::uploadAvatar(MultipartForm form)
 {
-    return postImage(QStringLiteral("/me/avatar"), std::move(form), QStringLiteral("avatar_url"));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        QCoro::Task<std::optional<QString>> step = postImage(QStringLiteral("/me/avatar"), std::move(form), QStringLiteral("avatar_url"));
+        co_return co_await std::move(step);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::deleteAvatar()
 {
-    co_await m_client.del(QStringLiteral("/me/avatar"));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        co_await m_client.del(QStringLiteral("/me/avatar"));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QByteArray> VexloApi::logoBytes()
 {
-    const QByteArray bytes = co_await m_client.bytes(QStringLiteral("/me/logo"));
-    co_return bytes;
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const QByteArray bytes = co_await m_client.bytes(QStringLiteral("/me/logo"));
+        co_return bytes;
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<std::optional<QString>> VexloApi::uploadLogo(MultipartForm form)
 {
-    return postImage(QStringLiteral("/me/logo"), std::move(form), QStringLiteral("logo_url"));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        QCoro::Task<std::optional<QString>> step = postImage(QStringLiteral("/me/logo"), std::move(form), QStringLiteral("logo_url"));
+        co_return co_await std::move(step);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::deleteLogo()
 {
-    co_await m_client.del(QStringLiteral("/me/logo"));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        co_await m_client.del(QStringLiteral("/me/logo"));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<QList<Signature>> VexloApi::signatures()
 {
-    const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/signatures"));
-    co_return shape::listOf<Signature>(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/signatures"));
+        co_return shape::listOf<Signature>(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<Signature> VexloApi::saveSignature(QString body, std::optional<qint64> id)
 {
-    QJsonObject fields;
-    if (id)
-        fields.insert(QStringLiteral("id"), *id);
-    fields.insert(QStringLiteral("body"), body);
-    const ApiResult<QJsonValue> result =
-        co_await m_client.post(QStringLiteral("/signatures"), jsonBody(fields));
-    co_return shape::objectOf<Signature>(result);
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        QJsonObject fields;
+        if (id)
+            fields.insert(QStringLiteral("id"), *id);
+        fields.insert(QStringLiteral("body"), body);
+        const ApiResult<QJsonValue> result =
+            co_await m_client.post(QStringLiteral("/signatures"), jsonBody(fields));
+        co_return shape::objectOf<Signature>(result);
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 QCoro::Task<void> VexloApi::deleteSignature(qint64 id)
 {
-    co_await m_client.del(QStringLiteral("/signatures/") + QString::number(id));
+    const FailureRule rule(m_client.stringsSource());
+    try {
+        co_await m_client.del(QStringLiteral("/signatures/") + QString::number(id));
+    } catch (...) {
+        rule.rethrow();
+    }
 }
 
 } // namespace vexlo

@@ -28,7 +28,9 @@ ApiError::ApiError(ApiErrorKind kind, QString message, std::optional<QString> co
 
 ApiError ApiError::unexpected(const L &strings)
 {
-    return ApiError(ApiErrorKind::unknown, strings.errUnexpected());
+    ApiError error(ApiErrorKind::unknown, strings.errUnexpected());
+    error.m_converted = true;
+    return error;
 }
 
 ApiError ApiError::of(const std::exception_ptr &failure, const L &strings)
@@ -36,6 +38,10 @@ ApiError ApiError::of(const std::exception_ptr &failure, const L &strings)
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError &error) {
+        return error;
+    } catch (const LocalFileError &) {
+        ApiError error(ApiErrorKind::unknown, strings.composeAttachmentUnreadable());
+        error.m_converted = true;
         return error;
     } catch (...) {
         return unexpected(strings);

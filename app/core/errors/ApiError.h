@@ -41,7 +41,8 @@ public:
 
     // The error a caller shows for a failure that is not an ApiError.
     static ApiError unexpected(const L &strings);
-    // The failure as an ApiError: itself when it is one, else unexpected().
+    // The failure as an ApiError: itself when it is one, the unreadable-file error for a local
+    // file that could not be read, else unexpected().
     static ApiError of(const std::exception_ptr &failure, const L &strings);
 
     ApiErrorKind kind() const { return m_kind; }
@@ -50,6 +51,12 @@ public:
     const std::optional<int> &status() const { return m_status; }
     const FieldErrors &fieldErrors() const { return m_fieldErrors; }
     const std::optional<std::chrono::seconds> &retryAfter() const { return m_retryAfter; }
+
+    // Whether this error stands for a failure that was not an error of its own: an answer of
+    // the wrong shape, a local file that could not be read (made by of() and unexpected()).
+    // A screen with a text of its own for such failures shows it: messageOr(text).
+    bool isConverted() const { return m_converted; }
+    const QString &messageOr(const QString &ownText) const { return m_converted ? ownText : m_message; }
 
     // The first server message for a form field.
     std::optional<QString> field(const QString &name) const;
@@ -67,12 +74,21 @@ private:
     std::optional<int> m_status;
     FieldErrors m_fieldErrors;
     std::optional<std::chrono::seconds> m_retryAfter;
+    bool m_converted = false;
     QByteArray m_what;
 };
 
 // A response whose JSON does not have the shape the caller asked for. Never shown as such:
-// callers turn it into ApiError::unexpected().
+// the typed APIs turn it into ApiError::unexpected().
 class ResponseShapeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A local file of a form that could not be opened or measured (gone, unreadable, not
+// allowed): nothing reached the server. Never shown as such: the typed APIs turn it into the
+// unreadable-file ApiError.
+class LocalFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

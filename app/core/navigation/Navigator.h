@@ -3,7 +3,7 @@
 #include "core/state/Provider.h"
 #include "core/api/models/ChatPeer.h"
 #include "core/api/models/TodoItem.h"
-#include "features/compose/ComposeArgs.h"
+#include "core/navigation/ComposeArgs.h"
 
 #include <QObject>
 #include <QVariant>

@@ -96,6 +96,8 @@ public:
 
     // The texts in force now.
     L strings() const { return m_strings ? m_strings() : L(); }
+    // Where the texts in force are read, for a step that reads them later.
+    StringsSource stringsSource() const { return m_strings; }
 
     QUrl baseUrl() const { return m_base; }
 

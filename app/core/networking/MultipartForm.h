@@ -1,19 +1,13 @@
 #pragma once
 
+#include "core/errors/ApiError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <stdexcept>
 
 namespace vexlo {
-
-// A local file of a form that could not be opened or measured (gone, unreadable, not
-// allowed). Never an ApiError: nothing reached the server.
-class LocalFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A multipart/form-data body: plain fields and files, sent in the order they were added.
 // A file given by its path is streamed from the disk while the request is sent, never read

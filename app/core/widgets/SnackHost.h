@@ -54,15 +54,15 @@ signals:
     void closed(const QString &how);
 };
 
-// The window's snack bars: one at a time at the bottom of the window, each reporting how it
-// closed (its action, a timeout, a swipe, replaced by another bar, hidden). Screens show notices,
-// bars with one action and the undo bar through it; the window's SnackHostView draws the current
-// bar. A bar's close is reported after the host has moved on, so a handler may show the next
-// bar at once.
+// Snack bars: one at a time at the bottom of the window (or of a side panel with bars of its
+// own), each reporting how it closed (its action, a timeout, a swipe, replaced by another bar,
+// hidden). It is the one way to show a notice: models call notice() on the host they were given
+// and screens call the same notice() from QML, on `App.snacks` (the window's) or on a panel's own
+// `SnackHost {}`; a SnackHostView draws the current bar. A bar's close is reported after the
+// host has moved on, so a handler may show the next bar at once.
 class SnackHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("read it from App.snacks")
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)

@@ -14,7 +14,7 @@
 #include "features/chat/ChatPeersNotifier.h"
 #include "features/chat/ChatThreadCache.h"
 #include "core/widgets/SnackHost.h"
-#include "features/compose/ComposeArgs.h"
+#include "core/navigation/ComposeArgs.h"
 
 #include <QFile>
 #include <QLoggingCategory>

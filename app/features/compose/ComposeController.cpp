@@ -9,7 +9,7 @@
 #include "core/state/ProviderContainer.h"
 #include "features/compose/ComposeForm.h"
 #include "features/compose/ComposeText.h"
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimes.h"
 
 #include <QJsonValue>
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 #include "core/api/models/ScheduledMessage.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
-#include "features/compose/ComposeArgs.h"
+#include "core/navigation/ComposeArgs.h"
 #include "features/compose/ComposeState.h"
 #include "l10n/L.h"
 

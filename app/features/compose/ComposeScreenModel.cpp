@@ -7,10 +7,10 @@
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
-#include "features/compose/SendTimes.h"
-#include "features/compose/UndoSendSetting.h"
+#include "features/scheduled/SendTimes.h"
+#include "features/settings/UndoSendSetting.h"
 #include "features/compose/UndoSendSession.h"
-#include "features/scheduled/MailListsReload.h"
+#include "core/notify/MailChanges.h"
 #include "features/scheduled/ScheduledController.h"
 #include "features/scheduled/ScheduledToasts.h"
 #include "features/settings/MyAvatarNotifier.h"
@@ -250,11 +250,7 @@ QCoro::Task<bool> ComposeScreenModel::sendDirect()
         co_return false;
     ProviderContainer &owner = *self->container();
     detached(owner.read(soundFxProvider)->sent(), lcComposeScreen, "sent sound");
-    const MailListsReload lists = MailListsReload::of(owner);
-    if (lists.reloadMailbox)
-        lists.reloadMailbox(QStringLiteral("sent"));
-    if (lists.reloadFolders)
-        lists.reloadFolders();
+    owner.read(mailChangesProvider)->changed({QStringLiteral("sent")}, true);
     if (hadDraft)
         self->syncScheduled();
     emit self->closeRequested(true);
@@ -371,9 +367,7 @@ QCoro::Task<bool> ComposeScreenModel::saveAndLeaveFlow()
     if (!saved || !self || !controller || !self->container())
         co_return false;
     ProviderContainer &owner = *self->container();
-    const MailListsReload lists = MailListsReload::of(owner);
-    if (lists.reloadMailbox)
-        lists.reloadMailbox(QStringLiteral("drafts"));
+    owner.read(mailChangesProvider)->changed({QStringLiteral("drafts")});
     if (controller->state().draftUid)
         self->syncScheduled();
     const L l = self->strings();

@@ -2,7 +2,7 @@
 
 #include "AppFacade.h"
 #include "features/compose/ComposeController.h"
-#include "features/compose/SendTimeTarget.h"
+#include "features/scheduled/SendTimeTarget.h"
 #include "features/settings/SignatureMeta.h"
 
 #include <QByteArray>

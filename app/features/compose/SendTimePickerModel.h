@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AppFacade.h"
-#include "features/compose/SendTimeTarget.h"
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimeTarget.h"
+#include "features/scheduled/SendTimes.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -9,7 +9,7 @@
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
-#include "features/scheduled/MailListsReload.h"
+#include "core/notify/MailChanges.h"
 #include "features/scheduled/ScheduledController.h"
 
 #include <QLoggingCategory>
@@ -164,9 +164,7 @@ struct BarContext {
     {
         if (!container)
             return;
-        const MailListsReload lists = MailListsReload::of(*container);
-        if (lists.reloadMailbox)
-            lists.reloadMailbox(QStringLiteral("sent"));
+        container->read(mailChangesProvider)->changed({QStringLiteral("sent")});
     }
     void plain(const QString &text) const
     {

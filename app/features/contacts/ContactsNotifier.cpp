@@ -47,11 +47,12 @@ QCoro::Task<> ContactsNotifier::reload()
         contacts = co_await api->contacts();
     } catch (const ApiError &error) {
         failure = error;
-    } catch (const ResponseShapeError &) {
-        failure = ApiError(ApiErrorKind::unknown, m_services.strings().contactsLoadFailed());
     }
     if (!self || self->isDisposed() || self->m_services.generation() != generation || self->m_request != request)
         co_return;
+    // A server's message is shown as it comes; any other failure in the list's own words.
+    if (failure && failure->isConverted())
+        failure = ApiError(ApiErrorKind::unknown, self->m_services.strings().contactsLoadFailed());
     self->setState(contacts ? Contacts::of(*contacts) : Contacts::failed(*failure));
 }
 
@@ -60,12 +61,8 @@ QCoro::Task<> ContactsNotifier::change(std::function<QCoro::Task<>(VexloApi &)> 
     QPointer<ContactsNotifier> self(this);
     const quint64 generation = m_services.generation();
     VexloApi *api = m_services.api();
-    try {
-        QCoro::Task<> sent = request(*api);
-        co_await std::move(sent);
-    } catch (const ResponseShapeError &) {
-        throw ApiError::unexpected(m_services.strings());
-    }
+    QCoro::Task<> sent = request(*api);
+    co_await std::move(sent);
     if (self && !self->isDisposed() && self->m_services.generation() == generation)
         self->reloadLater();
 }

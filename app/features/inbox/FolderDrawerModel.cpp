@@ -1,7 +1,7 @@
 #include "features/inbox/FolderDrawerModel.h"
 
 #include "core/errors/ApiErrorValue.h"
-#include "features/inbox/FolderNames.h"
+#include "features/mail/FolderNames.h"
 
 #include <QVariantMap>
 
@@ -198,10 +198,12 @@ std::optional<ApiError> FolderDrawerModel::error() const
 {
     if (!m_failure)
         return std::nullopt;
+    // A server's refusal as it comes; any other failure in the drawer's own words.
     try {
         std::rethrow_exception(m_failure);
     } catch (const ApiError &error) {
-        return error;
+        if (!error.isConverted())
+            return error;
     } catch (...) {
     }
     return ApiError(ApiErrorKind::unknown, strings().folderLoadFailed());

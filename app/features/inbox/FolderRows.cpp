@@ -1,6 +1,6 @@
 #include "features/inbox/FolderRows.h"
 
-#include "features/inbox/FolderNames.h"
+#include "features/mail/FolderNames.h"
 
 #include <optional>
 

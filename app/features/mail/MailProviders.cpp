@@ -6,6 +6,7 @@
 #include "core/cache/MailStore.h"
 #include "core/cache/MailStoreNotifier.h"
 #include "core/i18n/LNotifier.h"
+#include "core/notify/MailChanges.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/CurrentFolderNotifier.h"
 #include "features/mail/FoldersNotifier.h"
@@ -27,6 +28,20 @@ QCoro::Task<bool> remoteImagesIn(QPointer<ProviderContainer> owner)
         co_return false;
     const bool on = co_await remoteImagesOn(*owner);
     co_return on;
+}
+
+// Whether a change naming `folders` (ids or system slugs) makes the list kept under `key` stale.
+bool namesList(const QStringList &folders, const QString &key, ProviderContainer &container)
+{
+    if (folders.contains(key, Qt::CaseInsensitive))
+        return true;
+    if (!container.contains(foldersProvider))
+        return false;
+    for (const Folder &folder : container.read(foldersProvider)->state().folders) {
+        if (folder.id() == key && folder.slug() && folders.contains(*folder.slug(), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -62,7 +77,17 @@ MailServices MailServices::fromContainer(ProviderContainer &container)
 
 const Family<MailboxController, QString> mailboxProvider{
     [](ProviderContainer &container, const QString &folderId) {
-        return new MailboxController(folderId, MailServices::fromContainer(container));
+        auto *mailbox = new MailboxController(folderId, MailServices::fromContainer(container));
+        // Mail changed elsewhere (a send, a scheduled message): a list somebody holds loads
+        // again; one nobody holds is read fresh when it is opened.
+        QPointer<ProviderContainer> owner(&container);
+        MailChangesNotifier *changes = container.read(mailChangesProvider);
+        const QString key = FolderKinds::listKey(folderId);
+        QObject::connect(changes, &Notifier::stateChanged, mailbox, [owner, changes, mailbox, key] {
+            if (owner && namesList(changes->state().folders, key, *owner))
+                mailbox->refreshNow();
+        });
+        return mailbox;
     },
     ProviderScope::session, &FolderKinds::listKey};
 
@@ -73,6 +98,12 @@ const Provider<FoldersNotifier> foldersProvider{
         QPointer<ProviderContainer> owner(&container);
         QObject::connect(container.read(cacheAccountProvider), &Notifier::stateChanged, folders, [owner] {
             if (owner)
+                owner->invalidate(foldersProvider);
+        });
+        // Mail changed elsewhere in a way that moves the counts: the list is loaded again.
+        MailChangesNotifier *changes = container.read(mailChangesProvider);
+        QObject::connect(changes, &Notifier::stateChanged, folders, [owner, changes] {
+            if (owner && changes->state().folderList)
                 owner->invalidate(foldersProvider);
         });
         return folders;

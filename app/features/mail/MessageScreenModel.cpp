@@ -7,7 +7,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
-#include "features/inbox/FolderNames.h"
+#include "features/mail/FolderNames.h"
 #include "features/mail/AttachmentIcon.h"
 #include "features/mail/AttachmentOpener.h"
 #include "features/mail/ByteSize.h"

@@ -1,6 +1,6 @@
 #include "features/scheduled/ScheduleChipText.h"
 
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimes.h"
 
 namespace vexlo {
 

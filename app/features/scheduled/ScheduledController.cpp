@@ -4,10 +4,11 @@
 #include "core/api/models/QmlValue.h"
 #include "core/auth/ApiProviders.h"
 #include "core/i18n/LNotifier.h"
+#include "core/notify/MailChanges.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimes.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -26,13 +27,15 @@ constexpr std::chrono::seconds dueMargin{75};
 constexpr std::chrono::seconds shortestTick{30};
 constexpr std::chrono::seconds longestTick{600};
 
-// The failure as the list shows it: an ApiError as it is, anything else as "Failed".
+// The failure as the list shows it: a server's refusal as it is, anything else (a malformed
+// answer) as "Failed".
 ApiError listError(std::exception_ptr failure, const L &strings)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError &error) {
-        return error;
+        if (!error.isConverted())
+            return error;
     } catch (const std::exception &error) {
         qCWarning(lcScheduled) << "scheduled list:" << error.what();
     } catch (...) {
@@ -173,8 +176,8 @@ QCoro::Task<ScheduledMessage> ScheduledController::finishChange(QCoro::Task<Sche
     // The lists are reloaded whether the change went through or not, but not for another
     // account than the one the change was made in.
     if (self && !self->isDisposed() && self->m_services.generation() == generation) {
-        if (!failure && reloadSent && self->m_services.lists.reloadMailbox)
-            self->m_services.lists.reloadMailbox(QStringLiteral("sent"));
+        if (!failure && reloadSent && self->m_services.mailChanged)
+            self->m_services.mailChanged({QStringLiteral("sent")}, false);
         co_await self->syncAfterChange();
     }
     if (failure)
@@ -184,23 +187,9 @@ QCoro::Task<ScheduledMessage> ScheduledController::finishChange(QCoro::Task<Sche
 
 QCoro::Task<> ScheduledController::syncAfterChange()
 {
-    invalidateDraftLists();
-    if (m_services.lists.reloadFolders)
-        m_services.lists.reloadFolders();
+    if (m_services.mailChanged)
+        m_services.mailChanged({QStringLiteral("drafts")}, true);
     co_await refresh();
-}
-
-void ScheduledController::invalidateDraftLists()
-{
-    const MailListsReload &lists = m_services.lists;
-    if (!lists.reloadMailbox)
-        return;
-    lists.reloadMailbox(QStringLiteral("drafts"));
-    const QList<Folder> folders = lists.folders ? lists.folders() : QList<Folder>();
-    for (const Folder &folder : folders) {
-        if (folder.slug().value_or(QString()).toLower() == QLatin1String("drafts"))
-            lists.reloadMailbox(folder.id());
-    }
 }
 
 bool isScheduledFolder(const QString &id) { return id == QLatin1String("@scheduled"); }
@@ -213,7 +202,10 @@ const Provider<ScheduledController> scheduledProvider{
             *container.platform().clock,
             [owner] { return owner ? owner->read(lProvider)->state() : L(); },
             [owner] { return owner ? owner->sessionGeneration() : 0; },
-            MailListsReload::of(container),
+            [owner](const QStringList &folders, bool folderList) {
+                if (owner)
+                    owner->read(mailChangesProvider)->changed(folders, folderList);
+            },
         });
     },
     ProviderScope::session};

@@ -4,11 +4,11 @@
 #include "core/state/AsyncValue.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
-#include "features/scheduled/MailListsReload.h"
 #include "l10n/L.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -54,7 +54,8 @@ public:
         const Clock &clock;
         std::function<L()> strings;        // the texts in force
         std::function<quint64()> generation; // the container's session generation
-        MailListsReload lists;
+        // The lists of these folders (ids or slugs), and the folder list when asked, are stale.
+        std::function<void(const QStringList &folders, bool folderList)> mailChanged;
     };
 
     // Starts the first load at once.
@@ -96,7 +97,6 @@ private:
 
     QCoro::Task<ScheduledMessage> finishChange(QCoro::Task<ScheduledMessage> change, bool reloadSent);
     void armTick(const QList<ScheduledMessage> &list);
-    void invalidateDraftLists();
     // Runs refresh() on its own, for the timer and the first load.
     void startRefresh();
 

@@ -5,7 +5,7 @@
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimes.h"
 #include "features/scheduled/ScheduledController.h"
 #include "features/scheduled/ScheduledToasts.h"
 

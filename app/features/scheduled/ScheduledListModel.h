@@ -2,7 +2,7 @@
 
 #include "AppFacade.h"
 #include "core/api/models/ScheduledMessage.h"
-#include "features/compose/SendTimeTarget.h"
+#include "features/scheduled/SendTimeTarget.h"
 
 #include <QObject>
 #include <QPointer>

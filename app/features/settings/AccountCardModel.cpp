@@ -146,7 +146,7 @@ QCoro::Task<> AccountCardModel::change(Request request, QString failureText)
     try {
         co_await request(*api);
     } catch (const ApiError &error) {
-        failure = error.message().isEmpty() ? failureText : error.message();
+        failure = error.message().isEmpty() || error.isConverted() ? failureText : error.message();
     } catch (const std::exception &error) {
         qCWarning(lcCard) << "changing the profile photo failed:" << error.what();
         failure = failureText;

@@ -31,10 +31,11 @@ QVariantMap option(const QString &value, const QString &label)
     return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
 }
 
-// The message of a failed action: the ApiError's own when it brings one, else the action's.
+// The message of a failed action: a server's refusal in its own words when it brings some,
+// any other failure (a malformed answer, a file that cannot be read) in the action's.
 QString failureText(const std::optional<ApiError> &error, const QString &fallback)
 {
-    return error && !error->message().isEmpty() ? error->message() : fallback;
+    return error && !error->isConverted() && !error->message().isEmpty() ? error->message() : fallback;
 }
 
 // The logo was uploaded or removed: the record, which names the logo's address, is read again,

@@ -6,21 +6,22 @@ namespace vexlo {
 
 namespace {
 
-// Runs the call; a failure of any other kind than ApiError becomes an ApiError with the
-// operation's own text (`fallback` of the texts at the time of the failure).
+// Runs the call; a failure that is not a server's refusal of its own (a malformed answer)
+// becomes an ApiError with the operation's own text (`fallback` of the texts at the time of
+// the failure).
 template <class T>
 QCoro::Task<T> orFallback(QCoro::Task<T> call, std::function<L()> strings, QString (L::*fallback)() const)
 {
     std::optional<T> value;
-    bool failed = false;
+    bool converted = false;
     try {
         value = co_await std::move(call);
-    } catch (const ApiError &) {
-        throw;
-    } catch (...) {
-        failed = true;
+    } catch (const ApiError &error) {
+        if (!error.isConverted())
+            throw;
+        converted = true;
     }
-    if (failed)
+    if (converted)
         throw ApiError(ApiErrorKind::unknown, (strings().*fallback)());
     co_return std::move(*value);
 }

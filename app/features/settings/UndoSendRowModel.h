@@ -2,7 +2,7 @@
 
 #include "AppFacade.h"
 #include "core/state/ProviderWatch.h"
-#include "features/compose/UndoSendSetting.h"
+#include "features/settings/UndoSendSetting.h"
 
 #include <QObject>
 #include <QPointer>

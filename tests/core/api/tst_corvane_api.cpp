@@ -205,7 +205,11 @@ void CorvaneApiTest::malformedErrorBodyIsNotAnApiError()
     QFETCH(QByteArray, body);
     Fixture f;
     f.service.on("GET", "/api/mobile/me", FakeReply::raw(status, body));
-    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.api->me(QStringLiteral("tok"))));
+    const std::optional<ApiError> error = failureOf(f.api->me(QStringLiteral("tok")));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiErrorKind::unknown);
+    QCOMPARE(error->status(), std::nullopt);
+    QCOMPARE(error->message(), LEn().errUnexpected());
 }
 
 void CorvaneApiTest::successReturnsTheWholeObject_data()

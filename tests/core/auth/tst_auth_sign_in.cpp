@@ -654,8 +654,9 @@ void AuthSignInTest::refreshCompany_data()
                                       << QByteArray(R"({"data":{"domains":[{"domain":"new.az"},{"domain":"acme.az"}]}})")
                                       << true << QStringList{"new.az", "acme.az"} << false;
     QTest::newRow("503: the session stays") << 503 << QByteArray() << false << QStringList{"acme.az"} << false;
-    QTest::newRow("an answer of another shape: fails, the session stays")
-        << 200 << QByteArray(R"({"data":[{"domain":"new.az"}]})") << false << QStringList{"acme.az"} << true;
+    // A malformed answer is a failure like any other.
+    QTest::newRow("an answer of another shape: the session stays")
+        << 200 << QByteArray(R"({"data":[{"domain":"new.az"}]})") << false << QStringList{"acme.az"} << false;
 }
 
 void AuthSignInTest::refreshCompany()
@@ -672,7 +673,7 @@ void AuthSignInTest::refreshCompany()
     bool failed = false;
     try {
         f.run(auth.refreshCompany(sync));
-    } catch (const ResponseShapeError &) {
+    } catch (const ApiError &) {
         failed = true;
     }
     QCOMPARE(failed, fails);

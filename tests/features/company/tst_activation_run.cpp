@@ -101,7 +101,7 @@ private slots:
     void neverConfirmedIsNotCalledReceived();
     void domainNeverReadyNeedsTime_data();
     void domainNeverReadyNeedsTime();
-    void unexpectedFailureEndsTheRun();
+    void malformedCompanyAnswersEndInNeedsTime();
     void closingStopsTheRun();
 };
 
@@ -231,20 +231,21 @@ void ActivationRunTest::domainNeverReadyNeedsTime()
     QCOMPARE(a.time.waits, repeated(45, 4s));
 }
 
-// An answer of the wrong shape is no service error: the run ends with the unexpected-error
-// text on the step that was running instead of waiting for ever.
-void ActivationRunTest::unexpectedFailureEndsTheRun()
+// An answer of the wrong shape is a failed round like any other: the run asks again, its
+// bounded number of times, and then says the activation needs time; it never waits for ever.
+void ActivationRunTest::malformedCompanyAnswersEndInNeedsTime()
 {
     Activation a;
     a.badShape = true;
     std::unique_ptr<PackageActivation> run(a.make());
     await(run->run());
     QVERIFY(run->finished());
-    QCOMPARE(run->failure(), "Unexpected response received.");
+    QCOMPARE(run->failure(), QString());
     QCOMPARE(run->payment(), "done");
-    QCOMPARE(run->hosting(), "failed");
-    QVERIFY(!run->allSet() && !run->needsTime());
-    QCOMPARE(a.companyAsked, 1);
+    QCOMPARE(run->hosting(), "active");
+    QVERIFY(!run->allSet());
+    QVERIFY(run->needsTime());
+    QCOMPARE(a.companyAsked, PackageActivation::companyRounds);
 }
 
 // Closing the screen during the payment phase: the check in flight ends, no other starts.

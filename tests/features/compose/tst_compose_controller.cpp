@@ -1,6 +1,6 @@
 #include "features/compose/ComposeController.h"
 #include "features/compose/ComposeForm.h"
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimes.h"
 #include "support/ApiFixture.h"
 #include "support/ModelFixture.h"
 #include "support/Await.h"

@@ -3,7 +3,7 @@
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
 #include "features/compose/UndoSendSession.h"
-#include "features/compose/UndoSendSetting.h"
+#include "features/settings/UndoSendSetting.h"
 #include "support/Await.h"
 #include "support/RecordingNavigator.h"
 #include "support/SessionFixture.h"

@@ -1,5 +1,5 @@
 #include "features/inbox/FolderDrawerModel.h"
-#include "features/inbox/FolderNames.h"
+#include "features/mail/FolderNames.h"
 #include "features/inbox/FolderRows.h"
 #include "l10n/L.h"
 #include "support/ModelFixture.h"

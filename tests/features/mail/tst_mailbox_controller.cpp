@@ -780,7 +780,7 @@ void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("cached");      // the cache holds a folder list
     QTest::addColumn<QStringList>("shown"); // folder ids, empty for the error
-    QTest::addColumn<QString>("failure");   // the failure kept: "api: <message>", "shape" or ""
+    QTest::addColumn<QString>("failure");   // the failure kept: "api: <message>" or ""
 
     const QByteArray served = R"({"data": [{"id": "INBOX", "slug": "inbox"}, {"id": "Sent"}]})";
     QTest::newRow("served: shown and cached") << 200 << served << false << QStringList{"INBOX", "Sent"} << "";
@@ -788,9 +788,12 @@ void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors_data()
         << 503 << QByteArray(R"({"message": "Down"})") << true << QStringList{"Old"} << "";
     QTest::newRow("refused without a cache: the error")
         << 503 << QByteArray(R"({"message": "Down"})") << false << QStringList{} << "api: Down";
-    // Kept as it was thrown: the drawer words it as a folder-list failure of its own.
-    QTest::newRow("wrong shape with a cache: the failure itself, no cache")
-        << 200 << QByteArray(R"({"data": {"id": "INBOX"}})") << true << QStringList{} << "shape";
+    // An answer of the wrong shape is a failure like any other: the cache stands in.
+    QTest::newRow("wrong shape with a cache: the cached list")
+        << 200 << QByteArray(R"({"data": {"id": "INBOX"}})") << true << QStringList{"Old"} << "";
+    QTest::newRow("wrong shape without a cache: the unexpected-response error")
+        << 200 << QByteArray(R"({"data": {"id": "INBOX"}})") << false << QStringList{}
+        << QStringLiteral("api: ") + LEn().errUnexpected();
 }
 
 void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors()
@@ -818,8 +821,6 @@ void MailboxControllerTest::folderListFallsBackToTheCacheOnlyForApiErrors()
             std::rethrow_exception(folders.state().failure);
         } catch (const ApiError &error) {
             kept = QStringLiteral("api: ") + error.message();
-        } catch (const ResponseShapeError &) {
-            kept = QStringLiteral("shape");
         }
     }
     QCOMPARE(kept, failure);

@@ -12,7 +12,7 @@
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailListModel.h"
 #include "features/mail/MailboxController.h"
-#include "features/scheduled/MailListsReload.h"
+#include "core/notify/MailChanges.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
 #include "support/ServiceOverrides.h"
@@ -210,9 +210,8 @@ void MailboxProvidersTest::scheduledChangesReloadTheListsShown()
     };
     const int before = sentRequests();
 
-    const MailListsReload lists = MailListsReload::of(scene.container);
-    QCOMPARE(lists.folders().size(), 2);
-    lists.reloadMailbox(asked);
+    MailChangesNotifier *changes = scene.container.read(mailChangesProvider);
+    changes->changed({asked});
     if (reloaded) {
         QTRY_VERIFY(sentRequests() > before);
     } else {
@@ -221,7 +220,8 @@ void MailboxProvidersTest::scheduledChangesReloadTheListsShown()
         QVERIFY(!scene.container.contains(mailboxProvider, QStringLiteral("INBOX.Sent")));
     }
 
-    lists.reloadFolders();
+    scene.container.read(foldersProvider);
+    changes->changed({}, true);
     QVERIFY(!scene.container.contains(foldersProvider));
 }
 

@@ -1,4 +1,4 @@
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimes.h"
 #include "features/scheduled/ScheduledBadge.h"
 #include "features/scheduled/ScheduledByDraftNotifier.h"
 #include "features/scheduled/ScheduledController.h"
@@ -46,8 +46,8 @@ QList<qint64> idsOf(const ScheduledList &state)
     return ids;
 }
 
-// A controller over the fake service with a clock the test moves and mail lists that record
-// what they were asked to reload. Its folder list holds the drafts folders under two spellings.
+// A controller over the fake service with a clock the test moves, recording which mail lists it
+// said were stale.
 struct Scheduled {
     explicit Scheduled(FakeReply first = FakeReply::data(QJsonArray{message(1, "pending", 120)}))
     {
@@ -57,19 +57,14 @@ struct Scheduled {
 
     ScheduledController &start()
     {
-        MailListsReload lists{
-            [] {
-                return QList<Folder>{
-                    Folder::parse({{"id", "INBOX"}, {"slug", "inbox"}}),
-                    Folder::parse({{"id", "INBOX.Drafts"}, {"slug", "Drafts"}}),
-                    Folder::parse({{"id", "Other"}}),
-                };
-            },
-            [this] { reloaded.append("@folders"); },
-            [this](const QString &id) { reloaded.append(id); },
+        const auto mailChanged = [this](const QStringList &folders, bool folderList) {
+            reloaded.append(folders);
+            if (folderList)
+                reloaded.append("@folders");
         };
         controller = std::make_unique<ScheduledController>(ScheduledController::Services{
-            [this] { return &api.api; }, clock, [] { return L(LEn()); }, [this] { return generation; }, lists});
+            [this] { return &api.api; }, clock, [] { return L(LEn()); }, [this] { return generation; },
+            mailChanged});
         settle();
         return *controller;
     }
@@ -320,11 +315,11 @@ void ScheduledControllerTest::changeSyncsLists_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("reloaded");
-    const QStringList drafts{"drafts", "INBOX.Drafts", "@folders"};
+    const QStringList drafts{"drafts", "@folders"};
     QTest::newRow("cancel") << QByteArray("DELETE") << "/scheduled/5" << 200 << drafts;
     QTest::newRow("cancel refused") << QByteArray("DELETE") << "/scheduled/5" << 404 << drafts;
     QTest::newRow("send now") << QByteArray("POST") << "/scheduled/5/send" << 200
-                              << QStringList{"sent", "drafts", "INBOX.Drafts", "@folders"};
+                              << QStringList{"sent", "drafts", "@folders"};
     QTest::newRow("send now fails: sent not reloaded") << QByteArray("POST") << "/scheduled/5/send" << 500 << drafts;
 }
 

@@ -1,4 +1,4 @@
-#include "features/compose/UndoSendSetting.h"
+#include "features/settings/UndoSendSetting.h"
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
@@ -16,7 +16,7 @@
 namespace vexlo {
 
 namespace {
-Q_LOGGING_CATEGORY(lcUndoSetting, "vexlo.compose.undodelay")
+Q_LOGGING_CATEGORY(lcUndoSetting, "vexlo.settings.undodelay")
 const QString delayKey = QStringLiteral("undo_send_seconds");
 } // namespace
 

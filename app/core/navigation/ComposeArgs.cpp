@@ -1,4 +1,4 @@
-#include "features/compose/ComposeArgs.h"
+#include "core/navigation/ComposeArgs.h"
 
 namespace vexlo {
 

@@ -1,4 +1,4 @@
-#include "features/inbox/FolderNames.h"
+#include "features/mail/FolderNames.h"
 
 namespace vexlo {
 

@@ -1,4 +1,4 @@
-#include "features/compose/SendTimes.h"
+#include "features/scheduled/SendTimes.h"
 
 #include <QLocale>
 

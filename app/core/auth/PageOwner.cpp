@@ -1,0 +1,75 @@
+#include "core/auth/PageOwner.h"
+
+#include <QCryptographicHash>
+
+namespace vexlo {
+
+namespace {
+
+std::optional<QString> tokenOfAccount(const AuthState &session, const QString &email)
+{
+    for (const StoredAccount &account : session.accounts()) {
+        if (account.email().compare(email, Qt::CaseInsensitive) == 0)
+            return account.token();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<PageOwner> PageOwner::active(const AuthState &session)
+{
+    if (session.stage() != AuthStage::loggedIn)
+        return std::nullopt;
+    if (session.activeEmail()) {
+        const std::optional<QString> token = tokenOfAccount(session, *session.activeEmail());
+        if (token)
+            return PageOwner(Kind::mailbox, *session.activeEmail(), *token);
+    }
+    return company(session);
+}
+
+std::optional<PageOwner> PageOwner::company(const AuthState &session)
+{
+    if (session.stage() != AuthStage::loggedIn || !session.company())
+        return std::nullopt;
+    return PageOwner(Kind::company, QString(), session.company()->token());
+}
+
+QList<PageOwner> PageOwner::all(const AuthState &session)
+{
+    QList<PageOwner> owners;
+    if (session.stage() != AuthStage::loggedIn)
+        return owners;
+    for (const StoredAccount &account : session.accounts())
+        owners.append(PageOwner(Kind::mailbox, account.email(), account.token()));
+    if (const std::optional<PageOwner> companySession = company(session))
+        owners.append(*companySession);
+    return owners;
+}
+
+bool PageOwner::aliveIn(const AuthState &session) const
+{
+    if (session.stage() != AuthStage::loggedIn)
+        return false;
+    if (m_kind == Kind::company)
+        return session.company() && session.company()->token() == m_token;
+    return tokenOfAccount(session, m_email) == m_token;
+}
+
+bool PageOwner::activeIn(const AuthState &session) const
+{
+    const std::optional<PageOwner> now = active(session);
+    return now && now->key() == key();
+}
+
+QString PageOwner::key() const
+{
+    // A short one-way digest tells sign-ins apart without carrying the token to the screens.
+    const QByteArray digest =
+        QCryptographicHash::hash(m_token.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    const QString kind = m_kind == Kind::company ? QStringLiteral("company") : QStringLiteral("mailbox");
+    return kind + QLatin1Char(':') + m_email.toLower() + QLatin1Char(':') + QString::fromLatin1(digest);
+}
+
+} // namespace vexlo

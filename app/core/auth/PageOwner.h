@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/auth/AuthState.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vexlo {
+
+// The identity a page or a piece of data belongs to: a mailbox account or the company session,
+// with the token its requests carry. Taken once, when the page or its data is made, and never
+// read again from the session: a page acts for its owner, whatever is active at the tap.
+class PageOwner {
+public:
+    enum class Kind { mailbox, company };
+
+    // The active identity: the active mailbox, else the company session; none when signed out.
+    static std::optional<PageOwner> active(const AuthState &session);
+    // The company session, when there is one.
+    static std::optional<PageOwner> company(const AuthState &session);
+    // Every identity signed in: each mailbox account, then the company session.
+    static QList<PageOwner> all(const AuthState &session);
+
+    Kind kind() const { return m_kind; }
+    // The mailbox's address; empty for the company session.
+    const QString &email() const { return m_email; }
+    // The token of the identity as it was when the owner was taken.
+    const QString &token() const { return m_token; }
+
+    // Whether the identity still exists in `session` with the same token: a mailbox still
+    // signed in, or the same company session (not ended, not replaced).
+    bool aliveIn(const AuthState &session) const;
+    // Whether it is the identity active in `session`.
+    bool activeIn(const AuthState &session) const;
+
+    // An opaque name of the identity for screens: equal for the same identity, different
+    // after a sign-in again; it holds no token.
+    QString key() const;
+
+private:
+    PageOwner(Kind kind, QString email, QString token)
+        : m_kind(kind), m_email(std::move(email)), m_token(std::move(token)) {}
+
+    Kind m_kind;
+    QString m_email;
+    QString m_token;
+};
+
+} // namespace vexlo
