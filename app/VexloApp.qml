@@ -36,6 +36,12 @@ Item {
         }
     }
 
+    // Each page over the shells belongs to the identity that opened it and closes with it.
+    PageOwners {
+        stack: pages
+        watching: App.started
+    }
+
     // Pages that screens open through the navigator cover the whole window.
     Connections {
         target: App.navigator

@@ -14,6 +14,15 @@ Item {
     property string page
     property var args: ({})
 
+    // Whose page it is (see PageOwners): the company's pages belong to the company session;
+    // the lists that the providers give follow a switch of mailbox; the rest close on one.
+    readonly property string ownerKind: ["managerPanel", "company", "mailboxes", "packages",
+                                         "companyTasks", "companyChats", "invoices",
+                                         "analytics"].includes(page)
+                                        || (page === "deleteAccount" && args.manager === true)
+                                        ? "company" : ""
+    readonly property bool ownerFollows: ["directory", "contacts", "tasks", "settings"].includes(page)
+
     readonly property string title: {
         switch (page) {
         case "managerPanel": return App.l.text("shellManagerPanel");

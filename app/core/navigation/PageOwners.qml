@@ -13,6 +13,8 @@ QtObject {
     id: owners
 
     required property StackView stack
+    // False while nothing of the session may be read yet (the window's start).
+    property bool watching: true
     // The owner's name of each page above the first, in stack order: {item, key}.
     property var entries: []
 
@@ -67,7 +69,7 @@ QtObject {
     }
 
     property Connections sessions: Connections {
-        target: App.auth
+        target: owners.watching ? App.auth : null
         function onStateChanged() { owners.check() }
     }
 }

@@ -43,6 +43,11 @@ Rectangle {
         initialItem: frame
     }
 
+    // Its pages belong to the company session and close when it ends or is replaced.
+    PageOwners {
+        stack: pages
+    }
+
     Component {
         id: frame
 

@@ -18,6 +18,9 @@ Rectangle {
     id: screen
 
     property var args
+    // The form stays with the mailbox it was opened in when another one becomes active, and
+    // closes when that mailbox's session ends (see PageOwners).
+    readonly property bool ownerStays: true
     property var closeAction: null
     property Component filePicker: systemPicker
 

@@ -107,6 +107,13 @@ Rectangle {
         }
     }
 
+    // A page shows one account's mail, chats or settings: it closes when that account's session
+    // ends or another mailbox becomes active, unless it follows (the contacts) or stays with its
+    // own account (compose).
+    PageOwners {
+        stack: pages
+    }
+
     // Both layouts stay alive so that each keeps its own place when the window crosses 1000.
     Component {
         id: layouts
@@ -462,7 +469,15 @@ Rectangle {
                 shellState.listRefIfShown(message.folderId) ?? "")
         }
     }
-    Component { id: contactsPage; ContactsScreen { onBackRequested: pages.pop() } }
+    Component {
+        id: contactsPage
+
+        ContactsScreen {
+            readonly property bool ownerFollows: true
+
+            onBackRequested: pages.pop()
+        }
+    }
 
     Component {
         id: securityPage
