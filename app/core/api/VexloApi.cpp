@@ -2,21 +2,21 @@
 
 namespace vexlo {
 
-RequestOptions VexloApi::withToken(std::optional<QString> token)
+RequestOptions VexloApi::withToken(std::optional<QString> token) const
 {
     RequestOptions options;
-    options.withToken = std::move(token);
+    options.withToken = tokenFor(std::move(token));
     return options;
 }
 
-RequestOptions VexloApi::jsonBody(QJsonObject body, std::optional<QString> token)
+RequestOptions VexloApi::jsonBody(QJsonObject body, std::optional<QString> token) const
 {
     RequestOptions options = withToken(std::move(token));
     options.body = std::move(body);
     return options;
 }
 
-RequestOptions VexloApi::formBody(MultipartForm form, std::optional<QString> token)
+RequestOptions VexloApi::formBody(MultipartForm form, std::optional<QString> token) const
 {
     RequestOptions options = withToken(std::move(token));
     options.body = std::move(form);

@@ -54,7 +54,9 @@ namespace vexlo {
 //
 // Operations marked "token" take an optional token: when given (also when empty) the request
 // carries it instead of the vault's token (an empty one carries no "Authorization"), and a
-// refusal of it never ends the stored session. Without it the vault's token is used.
+// refusal of it never ends the stored session. Without it the vault's token is used, or, for a
+// VexloApi made for one owner (a page that acts for the account that opened it), the owner's
+// token, on every request, with the same rule.
 //
 // An operation touches the client only before its first suspension, so the VexloApi may go
 // away while its requests are in flight; the client may not.
@@ -65,6 +67,12 @@ class VexloApi : public QObject {
     Q_OBJECT
 public:
     explicit VexloApi(ApiClient &client, QObject *parent = nullptr) : QObject(parent), m_client(client) {}
+    // The API of one owner: every request carries `ownerToken` unless it is given another.
+    VexloApi(ApiClient &client, QString ownerToken, QObject *parent = nullptr)
+        : QObject(parent), m_client(client), m_ownerToken(std::move(ownerToken)) {}
+
+    // The owner's token; none for the API of the vault's active account.
+    const std::optional<QString> &ownerToken() const { return m_ownerToken; }
 
     // --- Mail ------------------------------------------------------------------------------
 
@@ -295,10 +303,14 @@ public:
                                                   std::optional<QString> token = std::nullopt);
 
 private:
-    // Request options with a token override (none: the vault's token) and a body.
-    static RequestOptions withToken(std::optional<QString> token);
-    static RequestOptions jsonBody(QJsonObject body, std::optional<QString> token = std::nullopt);
-    static RequestOptions formBody(MultipartForm form, std::optional<QString> token = std::nullopt);
+    // Request options with a token override (none: the owner's token, else the vault's) and a
+    // body.
+    RequestOptions withToken(std::optional<QString> token) const;
+    RequestOptions asOwner() const { return withToken(std::nullopt); }
+    RequestOptions jsonBody(QJsonObject body, std::optional<QString> token = std::nullopt) const;
+    RequestOptions formBody(MultipartForm form, std::optional<QString> token = std::nullopt) const;
+    // The token a request carries: the one given, else the owner's (none: the vault's).
+    std::optional<QString> tokenFor(std::optional<QString> token) const { return token ? token : m_ownerToken; }
     // The one header that carries the hosting provider's token, also when it is empty.
     static Headers hq(const QString &providerToken);
 
@@ -308,6 +320,7 @@ private:
     QCoro::Task<std::optional<QString>> postImage(QString path, MultipartForm form, QString urlKey);
 
     ApiClient &m_client;
+    std::optional<QString> m_ownerToken;
 };
 
 } // namespace vexlo

@@ -67,7 +67,7 @@ QCoro::Task<AccountInfo> VexloApi::me()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/auth/me"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/auth/me"), asOwner());
         co_return shape::objectOf<AccountInfo>(result);
     } catch (...) {
         rule.rethrow();
@@ -112,7 +112,7 @@ QCoro::Task<TwoFactorStatus> VexloApi::twoFactor()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/2fa"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/2fa"), asOwner());
         co_return shape::objectOf<TwoFactorStatus>(result);
     } catch (...) {
         rule.rethrow();
@@ -123,7 +123,7 @@ QCoro::Task<TwoFactorEnrollment> VexloApi::enroll2fa()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.post(QStringLiteral("/2fa/enroll"));
+        const ApiResult<QJsonValue> result = co_await m_client.post(QStringLiteral("/2fa/enroll"), asOwner());
         co_return shape::objectOf<TwoFactorEnrollment>(result);
     } catch (...) {
         rule.rethrow();
@@ -158,7 +158,7 @@ QCoro::Task<QList<QJsonObject>> VexloApi::sessions()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/sessions"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/sessions"), asOwner());
         co_return shape::rawList(result);
     } catch (...) {
         rule.rethrow();
@@ -169,7 +169,7 @@ QCoro::Task<void> VexloApi::revokeSession(QString id)
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.del(QStringLiteral("/sessions/") + pathSegment(id));
+        co_await m_client.del(QStringLiteral("/sessions/") + pathSegment(id), asOwner());
     } catch (...) {
         rule.rethrow();
     }
@@ -179,7 +179,7 @@ QCoro::Task<void> VexloApi::revokeOtherSessions()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.post(QStringLiteral("/sessions/revoke-others"));
+        co_await m_client.post(QStringLiteral("/sessions/revoke-others"), asOwner());
     } catch (...) {
         rule.rethrow();
     }
@@ -189,7 +189,7 @@ QCoro::Task<QJsonObject> VexloApi::stats()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/stats"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/stats"), asOwner());
         co_return shape::object(result);
     } catch (...) {
         rule.rethrow();
@@ -233,7 +233,7 @@ QCoro::Task<void> VexloApi::deleteAvatar()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.del(QStringLiteral("/me/avatar"));
+        co_await m_client.del(QStringLiteral("/me/avatar"), asOwner());
     } catch (...) {
         rule.rethrow();
     }
@@ -243,7 +243,7 @@ QCoro::Task<QByteArray> VexloApi::logoBytes()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const QByteArray bytes = co_await m_client.bytes(QStringLiteral("/me/logo"));
+        const QByteArray bytes = co_await m_client.bytes(QStringLiteral("/me/logo"), asOwner());
         co_return bytes;
     } catch (...) {
         rule.rethrow();
@@ -265,7 +265,7 @@ QCoro::Task<void> VexloApi::deleteLogo()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.del(QStringLiteral("/me/logo"));
+        co_await m_client.del(QStringLiteral("/me/logo"), asOwner());
     } catch (...) {
         rule.rethrow();
     }
@@ -275,7 +275,7 @@ QCoro::Task<QList<Signature>> VexloApi::signatures()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/signatures"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/signatures"), asOwner());
         co_return shape::listOf<Signature>(result);
     } catch (...) {
         rule.rethrow();
@@ -302,7 +302,7 @@ QCoro::Task<void> VexloApi::deleteSignature(qint64 id)
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.del(QStringLiteral("/signatures/") + QString::number(id));
+        co_await m_client.del(QStringLiteral("/signatures/") + QString::number(id), asOwner());
     } catch (...) {
         rule.rethrow();
     }

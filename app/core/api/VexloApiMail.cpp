@@ -26,7 +26,7 @@ QCoro::Task<Paged<QJsonObject>> VexloApi::messagesRaw(QString folder, int page, 
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        RequestOptions options;
+        RequestOptions options = asOwner();
         options.query = {{QStringLiteral("folder"), folder},
                          {QStringLiteral("page"), QString::number(page)},
                          {QStringLiteral("per_page"), QString::number(perPage)}};
@@ -62,7 +62,7 @@ QCoro::Task<QJsonObject> VexloApi::messageRaw(qint64 uid, QString folder, bool i
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        RequestOptions options;
+        RequestOptions options = asOwner();
         options.query = {{QStringLiteral("folder"), folder}};
         if (remoteImages)
             options.query.append({QStringLiteral("remote_images"), one()});
@@ -88,7 +88,7 @@ QCoro::Task<void> VexloApi::setFlags(qint64 uid, QString folder, std::optional<b
             body.insert(QStringLiteral("is_unread"), *unread);
         if (starred)
             body.insert(QStringLiteral("is_starred"), *starred);
-        co_await m_client.patch(QStringLiteral("/messages/") + QString::number(uid), body);
+        co_await m_client.patch(QStringLiteral("/messages/") + QString::number(uid), body, m_ownerToken);
     } catch (...) {
         rule.rethrow();
     }
@@ -130,7 +130,7 @@ QCoro::Task<QByteArray> VexloApi::attachment(qint64 uid, QString partId, QString
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        RequestOptions options;
+        RequestOptions options = asOwner();
         options.query = {{QStringLiteral("folder"), folder}};
         const QString path =
             QStringLiteral("/attachments/") + QString::number(uid) + u'/' + pathSegment(partId);
@@ -145,7 +145,7 @@ QCoro::Task<QList<QJsonObject>> VexloApi::foldersRaw()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/folders"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/folders"), asOwner());
         co_return shape::rawList(result);
     } catch (...) {
         rule.rethrow();
@@ -168,7 +168,7 @@ QCoro::Task<QList<QJsonObject>> VexloApi::folderUids(QString folder, int limit)
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        RequestOptions options;
+        RequestOptions options = asOwner();
         options.query = {{QStringLiteral("limit"), QString::number(limit)}};
         const QString path = QStringLiteral("/folders/") + pathSegment(folder) + QStringLiteral("/uids");
         const ApiResult<QJsonValue> result = co_await m_client.get(path, options);
@@ -183,7 +183,7 @@ QCoro::Task<void> VexloApi::clearFolder(QString folder)
     const FailureRule rule(m_client.stringsSource());
     try {
         const QString path = QStringLiteral("/folders/") + pathSegment(folder) + QStringLiteral("/clear");
-        co_await m_client.post(path);
+        co_await m_client.post(path, asOwner());
     } catch (...) {
         rule.rethrow();
     }
@@ -233,7 +233,7 @@ QCoro::Task<DraftDetail> VexloApi::draft(qint64 uid)
     const FailureRule rule(m_client.stringsSource());
     try {
         const ApiResult<QJsonValue> result =
-            co_await m_client.get(QStringLiteral("/drafts/") + QString::number(uid));
+            co_await m_client.get(QStringLiteral("/drafts/") + QString::number(uid), asOwner());
         co_return shape::objectOf<DraftDetail>(result);
     } catch (...) {
         rule.rethrow();
@@ -244,7 +244,7 @@ QCoro::Task<void> VexloApi::deleteDraft(qint64 uid)
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.del(QStringLiteral("/drafts/") + QString::number(uid));
+        co_await m_client.del(QStringLiteral("/drafts/") + QString::number(uid), asOwner());
     } catch (...) {
         rule.rethrow();
     }
@@ -266,7 +266,7 @@ QCoro::Task<QList<ScheduledMessage>> VexloApi::scheduled()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/scheduled"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/scheduled"), asOwner());
         if (!result.data || result.data->isNull())
             co_return QList<ScheduledMessage>();
         co_return shape::listOf<ScheduledMessage>(result);
@@ -305,7 +305,7 @@ QCoro::Task<ScheduledMessage> VexloApi::reschedule(qint64 id, QString sendAt)
     try {
         const QJsonObject body{{QStringLiteral("send_at"), sendAt}};
         const ApiResult<QJsonValue> result =
-            co_await m_client.patch(QStringLiteral("/scheduled/") + QString::number(id), body);
+            co_await m_client.patch(QStringLiteral("/scheduled/") + QString::number(id), body, m_ownerToken);
         co_return shape::objectOf<ScheduledMessage>(result);
     } catch (...) {
         rule.rethrow();
@@ -316,7 +316,7 @@ QCoro::Task<QJsonObject> VexloApi::settings()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/settings"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/settings"), asOwner());
         const std::optional<QJsonObject> record = shape::objectOrNone(result);
         if (!record)
             co_return QJsonObject();
@@ -335,7 +335,7 @@ QCoro::Task<void> VexloApi::saveSettings(QJsonObject settings)
     const FailureRule rule(m_client.stringsSource());
     try {
         const QJsonObject body{{QStringLiteral("payload"), settings}};
-        co_await m_client.put(QStringLiteral("/settings"), body);
+        co_await m_client.put(QStringLiteral("/settings"), body, m_ownerToken);
     } catch (...) {
         rule.rethrow();
     }
@@ -347,7 +347,7 @@ QCoro::Task<Paged<MessageSummary>> VexloApi::search(QString text, QString folder
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        RequestOptions options;
+        RequestOptions options = asOwner();
         if (!text.isEmpty())
             options.query.append({QStringLiteral("q"), text});
         if (!folder.isEmpty())
@@ -377,7 +377,7 @@ QCoro::Task<QList<MailAddress>> VexloApi::autocomplete(QString text)
     try {
         if (text.trimmed().isEmpty())
             co_return QList<MailAddress>();
-        RequestOptions options;
+        RequestOptions options = asOwner();
         options.query = {{QStringLiteral("q"), text}, {QStringLiteral("limit"), QStringLiteral("8")}};
         const ApiResult<QJsonValue> result =
             co_await m_client.get(QStringLiteral("/contacts/autocomplete"), options);

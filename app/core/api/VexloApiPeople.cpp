@@ -11,7 +11,7 @@ QCoro::Task<QList<Contact>> VexloApi::contacts()
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/contacts"));
+        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/contacts"), asOwner());
         co_return shape::listOf<Contact>(result);
     } catch (...) {
         rule.rethrow();
@@ -32,7 +32,7 @@ QCoro::Task<void> VexloApi::updateContact(qint64 id, QJsonObject fields)
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.patch(QStringLiteral("/contacts/") + QString::number(id), fields);
+        co_await m_client.patch(QStringLiteral("/contacts/") + QString::number(id), fields, m_ownerToken);
     } catch (...) {
         rule.rethrow();
     }
@@ -42,7 +42,7 @@ QCoro::Task<void> VexloApi::deleteContact(qint64 id)
 {
     const FailureRule rule(m_client.stringsSource());
     try {
-        co_await m_client.del(QStringLiteral("/contacts/") + QString::number(id));
+        co_await m_client.del(QStringLiteral("/contacts/") + QString::number(id), asOwner());
     } catch (...) {
         rule.rethrow();
     }

@@ -108,7 +108,7 @@ QCoro::Task<TodoItem> VexloApi::updateTodo(qint64 id, std::optional<QString> tok
             body.insert(QStringLiteral("assignee_emails"),
                         QJsonArray::fromStringList(*changes.assigneeEmails));
         const ApiResult<QJsonValue> result =
-            co_await m_client.patch(todoPath(id), body, std::move(token));
+            co_await m_client.patch(todoPath(id), body, tokenFor(std::move(token)));
         co_return shape::objectOf<TodoItem>(result);
     } catch (...) {
         rule.rethrow();
@@ -167,7 +167,7 @@ QCoro::Task<TaskBoard> VexloApi::updateBoard(qint64 id, QString name, std::optio
     const FailureRule rule(m_client.stringsSource());
     try {
         const QJsonObject body{{QStringLiteral("name"), name}};
-        const ApiResult<QJsonValue> result = co_await m_client.patch(boardPath(id), body, std::move(token));
+        const ApiResult<QJsonValue> result = co_await m_client.patch(boardPath(id), body, tokenFor(std::move(token)));
         co_return shape::objectOf<TaskBoard>(result);
     } catch (...) {
         rule.rethrow();
@@ -210,7 +210,7 @@ QCoro::Task<TaskGroup> VexloApi::updateGroup(qint64 groupId, std::optional<QStri
         if (color)
             body.insert(QStringLiteral("color"), *color);
         const ApiResult<QJsonValue> result =
-            co_await m_client.patch(groupPath(groupId), body, std::move(token));
+            co_await m_client.patch(groupPath(groupId), body, tokenFor(std::move(token)));
         co_return shape::objectOf<TaskGroup>(result);
     } catch (...) {
         rule.rethrow();
@@ -248,7 +248,7 @@ QCoro::Task<TodoItem> VexloApi::updateChecklistItem(qint64 id, qint64 itemId, bo
     try {
         const QJsonObject body{{QStringLiteral("done"), done}};
         const QString path = todoPath(id) + QStringLiteral("/checklist/") + QString::number(itemId);
-        const ApiResult<QJsonValue> result = co_await m_client.patch(path, body, std::move(token));
+        const ApiResult<QJsonValue> result = co_await m_client.patch(path, body, tokenFor(std::move(token)));
         co_return shape::objectOf<TodoItem>(result);
     } catch (...) {
         rule.rethrow();

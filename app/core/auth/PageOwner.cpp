@@ -1,6 +1,12 @@
 #include "core/auth/PageOwner.h"
 
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
+#include "core/auth/AuthController.h"
+#include "core/state/ProviderContainer.h"
+
 #include <QCryptographicHash>
+#include <QPointer>
 
 namespace vexlo {
 
@@ -34,6 +40,26 @@ std::optional<PageOwner> PageOwner::company(const AuthState &session)
     if (session.stage() != AuthStage::loggedIn || !session.company())
         return std::nullopt;
     return PageOwner(Kind::company, QString(), session.company()->token());
+}
+
+std::optional<PageOwner> PageOwner::active(ProviderContainer &container)
+{
+    return active(container.read(authControllerProvider)->state());
+}
+
+namespace {
+
+// The API of each token a page acted for, kept for the container's life.
+const Family<VexloApi, QString> ownerApiProvider{
+    [](ProviderContainer &container, const QString &token) {
+        return new VexloApi(*container.read(apiClientProvider), token);
+    }};
+
+} // namespace
+
+VexloApi *PageOwner::api(ProviderContainer &container) const
+{
+    return container.read(ownerApiProvider, m_token);
 }
 
 QList<PageOwner> PageOwner::all(const AuthState &session)
@@ -70,6 +96,18 @@ QString PageOwner::key() const
         QCryptographicHash::hash(m_token.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
     const QString kind = m_kind == Kind::company ? QStringLiteral("company") : QStringLiteral("mailbox");
     return kind + QLatin1Char(':') + m_email.toLower() + QLatin1Char(':') + QString::fromLatin1(digest);
+}
+
+std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
+{
+    const std::optional<PageOwner> owner = PageOwner::active(container);
+    QPointer<VexloApi> api = owner ? owner->api(container) : nullptr;
+    QPointer<ProviderContainer> source(&container);
+    return [api, source]() -> VexloApi * {
+        if (api)
+            return api.data();
+        return source ? source->read(apiProvider) : nullptr;
+    };
 }
 
 } // namespace vexlo

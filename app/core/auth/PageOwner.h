@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vexlo {
+
+class ProviderContainer;
+class VexloApi;
 
 // The identity a page or a piece of data belongs to: a mailbox account or the company session,
 // with the token its requests carry. Taken once, when the page or its data is made, and never
@@ -21,6 +25,13 @@ public:
     static std::optional<PageOwner> company(const AuthState &session);
     // Every identity signed in: each mailbox account, then the company session.
     static QList<PageOwner> all(const AuthState &session);
+    // The active identity of the container's session.
+    static std::optional<PageOwner> active(ProviderContainer &container);
+
+    // A mail-service API that acts for this owner: every request carries its token (a refusal
+    // of it, as of any token given to a request, never ends a stored session). It lives as
+    // long as the container, as the vault's API does, so a step may hold it across a wait.
+    VexloApi *api(ProviderContainer &container) const;
 
     Kind kind() const { return m_kind; }
     // The mailbox's address; empty for the company session.
@@ -46,5 +57,10 @@ private:
     QString m_email;
     QString m_token;
 };
+
+// Where something that acts for one identity reads its mail-service API: the API of the
+// identity active now (every request carries its token, whatever is active later), or the
+// vault's when nobody is signed in.
+std::function<VexloApi *()> ownerApiSource(ProviderContainer &container);
 
 } // namespace vexlo

@@ -35,13 +35,14 @@ ComposeArgs ComposeArgs::fromMap(const QVariantMap &map)
 
 bool operator==(const ComposeArgs &a, const ComposeArgs &b)
 {
-    return a.mode == b.mode && a.sourceKey() == b.sourceKey() && a.initialTo == b.initialTo
+    return a.owner == b.owner && a.mode == b.mode && a.sourceKey() == b.sourceKey() && a.initialTo == b.initialTo
         && a.draftUid == b.draftUid && a.editingScheduled == b.editingScheduled && a.restored == b.restored;
 }
 
 size_t qHash(const ComposeArgs &args, size_t seed)
 {
     QtPrivate::QHashCombine combine;
+    seed = combine(seed, args.owner);
     seed = combine(seed, int(args.mode));
     seed = combine(seed, args.sourceKey().value_or(QString()));
     seed = combine(seed, args.initialTo.value_or(QString()));

@@ -18,9 +18,10 @@ class ComposeState;
 enum class ComposeMode { fresh, reply, replyAll, forward };
 
 // What the compose screen is opened with. Two arguments name the same form (one controller)
-// when mode, source message, prefilled address, draft uid and scheduled-edit flag are equal
-// and `restored` is the very same kept state; the user's own address takes no part, so every
-// restored state gets a form of its own while two openings of a reply to one message share one.
+// when owner, mode, source message, prefilled address, draft uid and scheduled-edit flag are
+// equal and `restored` is the very same kept state; the user's own address takes no part, so
+// every restored state gets a form of its own while two openings of a reply to one message
+// share one, and two mailboxes never share a form.
 struct ComposeArgs {
     ComposeMode mode = ComposeMode::fresh;
     std::optional<MessageDetail> source;  // the message answered or forwarded
@@ -29,6 +30,8 @@ struct ComposeArgs {
     std::optional<qint64> draftUid;       // a stored draft to load
     bool editingScheduled = false;        // the draft belongs to a scheduled message
     std::shared_ptr<const ComposeState> restored; // a state kept from an earlier form
+    // The identity the form acts for (a PageOwner key), set by the screen when it opens.
+    QString owner;
 
     // "<folder id>:<uid>" of the source, none without one.
     std::optional<QString> sourceKey() const;

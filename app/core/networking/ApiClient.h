@@ -67,10 +67,12 @@ public:
         co_return typedResult<T>(co_await send("POST", std::move(path), std::move(options)));
     }
     template <class T = QJsonValue>
-    QCoro::Task<ApiResult<T>> put(QString path, QJsonObject body)
+    QCoro::Task<ApiResult<T>> put(QString path, QJsonObject body,
+                                   std::optional<QString> withToken = std::nullopt)
     {
         RequestOptions options;
         options.body = std::move(body);
+        options.withToken = std::move(withToken);
         co_return typedResult<T>(co_await send("PUT", std::move(path), std::move(options)));
     }
     template <class T = QJsonValue>

@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
@@ -429,16 +430,18 @@ QCoro::Task<std::optional<ScheduledMessage>> ComposeController::sendWithUndo(int
     co_return posted.value;
 }
 
+// A form lives as long as its screen holds it, not as long as a session: it acts for the
+// mailbox it was opened in (its requests carry that mailbox's token, whatever is active later),
+// and its screen closes when that mailbox's session ends.
 const Family<ComposeController, ComposeArgs> composeProvider{
     [](ProviderContainer &container, const ComposeArgs &args) {
         QPointer<ProviderContainer> owner(&container);
         return new ComposeController(args, ComposeController::Services{
-            [owner]() { return owner->read(apiProvider); },
+            ownerApiSource(container),
             *container.platform().clock,
             [owner] { return owner ? owner->read(lProvider)->state() : L(); },
-            [owner] { return owner ? owner->sessionGeneration() : 0; },
+            [] { return quint64(0); },
         });
-    },
-    ProviderScope::session};
+    }};
 
 } // namespace vexlo

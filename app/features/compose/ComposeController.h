@@ -40,14 +40,17 @@ public:
 
     // What the controller works with; each must outlive it.
     struct Services {
-        std::function<VexloApi *()> api;     // read at each request
+        std::function<VexloApi *()> api;     // read at each request: the form's owner's API
         const Clock &clock;                  // the current local time, for send times
         std::function<L()> strings;          // the texts in force
-        std::function<quint64()> generation; // the container's session generation
+        std::function<quint64()> generation; // the form's session: answers of another are dropped
     };
 
     // Starts with `build(args)`; with a draft uid to load, the load starts right after.
     ComposeController(ComposeArgs args, Services services, QObject *parent = nullptr);
+
+    // The API the form sends, saves and looks addresses up with: its owner's.
+    VexloApi *api() const { return m_services.api(); }
 
     // The first state of a form opened with `args`, in the language of `l`: a restored
     // state, a draft being loaded, a new message, a forward, a reply to all or a reply.

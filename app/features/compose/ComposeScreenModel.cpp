@@ -1,5 +1,6 @@
 #include "features/compose/ComposeScreenModel.h"
 
+#include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/navigation/Navigator.h"
 #include "core/errors/ApiErrorValue.h"
@@ -145,6 +146,9 @@ void ComposeScreenModel::start()
     if (m_started || !owner)
         return;
     m_started = true;
+    // The form belongs to the mailbox active now, and keeps acting for it.
+    m_owner = PageOwner::active(*owner);
+    m_args.owner = m_owner ? m_owner->key() : QString();
     auto [controller, hold] = owner->hold(composeProvider, m_args);
     m_controller = controller;
     m_hold = std::move(hold);
@@ -278,7 +282,7 @@ QCoro::Task<> ComposeScreenModel::sendWithUndo(int seconds)
         restore = std::make_shared<const ComposeState>(state);
     ProviderContainer &owner = *self->container();
     startUndoSend(owner, *owner.read(snackHostProvider), *owner.read(navigatorProvider), *message, seconds,
-                  std::move(restore));
+                  self->m_owner, std::move(restore));
     emit self->closeRequested(true);
 }
 
@@ -317,15 +321,20 @@ void ComposeScreenModel::scheduleFinished(const QVariant &result)
     bar.durationMs = 6000;
     bar.persistent = true;
     const qint64 id = message.id();
-    bar.onAction = [guard, id, l] {
+    // The cancel acts for the mailbox that scheduled the message, whatever is active by then;
+    // the scheduled list follows only while it shows that mailbox.
+    const std::optional<PageOwner> sender = m_owner;
+    bar.onAction = [guard, id, l, sender] {
         if (!guard)
             return;
-        QPointer<ScheduledController> scheduled = guard->read(scheduledProvider);
+        VexloApi *api = sender ? sender->api(*guard) : guard->read(apiProvider);
         detached(cancelScheduledWithToast(*guard->read(snackHostProvider), l,
-                                          [scheduled, id]() -> QCoro::Task<ScheduledMessage> {
-                                              if (!scheduled)
-                                                  throw ApiError(ApiErrorKind::unknown, QString());
-                                              const ScheduledMessage answer = co_await scheduled->cancel(id);
+                                          [guard, sender, api, id]() -> QCoro::Task<ScheduledMessage> {
+                                              const ScheduledMessage answer = co_await api->cancelScheduled(id);
+                                              const bool shown = guard && (!sender || sender->activeIn(
+                                                  guard->read(authControllerProvider)->state()));
+                                              if (shown)
+                                                  co_await guard->read(scheduledProvider)->syncAfterChange();
                                               co_return answer;
                                           }),
                  lcComposeScreen, "cancel of a scheduled send");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/auth/PageOwner.h"
 #include "features/compose/ComposeController.h"
 #include "features/scheduled/SendTimeTarget.h"
 #include "features/settings/SignatureMeta.h"
@@ -130,6 +131,8 @@ private:
 
     QPointer<AppFacade> m_app;
     ComposeArgs m_args;
+    // The mailbox the form acts for, taken when the screen opened.
+    std::optional<PageOwner> m_owner;
     bool m_complete = false;
     bool m_started = false;
     bool m_busy = false;

@@ -168,7 +168,8 @@ QCoro::Task<> RecipientFieldModel::lookup(QString text)
         co_return;
     }
     QPointer<RecipientFieldModel> self(this);
-    VexloApi *api = m_app ? m_app->container().read(apiProvider) : nullptr;
+    // Suggestions come from the mailbox the form writes from.
+    VexloApi *api = m_controller ? m_controller->api() : nullptr;
     if (!api)
         co_return;
     QList<MailAddress> answer;

@@ -214,19 +214,18 @@ void handleEnd(const BarContext &context, const UndoSendSession &session, UndoSe
 
 UndoSendSession *startUndoSend(ProviderContainer &container, SnackHost &messenger, Navigator &navigator,
                                const ScheduledMessage &message, int seconds,
+                               const std::optional<PageOwner> &sender,
                                std::shared_ptr<const ComposeState> restore)
 {
     const L l = container.read(lProvider)->state();
-    const AuthState auth = container.read(authControllerProvider)->state();
-    std::optional<QString> token;
-    for (const StoredAccount &account : auth.accounts()) {
-        if (auth.activeEmail() && account.email() == *auth.activeEmail())
-            token = account.token();
-    }
+    const std::optional<QString> token = sender ? std::optional<QString>(sender->token()) : std::nullopt;
     auto *session = new UndoSendSession(*container.read(apiProvider), token, message, seconds, &messenger);
     session->start();
 
-    BarContext context{&container, &messenger, &navigator, l, auth.activeEmail(), message.draftUid(), std::move(restore)};
+    const std::optional<QString> ownEmail = sender && sender->kind() == PageOwner::Kind::mailbox
+                                                ? std::optional<QString>(sender->email())
+                                                : std::nullopt;
+    BarContext context{&container, &messenger, &navigator, l, ownEmail, message.draftUid(), std::move(restore)};
     // Both must have happened before the session goes.
     auto closed = std::make_shared<bool>(false);
     auto ended = std::make_shared<bool>(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/models/ScheduledMessage.h"
+#include "core/auth/PageOwner.h"
 #include "core/errors/ApiError.h"
 #include "features/compose/ComposeState.h"
 
@@ -83,9 +84,11 @@ private:
 // "Undo") and carries out how it ends: any close of the bar other than Undo releases the
 // message; the outcome shows its snack bar, may reopen the compose screen (with `restore`, or
 // the stored draft) and is followed by a sync of the scheduled list. The session goes once
-// the bar has closed and the outcome is known.
+// the bar has closed and the outcome is known. It acts for `sender`, the mailbox that posted
+// the message, whatever mailbox is active meanwhile (none: the vault's active account).
 UndoSendSession *startUndoSend(ProviderContainer &container, SnackHost &messenger, Navigator &navigator,
                                const ScheduledMessage &message, int seconds,
+                               const std::optional<PageOwner> &sender,
                                std::shared_ptr<const ComposeState> restore);
 
 } // namespace vexlo

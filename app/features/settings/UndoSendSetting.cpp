@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
@@ -112,8 +113,10 @@ QCoro::Task<int> undoSecondsOrDefault(QPointer<UndoSendSettingController> settin
 const Provider<UndoSendSettingController> undoSendSecondsProvider{
     [](ProviderContainer &container) {
         QPointer<ProviderContainer> owner(&container);
+        // Read and written for the account it was made for: a record read before a switch of
+        // mailbox is never saved into the next account's settings.
         return new UndoSendSettingController(UndoSendSettingController::Services{
-            [owner]() { return owner->read(apiProvider); },
+            ownerApiSource(container),
             [owner] { return owner ? owner->read(lProvider)->state() : L(); },
             [owner] { return owner ? owner->sessionGeneration() : 0; },
         });

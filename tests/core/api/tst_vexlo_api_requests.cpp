@@ -1,6 +1,7 @@
 #include "core/networking/PathSegment.h"
 #include "core/api/VexloApi.h"
 #include "support/ApiExpectations.h"
+#include "support/ApiFailure.h"
 #include "support/ApiFixture.h"
 #include "support/Await.h"
 
@@ -44,6 +45,8 @@ private slots:
     void dotSegmentsNeverReachAnotherPath();
     void refusalEndsOnlyTheVaultSession_data();
     void refusalEndsOnlyTheVaultSession();
+    void anOwnersApiCarriesTheOwnersToken_data();
+    void anOwnersApiCarriesTheOwnersToken();
 };
 
 void VexloApiRequestTest::pathSegment_data()
@@ -475,6 +478,59 @@ void VexloApiRequestTest::refusalEndsOnlyTheVaultSession()
         QCOMPARE(error.status(), std::optional<int>(401));
     }
     QCOMPARE(fixture.expiries, expiries);
+}
+
+void VexloApiRequestTest::anOwnersApiCarriesTheOwnersToken_data()
+{
+    QTest::addColumn<ApiCall>("call");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("authorization");
+
+    // Every shape of request: a plain read, a JSON body, a form, a PUT, a PATCH, a delete and
+    // a byte download.
+    QTest::newRow("read") << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.signatures(); })
+                          << QByteArray("GET") << "/signatures" << QByteArray("Bearer owner-token");
+    QTest::newRow("JSON body") << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.confirm2fa("123456"); })
+                               << QByteArray("POST") << "/2fa/confirm" << QByteArray("Bearer owner-token");
+    QTest::newRow("form") << ApiCall([](VexloApi &api) -> QCoro::Task<> {
+                                 MultipartForm form;
+                                 form.addField("subject", "Hi");
+                                 co_await api.send(std::move(form));
+                             })
+                          << QByteArray("POST") << "/messages" << QByteArray("Bearer owner-token");
+    QTest::newRow("PUT") << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.saveSettings({}); })
+                         << QByteArray("PUT") << "/settings" << QByteArray("Bearer owner-token");
+    QTest::newRow("PATCH") << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.setFlags(3, "INBOX", true); })
+                           << QByteArray("PATCH") << "/messages/3" << QByteArray("Bearer owner-token");
+    QTest::newRow("delete") << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.deleteDraft(4); })
+                            << QByteArray("DELETE") << "/drafts/4" << QByteArray("Bearer owner-token");
+    QTest::newRow("bytes") << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.logoBytes(); })
+                           << QByteArray("GET") << "/me/logo" << QByteArray("Bearer owner-token");
+    QTest::newRow("a token given to the call wins")
+        << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.cancelScheduled(9, "other-token"); })
+        << QByteArray("DELETE") << "/scheduled/9" << QByteArray("Bearer other-token");
+    QTest::newRow("a sign-in carries none")
+        << ApiCall([](VexloApi &api) -> QCoro::Task<> { co_await api.login("b@vexlo.az", "pw", "Mac"); })
+        << QByteArray("POST") << "/auth/login" << QByteArray();
+}
+
+// A page acts for the account that opened it: its API puts that account's token on every
+// request, whatever the vault's active account is, and a refusal of it ends no session.
+void VexloApiRequestTest::anOwnersApiCarriesTheOwnersToken()
+{
+    QFETCH(ApiCall, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, authorization);
+
+    ApiFixture fixture;
+    VexloApi owners(fixture.client, QStringLiteral("owner-token"));
+    fixture.on(method, path, FakeReply::json(401, QJsonObject{{"message", "Unauthenticated."}}));
+    QVERIFY(failureOf(call(owners)));
+    QCOMPARE(fixture.service.requests().size(), 1);
+    QCOMPARE(fixture.service.last().header("Authorization"), authorization);
+    QCOMPARE(fixture.expiries, 0);
 }
 
 QTEST_GUILESS_MAIN(VexloApiRequestTest)

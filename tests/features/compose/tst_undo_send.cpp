@@ -88,7 +88,7 @@ std::shared_ptr<std::optional<UndoSendEnd>> endOf(UndoSendSession *session)
 UndoSendSession *UndoSendTest::startBar(int seconds)
 {
     return startUndoSend(m_f->container, host(), *m_navigator, ScheduledMessage::parse(held(31)), seconds,
-                         nullptr);
+                         PageOwner::active(m_f->container), nullptr);
 }
 
 void UndoSendTest::parsing_data()
