@@ -343,7 +343,7 @@ void VoiceMessagesTest::recordingsGoToThePrivateFolder()
     const QFileInfo file(audio.recorder.lastPath);
     QCOMPARE(file.absolutePath(), QFileInfo(voicefiles::folderOf(f.container).path()).absoluteFilePath());
     QVERIFY(file.fileName().startsWith("vexlo-voice_"));
-    QVERIFY(file.fileName().endsWith(".m4a"));
+    QVERIFY(file.fileName().endsWith(".mp4"));
     QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
     QCOMPARE(QFileInfo(file.absolutePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
