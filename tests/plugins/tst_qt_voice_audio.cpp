@@ -1,9 +1,12 @@
 #include "core/api/VexloApi.h"
+#include "core/cache/AttachmentFolder.h"
 #include "core/networking/MultipartForm.h"
+#include "features/chat/VoiceFiles.h"
 #include "plugins/QtVoiceAudio.h"
 #include "support/ApiFixture.h"
 #include "support/Await.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QAudioDevice>
@@ -13,11 +16,24 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <QCoro/QCoroSignal>
 
 using namespace vexlo;
 using namespace vexlo::test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// The file's identity on disk (its inode), 0 when it is not there.
+quint64 inodeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
+
+} // namespace
 
 // The voice recorder and player of the Linux host against real QtMultimedia. Recording needs an
 // AAC encoder (GStreamer's voaacenc, in gstreamer1.0-plugins-bad) and an input device; where the
@@ -30,6 +46,7 @@ private slots:
     void cleanupTestCase();
     void recordsAacInMp4UploadsAndPlaysBack();
     void missingFileDoesNotPlay();
+    void refusesAFileOfAnotherSuffix();
 
 private:
     QTemporaryDir m_pulseDir;
@@ -77,21 +94,31 @@ void QtVoiceAudioTest::recordsAacInMp4UploadsAndPlaysBack()
     if (QMediaDevices::defaultAudioInput().isNull())
         QSKIP("no audio input on this machine");
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vexlo-voice_1.m4a"));
-    {
-        QFile empty(path);
-        QVERIFY(empty.open(QIODevice::NewOnly));
-    }
+    // The private file the application makes for a recording: new, owner-only.
+    const AttachmentFolder folder(dir.path(), QStringLiteral("ann@acme.az"));
+    const std::optional<QString> made = folder.write(voicefiles::key, voicefiles::recordingName(1), QByteArray());
+    QVERIFY(made.has_value());
+    const QString path = *made;
+    const quint64 inode = inodeOf(path);
+    const QStringList ownFile{QFileInfo(path).fileName()};
+    const auto listed = [&folder] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
     QtVoiceAudio audio;
     std::unique_ptr<VoiceRecorderBackend> recorder = audio.createRecorder();
     QVERIFY(await(recorder->hasPermission()));
     await(recorder->start(path, VoiceRecordingSettings{}));
-    QTest::qWait(1200); // a short clip
+    // The recorder writes into that very file: no file of its own, under the default mode,
+    // ever appears beside it.
+    QCOMPARE(listed(), ownFile);
+    QTest::qWait(600);
+    QCOMPARE(listed(), ownFile);
+    QTest::qWait(600); // a short clip
     const double level = await(recorder->level());
     QVERIFY(level <= 0.0);
     const std::optional<QString> written = await(recorder->stop());
     QVERIFY(written.has_value());
     QCOMPARE(QFileInfo(*written).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    QCOMPARE(inodeOf(*written), inode);
+    QCOMPARE(listed(), ownFile);
     QFile file(*written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -149,6 +176,26 @@ void QtVoiceAudioTest::missingFileDoesNotPlay()
         failed = true;
     }
     QVERIFY(failed);
+}
+
+// A file named otherwise would make the recorder write a file of its own: nothing starts.
+void QtVoiceAudioTest::refusesAFileOfAnotherSuffix()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("take.m4a"));
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::NewOnly));
+    empty.close();
+    QtVoiceAudio audio;
+    std::unique_ptr<VoiceRecorderBackend> recorder = audio.createRecorder();
+    bool failed = false;
+    try {
+        await(recorder->start(path, VoiceRecordingSettings{}));
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"take.m4a"}));
 }
 
 QTEST_MAIN(QtVoiceAudioTest)

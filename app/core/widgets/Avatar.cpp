@@ -9,18 +9,38 @@ namespace vexlo {
 
 namespace {
 
-// The first `count` characters of the text as the reader sees them (grapheme clusters).
+// Whether a character as the reader sees it may stand in initials: a letter or a digit (with
+// its marks), or a pictograph such as an emoji; never punctuation or another symbol, such as
+// the quotes or the angle brackets of a name written with them.
+bool fitsInitials(QStringView character)
+{
+    const QList<uint> units = character.toUcs4();
+    if (units.isEmpty())
+        return false;
+    const QChar::Category category = QChar::category(char32_t(units.first()));
+    return (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other)
+           || category == QChar::Number_DecimalDigit || category == QChar::Symbol_Other;
+}
+
+// The first `count` characters of the text that may stand in initials, each whole as the
+// reader sees it (grapheme clusters).
 QString leadingCharacters(const QString &text, int count)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
+    QString taken;
+    qsizetype start = 0;
+    while (count > 0) {
         const qsizetype next = finder.toNextBoundary();
         if (next < 0)
             break;
-        end = next;
+        const QStringView character = QStringView(text).mid(start, next - start);
+        if (fitsInitials(character)) {
+            taken += character;
+            --count;
+        }
+        start = next;
     }
-    return text.left(end);
+    return taken;
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "core/navigation/Navigator.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
+#include "core/state/StartedState.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/ListDates.h"
 
@@ -107,25 +109,21 @@ QVariantMap ChatListModel::rowOf(const ChatPeer &peer, const L &l, const QDateTi
             {QStringLiteral("peer"), QVariant::fromValue(peer)}};
 }
 
-void ChatListModel::refresh()
+void ChatListModel::refresh() { detached(refreshed(), lcChatList, "refresh"); }
+
+QCoro::Task<> ChatListModel::refreshed()
 {
     ChatPeersNotifier *list = peers();
     if (!list || m_refreshing)
-        return;
+        co_return;
+    const AnswerGuard live(this);
     m_refreshing = true;
     emit changed();
-    QPointer<ChatListModel> self(this);
-    QPointer<ChatPeersNotifier> notifier(list);
-    detached(
-        [self, notifier]() -> QCoro::Task<> {
-            if (notifier)
-                co_await notifier->reload();
-            if (!self)
-                co_return;
-            self->m_refreshing = false;
-            emit self->changed();
-        },
-        lcChatList, "refresh");
+    StartedState refreshing(live, [this] {
+        m_refreshing = false;
+        emit changed();
+    });
+    co_await list->reload();
 }
 
 void ChatListModel::open(int index)

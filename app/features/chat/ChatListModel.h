@@ -14,6 +14,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
 
 namespace vexlo {
@@ -53,6 +55,8 @@ public:
 
     // Reloads the peers (pull to refresh, the retry of the error state).
     Q_INVOKABLE void refresh();
+    // What refresh() runs; it ends once the peers have answered.
+    QCoro::Task<> refreshed();
     // Opens the thread with the peer of row `index`.
     Q_INVOKABLE void open(int index);
 

@@ -3,11 +3,10 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/i18n/LNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QPointer>
-
-#include <exception>
 
 namespace vexlo {
 
@@ -49,9 +48,10 @@ void ChatPeersNotifier::follow()
 
 QCoro::Task<> ChatPeersNotifier::reload()
 {
-    QPointer<ChatPeersNotifier> self(this);
-    const quint64 generation = m_services.generation();
-    const quint64 request = ++m_request;
+    ++m_request;
+    const AnswerGuard live(this, m_services.generation, &m_request);
+    if (!live)
+        co_return;
     const Identity identity = m_identity.value_or(Identity{});
     if (!identity.mailbox && !identity.companyToken) {
         setState(Peers::of(ChatPeerList{}));
@@ -60,20 +60,14 @@ QCoro::Task<> ChatPeersNotifier::reload()
     VexloApi *api = m_services.api();
     std::optional<ChatPeerList> peers;
     std::optional<ApiError> failure;
-    bool unexpected = false;
     try {
         peers = co_await api->chatPeers(identity.companyToken);
     } catch (const ApiError &error) {
         failure = error;
-    } catch (...) {
-        unexpected = true;
     }
-    if (!self || self->isDisposed() || self->m_services.generation() != generation
-        || self->m_request != request)
+    if (!live)
         co_return;
-    if (unexpected)
-        failure = ApiError::unexpected(self->m_services.strings());
-    self->setState(peers ? Peers::of(*peers) : Peers::failed(*failure, self->state().value));
+    live->setState(peers ? Peers::of(*peers) : Peers::failed(*failure, live->state().value));
 }
 
 const Provider<ChatPeersNotifier> chatPeersProvider{

@@ -14,7 +14,7 @@ QString ChatThreadCache::keyOf(const AuthState &session, const QString &peer)
     return identity + u'\n' + peer.toLower();
 }
 
-std::optional<QList<ChatMessage>> ChatThreadCache::find(const QString &key) const
+std::optional<ChatThreadCache::Thread> ChatThreadCache::find(const QString &key) const
 {
     const auto found = m_threads.constFind(key);
     if (found == m_threads.constEnd())
@@ -22,9 +22,9 @@ std::optional<QList<ChatMessage>> ChatThreadCache::find(const QString &key) cons
     return *found;
 }
 
-void ChatThreadCache::store(const QString &key, const QList<ChatMessage> &messages)
+void ChatThreadCache::store(const QString &key, const Thread &thread)
 {
-    m_threads.insert(key, messages);
+    m_threads.insert(key, thread);
 }
 
 const Provider<ChatThreadCache> chatThreadCacheProvider{

@@ -9,8 +9,10 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Haptics.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/chat/ChatPeersNotifier.h"
 #include "features/chat/ChatThreadCache.h"
 #include "core/widgets/SnackHost.h"
@@ -39,11 +41,25 @@ ChatThreadModel::~ChatThreadModel()
     // A recording running when the screen goes is discarded with its file.
     if (m_recorder)
         detached(m_recorder->cancel(), lcChatThread, "cancel recording");
-    // Failed voice messages can no longer be sent again: their recordings go.
+    dropFailedRecordings();
+}
+
+void ChatThreadModel::dropFailedRecordings()
+{
+    // Failed voice messages can no longer be sent again: their recordings go. Those still
+    // sending are deleted by their send, whatever its outcome.
     for (const ChatMessage &entry : std::as_const(m_pending)) {
         if (entry.sendState() == ChatSendState::failed && entry.localPath())
             QFile::remove(*entry.localPath());
     }
+}
+
+void ChatThreadModel::restoreCached()
+{
+    const std::optional<ChatThreadCache::Thread> cached =
+        m_app->container().read(chatThreadCacheProvider)->find(cacheKey());
+    m_messages = cached ? std::optional<QList<ChatMessage>>(cached->messages) : std::nullopt;
+    m_me = cached ? cached->me : QString();
 }
 
 void ChatThreadModel::setApp(AppFacade *app)
@@ -84,7 +100,7 @@ void ChatThreadModel::start()
     ProviderContainer &container = m_app->container();
     m_generation = container.sessionGeneration();
     connect(&container, &ProviderContainer::sessionKeyChanged, this, &ChatThreadModel::restart);
-    m_messages = container.read(chatThreadCacheProvider)->find(cacheKey());
+    restoreCached();
     m_recorder = container.read(recorderProvider);
     connect(m_recorder, &Notifier::stateChanged, this, &ChatThreadModel::recordingChanged);
     relayout();
@@ -99,9 +115,9 @@ void ChatThreadModel::restart()
         return;
     ProviderContainer &container = m_app->container();
     m_generation = container.sessionGeneration();
-    m_messages = container.read(chatThreadCacheProvider)->find(cacheKey());
+    dropFailedRecordings();
     m_pending.clear();
-    m_me.clear();
+    restoreCached();
     m_error.reset();
     m_nextId = -1;
     m_shownLoad = m_loads;
@@ -180,11 +196,9 @@ QCoro::Task<> ChatThreadModel::load(bool scrollToEnd)
 {
     if (!m_app)
         co_return;
-    QPointer<ChatThreadModel> self(this);
-    QPointer<AppFacade> app = m_app;
-    const quint64 generation = m_generation;
+    const AnswerGuard live(this, [this] { return m_generation; });
     const quint64 sequence = ++m_loads;
-    VexloApi *api = app->container().read(apiProvider);
+    VexloApi *api = m_app->container().read(apiProvider);
     const std::optional<QString> overrideToken = token();
     const QString peer = m_peer.email();
     std::optional<ChatHistory> history;
@@ -193,34 +207,31 @@ QCoro::Task<> ChatThreadModel::load(bool scrollToEnd)
         history = co_await api->chat(peer, overrideToken);
     } catch (const ApiError &error) {
         failure = error;
-    } catch (...) {
-        failure = ApiError::unexpected(app ? app->l() : L());
     }
-    if (!self || !self->m_app || self->m_app->container().sessionGeneration() != generation
-        || self->m_generation != generation)
+    if (!live || !live->m_app)
         co_return;
     if (!history) {
         // Shown only while there is nothing else; otherwise the next poll tries again.
-        if (!self->m_messages) {
-            self->m_error = failure;
-            emit self->changed();
+        if (!live->m_messages) {
+            live->m_error = failure;
+            emit live->changed();
         }
         co_return;
     }
     // An answer older than the one shown is stale.
-    if (sequence < self->m_shownLoad)
+    if (sequence < live->m_shownLoad)
         co_return;
-    self->m_shownLoad = sequence;
-    const bool grew = !self->m_messages || self->m_messages->size() != history->messages.size();
-    self->m_messages = history->messages;
-    self->m_me = history->me;
-    self->m_error.reset();
-    self->m_app->container().read(chatThreadCacheProvider)->store(self->cacheKey(), history->messages);
-    self->relayout();
+    live->m_shownLoad = sequence;
+    const bool grew = !live->m_messages || live->m_messages->size() != history->messages.size();
+    live->m_messages = history->messages;
+    live->m_me = history->me;
+    live->m_error.reset();
+    live->m_app->container().read(chatThreadCacheProvider)->store(live->cacheKey(), {history->messages, history->me});
+    live->relayout();
     if (grew || scrollToEnd)
-        emit self->scrollToEndRequested();
+        emit live->scrollToEndRequested();
     if (grew)
-        self->invalidatePeers();
+        live->invalidatePeers();
 }
 
 void ChatThreadModel::invalidatePeers()
@@ -271,50 +282,54 @@ void ChatThreadModel::retry(qint64 id)
     }
 }
 
+void ChatThreadModel::markFailed(qint64 id)
+{
+    for (ChatMessage &entry : m_pending) {
+        if (entry.id() == id) {
+            entry = entry.copyWith(ChatSendState::failed);
+            relayout();
+            return;
+        }
+    }
+}
+
 QCoro::Task<> ChatThreadModel::deliver(ChatMessage message)
 {
     if (!m_app)
         co_return;
-    QPointer<ChatThreadModel> self(this);
-    const quint64 generation = m_generation;
+    const AnswerGuard live(this, [this] { return m_generation; });
+    // The entry shows as sending until the service has its copy; every other way out leaves
+    // it failed, for a tap to send it again.
+    StartedState sending(live, [this, id = message.id()] { markFailed(id); });
     VexloApi *api = m_app->container().read(apiProvider);
     const std::optional<QString> overrideToken = token();
     const QString peer = m_peer.email();
+    const std::optional<QString> recording = message.localPath();
     std::optional<ChatMessage> reply;
     try {
-        if (!message.localPath()) {
+        if (!recording) {
             reply = co_await api->sendChat(peer, message.body(), overrideToken);
         } else {
-            const QString path = *message.localPath();
             MultipartForm form;
-            form.addDiskFile(QStringLiteral("audio"), QStringLiteral("voice.m4a"), path, "audio/mp4");
+            form.addDiskFile(QStringLiteral("audio"), QStringLiteral("voice.m4a"), *recording, "audio/mp4");
             form.addField(QStringLiteral("duration_ms"), QString::number(message.durationMs().value_or(0)));
             reply = co_await api->sendVoice(peer, std::move(form), overrideToken);
-            // Sent: the recording has no further use.
-            QFile::remove(path);
         }
-    } catch (...) {
-        reply.reset();
+    } catch (const ApiError &error) {
+        qCDebug(lcChatThread) << "send failed:" << error.message();
     }
-    if (!self || self->m_generation != generation)
+    // Sent, or failed where no screen can send it again: the recording has no further use.
+    if (recording && (reply || !live))
+        QFile::remove(*recording);
+    if (!live || !reply)
         co_return;
-    if (!reply) {
-        // The entry stays for a tap to send it again; a voice file stays for that too.
-        for (ChatMessage &entry : self->m_pending) {
-            if (entry.id() == message.id()) {
-                entry = message.copyWith(ChatSendState::failed);
-                self->relayout();
-                break;
-            }
-        }
-        co_return;
-    }
-    self->m_pending.removeIf([&](const ChatMessage &entry) { return entry.id() == message.id(); });
-    QList<ChatMessage> messages = self->m_messages.value_or(QList<ChatMessage>());
+    sending.keep();
+    live->m_pending.removeIf([&](const ChatMessage &entry) { return entry.id() == message.id(); });
+    QList<ChatMessage> messages = live->m_messages.value_or(QList<ChatMessage>());
     messages.append(*reply);
-    self->m_messages = messages;
-    self->relayout();
-    self->invalidatePeers();
+    live->m_messages = messages;
+    live->relayout();
+    live->invalidatePeers();
 }
 
 void ChatThreadModel::writeEmail()
@@ -378,12 +393,14 @@ QCoro::Task<> ChatThreadModel::startRecordingFlow()
 {
     if (!m_recorder)
         co_return;
-    QPointer<ChatThreadModel> self(this);
+    const AnswerGuard live(this);
     haptic(int(Haptics::Kind::mediumImpact));
     setDrag(QPointF());
-    const bool running = co_await m_recorder->start();
-    if (self && !running)
-        self->snack(self->strings().chatMicDenied());
+    const RecordingStart started = co_await m_recorder->start();
+    if (!live || started == RecordingStart::running)
+        co_return;
+    // A refused microphone says so; a missing input or encoder is an unexpected failure.
+    live->snack(started == RecordingStart::refused ? live->strings().chatMicDenied() : live->strings().errUnexpected());
 }
 
 QCoro::Task<> ChatThreadModel::finishRecordingFlow()
@@ -391,21 +408,21 @@ QCoro::Task<> ChatThreadModel::finishRecordingFlow()
     QPointer<VoiceRecorder> recorder = m_recorder;
     if (!recorder)
         co_return;
-    QPointer<ChatThreadModel> self(this);
+    const AnswerGuard live(this);
     const std::optional<VoiceRecorder::Recording> result = co_await recorder->stop();
-    if (!self) {
+    if (!live) {
         // The screen went while the recording ended: nothing can send it.
         if (result)
             QFile::remove(result->file);
         co_return;
     }
-    self->setDrag(QPointF());
+    live->setDrag(QPointF());
     if (!result) {
-        self->snack(self->strings().chatHoldToRecord());
+        live->snack(live->strings().chatHoldToRecord());
         co_return;
     }
-    self->haptic(int(Haptics::Kind::selectionClick));
-    self->queue(self->localMessage(QString(), QStringLiteral("voice"), qint64(result->duration.count()), result->file));
+    live->haptic(int(Haptics::Kind::selectionClick));
+    live->queue(live->localMessage(QString(), QStringLiteral("voice"), qint64(result->duration.count()), result->file));
 }
 
 QCoro::Task<> ChatThreadModel::cancelRecordingFlow()
@@ -413,11 +430,11 @@ QCoro::Task<> ChatThreadModel::cancelRecordingFlow()
     QPointer<VoiceRecorder> recorder = m_recorder;
     if (!recorder)
         co_return;
-    QPointer<ChatThreadModel> self(this);
+    const AnswerGuard live(this);
     haptic(int(Haptics::Kind::lightImpact));
     co_await recorder->cancel();
-    if (self)
-        self->setDrag(QPointF());
+    if (live)
+        live->setDrag(QPointF());
 }
 
 } // namespace vexlo

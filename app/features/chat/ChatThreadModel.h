@@ -26,7 +26,9 @@ namespace vexlo {
 // of the session when the thread was open before, loads the thread at once and every 5 seconds
 // while it lives, and sends through an outgoing queue: a queued message shows at once with the
 // next local id (-1, -2, ...), is replaced by the server's copy when the send succeeds and
-// turns failed when it does not; retry() sends it again under the same id. Each load carries a
+// turns failed when it does not; retry() sends it again under the same id. A recording is
+// deleted once sent, and also once it failed where nothing can send it again (the screen has
+// closed, or the session changed). Each load carries a
 // sequence number: an answer older than one already shown is dropped, as is every answer of
 // an earlier session. A change of session starts the thread afresh for the new identity.
 class ChatThreadModel : public QObject, public QQmlParserStatus {
@@ -125,6 +127,12 @@ private:
     void snack(const QString &text);
     void haptic(int kind);
     QCoro::Task<> deliver(ChatMessage message);
+    // The pending entry of that local id turns failed.
+    void markFailed(qint64 id);
+    // Deletes the recordings of failed voice messages, which nothing sends any more.
+    void dropFailedRecordings();
+    // The thread's last list and the user's address in it, as the session's cache holds them.
+    void restoreCached();
     void invalidatePeers();
     QString cacheKey() const;
     L strings() const;

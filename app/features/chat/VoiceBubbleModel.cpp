@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
@@ -42,7 +43,7 @@ void VoiceBubbleModel::bind()
         return;
     connect(player, &VoicePlayer::positionChanged, this, &VoiceBubbleModel::follow);
     connect(player, &Notifier::stateChanged, this, [this] {
-        follow(m_player ? m_player->positionOf(m_message.id()) : 0);
+        follow(m_player ? m_player->positionOf(key()) : 0);
         emit changed();
     });
 }
@@ -56,7 +57,7 @@ void VoiceBubbleModel::setQmlMessage(const QVariant &message)
 void VoiceBubbleModel::setMessage(const ChatMessage &message)
 {
     m_message = message;
-    m_position = m_player ? m_player->positionOf(message.id()) : 0;
+    m_position = m_player ? m_player->positionOf(key()) : 0;
     emit changed();
 }
 
@@ -77,16 +78,22 @@ void VoiceBubbleModel::setSource(VoiceSource *source)
 void VoiceBubbleModel::follow(qint64 positionMs)
 {
     // Only the message loaded in the player moves; the bubble redraws in 200 ms steps.
-    const qint64 next = m_player && m_player->state().current == m_message.id() ? positionMs : 0;
+    const qint64 next = m_player && m_player->state().current == key() ? positionMs : 0;
     if (next / stepMs == m_position / stepMs && (next == 0) == (m_position == 0))
         return;
     m_position = next;
     emit changed();
 }
 
-bool VoiceBubbleModel::loading() const { return m_player && m_player->state().loading == m_message.id(); }
+QString VoiceBubbleModel::key() const
+{
+    // Audio from another source is another space of ids than the user's own chats.
+    return VoicePlayer::keyOf(m_message, m_loader || m_source ? QStringLiteral("source") : QStringLiteral("chat"));
+}
 
-bool VoiceBubbleModel::playing() const { return m_player && m_player->state().playing == m_message.id(); }
+bool VoiceBubbleModel::loading() const { return m_player && m_player->state().loading == key(); }
+
+bool VoiceBubbleModel::playing() const { return m_player && m_player->state().playing == key(); }
 
 double VoiceBubbleModel::progress() const
 {
@@ -113,8 +120,10 @@ QCoro::Task<> VoiceBubbleModel::toggleFlow()
 {
     if (!m_app || !m_player)
         co_return;
-    QPointer<VoiceBubbleModel> self(this);
+    const AnswerGuard live(this);
+    // The failure is the window's to show while the bubble is there.
     QPointer<AppFacade> app = m_app;
+    const QString shownKey = key();
     VoicePlayer::Loader loader = m_loader;
     if (!loader && m_source)
         loader = m_source->loaderFor(m_message);
@@ -132,11 +141,11 @@ QCoro::Task<> VoiceBubbleModel::toggleFlow()
     }
     bool failed = false;
     try {
-        co_await m_player->toggle(m_message.id(), std::move(loader), m_message.localPath());
+        co_await m_player->toggle(shownKey, m_message, std::move(loader));
     } catch (...) {
         failed = true;
     }
-    if (failed && self && app)
+    if (failed && live && app)
         app->snacks()->notice(app->l().chatPlaybackFailed());
 }
 

@@ -68,6 +68,8 @@ signals:
     void changed();
 
 private:
+    // The message's key in the player.
+    QString key() const;
     void bind();
     void follow(qint64 positionMs);
 

@@ -14,9 +14,11 @@ AttachmentFolder folderOf(ProviderContainer &container)
     return AttachmentFolder(appSupport, container.read(cacheAccountProvider)->state());
 }
 
+QString recordingName(qint64 epochMs) { return QString::number(epochMs) + QStringLiteral(".mp4"); }
+
 std::optional<QString> newRecording(ProviderContainer &container, qint64 epochMs)
 {
-    return folderOf(container).write(key, QString::number(epochMs) + QStringLiteral(".m4a"), QByteArray());
+    return folderOf(container).write(key, recordingName(epochMs), QByteArray());
 }
 
 std::optional<QString> saveDownload(ProviderContainer &container, qint64 id, const QByteArray &bytes)

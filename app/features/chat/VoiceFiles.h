@@ -20,6 +20,9 @@ inline const QString key = QStringLiteral("vexlo-voice");
 
 // The private folder of the signed-in account.
 AttachmentFolder folderOf(ProviderContainer &container);
+// The name of a recording started at `epochMs`. It ends in ".mp4", the suffix of the platform
+// recorder's container, so that the recorder writes into the very file made for it.
+QString recordingName(qint64 epochMs);
 // A new empty file for a recording started at `epochMs`; none when it cannot be made.
 std::optional<QString> newRecording(ProviderContainer &container, qint64 epochMs);
 // The downloaded audio of message `id` in a new file; none when it cannot be written.

@@ -1,11 +1,12 @@
 #include "features/chat/VoicePlayer.h"
 
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/chat/VoiceFiles.h"
 
 #include <QFile>
-#include <QPointer>
 
 #include <stdexcept>
 
@@ -26,17 +27,25 @@ VoicePlayer::VoicePlayer(std::unique_ptr<VoicePlaybackBackend> backend, Services
     });
 }
 
-void VoicePlayer::update(std::optional<qint64> current, std::optional<qint64> playing, std::optional<qint64> loading)
+void VoicePlayer::update(std::optional<QString> current, std::optional<QString> playing,
+                         std::optional<QString> loading)
 {
-    const VoicePlayerState next{current, playing, loading};
+    const VoicePlayerState next{std::move(current), std::move(playing), std::move(loading)};
     if (next == state())
         return;
     setState(next);
 }
 
-qint64 VoicePlayer::positionOf(qint64 id) const
+QString VoicePlayer::keyOf(const ChatMessage &message, const QString &origin)
 {
-    return m_backend && state().current == id ? m_backend->position() : 0;
+    if (message.localPath() && !message.localPath()->isEmpty())
+        return QStringLiteral("file:") + *message.localPath();
+    return origin + QLatin1Char(':') + QString::number(message.id());
+}
+
+qint64 VoicePlayer::positionOf(const QString &key) const
+{
+    return m_backend && state().current == key ? m_backend->position() : 0;
 }
 
 QCoro::Task<> VoicePlayer::configure()
@@ -48,71 +57,70 @@ QCoro::Task<> VoicePlayer::configure()
         co_await m_services.configure();
 }
 
-QCoro::Task<> VoicePlayer::toggle(qint64 id, Loader loader, std::optional<QString> localPath)
+QCoro::Task<> VoicePlayer::toggle(QString key, ChatMessage message, Loader loader)
 {
     if (!m_backend)
         throw std::runtime_error("no audio player");
-    if (state().current == id && m_backend->isPlaying()) {
+    if (state().current == key && m_backend->isPlaying()) {
         m_backend->pause();
         update(state().current, std::nullopt, state().loading);
         co_return;
     }
-    QPointer<VoicePlayer> self(this);
-    co_await configure();
-    if (!self)
+    // Its audio is on the way: the tap that asked for it plays it.
+    if (state().current == key && m_ready != key)
         co_return;
-    if (state().current != id) {
-        m_backend->stop();
-        update(id, std::nullopt, state().loading);
-        emit positionChanged(0);
+    const AnswerGuard live(this);
+    co_await configure();
+    if (!live)
+        co_return;
+    if (live->state().current != key) {
+        live->m_backend->stop();
+        live->m_ready.reset();
+        live->update(key, std::nullopt, live->state().loading);
+        emit live->positionChanged(0);
         try {
-            const QString file = co_await localFile(id, std::move(loader), std::move(localPath));
-            if (!self || self->state().current != id)
+            const QString file = co_await live->localFile(key, std::move(message), std::move(loader));
+            if (!live || live->state().current != key)
                 co_return; // another message was asked for meanwhile
-            co_await self->m_backend->load(file);
+            co_await live->m_backend->load(file);
         } catch (...) {
             // Nothing is loaded: the next tap tries the whole way again.
-            if (self && self->state().current == id)
-                self->update(std::nullopt, std::nullopt, self->state().loading);
+            if (live && live->state().current == key)
+                live->update(std::nullopt, std::nullopt, live->state().loading);
             throw;
         }
-        if (!self || self->state().current != id)
+        if (!live || live->state().current != key)
             co_return;
+        live->m_ready = key;
     }
-    self->update(id, id, self->state().loading);
-    self->m_backend->play();
+    live->update(key, key, live->state().loading);
+    live->m_backend->play();
 }
 
-QCoro::Task<QString> VoicePlayer::localFile(qint64 id, Loader loader, std::optional<QString> localPath)
+QCoro::Task<QString> VoicePlayer::localFile(QString key, ChatMessage message, Loader loader)
 {
     // The user's own recording, not yet uploaded.
-    if (localPath && !localPath->isEmpty())
-        co_return QString(*localPath);
-    const auto known = m_files.constFind(id);
+    if (message.localPath() && !message.localPath()->isEmpty())
+        co_return QString(*message.localPath());
+    const auto known = m_files.constFind(key);
     if (known != m_files.constEnd() && QFile::exists(*known))
         co_return QString(*known);
-    QPointer<VoicePlayer> self(this);
-    update(state().current, state().playing, id);
-    QByteArray bytes;
-    std::optional<QString> path;
-    try {
-        if (!loader)
-            throw std::runtime_error("no loader of the audio");
-        bytes = co_await loader();
-        if (self)
-            path = self->m_services.saveDownload(id, bytes);
-        if (self && !path)
-            throw std::runtime_error("the audio could not be saved");
-    } catch (...) {
-        if (self && self->state().loading == id)
-            self->update(self->state().current, self->state().playing, std::nullopt);
-        throw;
-    }
-    if (!self)
+    if (!loader)
+        throw std::runtime_error("no loader of the audio");
+    const AnswerGuard live(this);
+    update(state().current, state().playing, key);
+    // The mark goes however the download ends.
+    StartedState fetching(live, [this, key] {
+        if (state().loading == key)
+            update(state().current, state().playing, std::nullopt);
+    });
+    const QByteArray bytes = co_await loader();
+    if (!live)
         throw std::runtime_error("player gone");
-    self->m_files.insert(id, *path);
-    if (self->state().loading == id)
-        self->update(self->state().current, self->state().playing, std::nullopt);
+    const std::optional<QString> path = live->m_services.saveDownload(message.id(), bytes);
+    if (!path)
+        throw std::runtime_error("the audio could not be saved");
+    live->m_files.insert(key, *path);
     co_return QString(*path);
 }
 

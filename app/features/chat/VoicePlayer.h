@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/models/ChatMessage.h"
 #include "core/platform/VoiceAudio.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
@@ -18,7 +19,7 @@
 
 namespace vexlo {
 
-// Which voice message the player holds, plays, or fetches.
+// Which voice message the player holds, plays, or fetches, by its key (VoicePlayer::keyOf).
 struct VoicePlayerState {
     Q_GADGET
     QML_VALUE_TYPE(voicePlayerState)
@@ -26,9 +27,9 @@ struct VoicePlayerState {
     Q_PROPERTY(QVariant playing READ qmlPlaying)
     Q_PROPERTY(QVariant loading READ qmlLoading)
 public:
-    std::optional<qint64> current; // loaded into the player, also while paused and after its end
-    std::optional<qint64> playing; // plays now
-    std::optional<qint64> loading; // its audio is being fetched
+    std::optional<QString> current; // loaded into the player, also while paused and after its end
+    std::optional<QString> playing; // plays now
+    std::optional<QString> loading; // its audio is being fetched
 
     QVariant qmlCurrent() const { return current ? QVariant(*current) : QVariant(); }
     QVariant qmlPlaying() const { return playing ? QVariant(*playing) : QVariant(); }
@@ -40,7 +41,9 @@ public:
 // it plays, and resumes it where it was paused; playing another stops the one that played,
 // which then starts over at its next play. The end of a file rewinds it. A message's audio is
 // its local recording when it has one, else a file fetched once per process and kept in the
-// account's private folder while it exists.
+// account's private folder while it exists. Messages are told apart by a key that is unique in
+// the process: a local recording by its file (local ids start again in every thread), any
+// other by where its audio comes from and its id.
 class VoicePlayer : public StateNotifier<VoicePlayerState> {
     Q_OBJECT
     Q_PROPERTY(vexlo::VoicePlayerState state READ state NOTIFY stateChanged)
@@ -57,26 +60,32 @@ public:
     // Without a backend nothing plays: toggle() throws.
     VoicePlayer(std::unique_ptr<VoicePlaybackBackend> backend, Services services, QObject *parent = nullptr);
 
-    // Plays or pauses message `id`. Throws what fetching, writing or loading throws (the
-    // loading mark is cleared first).
-    QCoro::Task<> toggle(qint64 id, Loader loader, std::optional<QString> localPath);
+    // The key of a message: "file:<path>" while it has a local recording, else
+    // "<origin>:<id>" ("chat" for the user's own chats, another origin for other sources).
+    static QString keyOf(const ChatMessage &message, const QString &origin = QStringLiteral("chat"));
 
-    // The position of message `id` in the player: 0 unless it is the one loaded.
-    qint64 positionOf(qint64 id) const;
+    // Plays or pauses `message` under `key`. A tap on a message whose audio is still being
+    // fetched or loaded changes nothing: it plays once it is ready. Throws what fetching,
+    // writing or loading throws (the loading mark is cleared first).
+    QCoro::Task<> toggle(QString key, ChatMessage message, Loader loader);
+
+    // The position of the message of `key` in the player: 0 unless it is the one loaded.
+    qint64 positionOf(const QString &key) const;
 
 signals:
     // The player's position moved (ms) in the message loaded.
     void positionChanged(qint64 positionMs);
 
 private:
-    QCoro::Task<QString> localFile(qint64 id, Loader loader, std::optional<QString> localPath);
+    QCoro::Task<QString> localFile(QString key, ChatMessage message, Loader loader);
     QCoro::Task<> configure();
-    void update(std::optional<qint64> current, std::optional<qint64> playing, std::optional<qint64> loading);
+    void update(std::optional<QString> current, std::optional<QString> playing, std::optional<QString> loading);
 
     std::unique_ptr<VoicePlaybackBackend> m_backend;
     Services m_services;
     bool m_configured = false;
-    QHash<qint64, QString> m_files;
+    std::optional<QString> m_ready; // the key whose audio the backend holds
+    QHash<QString, QString> m_files; // key -> downloaded file
 };
 
 // The player of the process; the container disposes it.

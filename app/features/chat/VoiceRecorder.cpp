@@ -2,6 +2,7 @@
 
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/chat/VoiceDuration.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <QCoro/QCoroSignal>
 
@@ -46,51 +46,57 @@ QCoro::Task<> VoiceRecorder::settled()
     co_await qCoro(this, &VoiceRecorder::startSettled);
 }
 
-QCoro::Task<bool> VoiceRecorder::start()
+QCoro::Task<RecordingStart> VoiceRecorder::start()
 {
     if (state().recording)
-        co_return true;
-    QPointer<VoiceRecorder> self(this);
+        co_return RecordingStart::running;
+    const AnswerGuard live(this);
     if (m_starting) {
         // A second press while starting: the same start answers both.
         co_await settled();
-        co_return self && self->state().recording;
+        if (!live)
+            co_return RecordingStart::failed;
+        co_return live->state().recording ? RecordingStart::running : live->m_lastStart;
     }
     m_starting = true;
     m_lockWhenStarted = false;
-    bool running = false;
+    RecordingStart started = RecordingStart::failed;
     try {
-        running = co_await begin();
+        started = co_await begin();
     } catch (const std::exception &error) {
         qCWarning(lcVoice) << "recording did not start:" << error.what();
     } catch (...) {
         qCWarning(lcVoice) << "recording did not start";
     }
-    if (!self)
-        co_return false;
-    self->m_starting = false;
+    if (!live)
+        co_return RecordingStart::failed;
+    live->m_starting = false;
+    live->m_lastStart = started;
+    const bool running = started == RecordingStart::running;
     // A lock asked for while starting applies now, so that a locked press never leaves an
     // unlocked recording running with no finger on the button.
-    if (running && self->m_lockWhenStarted)
-        self->lock();
-    self->m_lockWhenStarted = false;
-    emit self->startSettled(running);
-    co_return running;
+    if (running && live->m_lockWhenStarted)
+        live->lock();
+    live->m_lockWhenStarted = false;
+    emit live->startSettled(running);
+    co_return started;
 }
 
-QCoro::Task<bool> VoiceRecorder::begin()
+QCoro::Task<RecordingStart> VoiceRecorder::begin()
 {
     if (!m_backend)
-        co_return false;
-    QPointer<VoiceRecorder> self(this);
+        co_return RecordingStart::failed;
+    const AnswerGuard live(this);
     const bool allowed = co_await m_backend->hasPermission();
-    if (!self || !allowed)
-        co_return false;
-    const QDateTime startedAt = m_services.now();
-    const std::optional<QString> path = m_services.newFile(startedAt.toMSecsSinceEpoch());
+    if (!live)
+        co_return RecordingStart::failed;
+    if (!allowed)
+        co_return RecordingStart::refused;
+    const QDateTime startedAt = live->m_services.now();
+    const std::optional<QString> path = live->m_services.newFile(startedAt.toMSecsSinceEpoch());
     if (!path) {
         qCWarning(lcVoice) << "no private file for a recording";
-        co_return false;
+        co_return RecordingStart::failed;
     }
     try {
         co_await m_backend->start(*path, VoiceRecordingSettings{});
@@ -98,18 +104,18 @@ QCoro::Task<bool> VoiceRecorder::begin()
         removeFile(*path);
         throw;
     }
-    if (!self) {
+    if (!live) {
         removeFile(*path);
-        co_return false;
+        co_return RecordingStart::failed;
     }
-    const quint64 generation = ++m_generation;
-    m_path = path;
-    m_startedAt = m_services.now();
-    setState(RecordingState{true, false, 0, 0.0});
-    m_timer.disconnect(this);
-    connect(&m_timer, &QTimer::timeout, this, [this, generation] { tick(generation); });
-    m_timer.start();
-    co_return true;
+    const quint64 generation = ++live->m_generation;
+    live->m_path = path;
+    live->m_startedAt = live->m_services.now();
+    live->setState(RecordingState{true, false, 0, 0.0});
+    live->m_timer.disconnect(live.get());
+    connect(&live->m_timer, &QTimer::timeout, live.get(), [recorder = live.get(), generation] { recorder->tick(generation); });
+    live->m_timer.start();
+    co_return RecordingStart::running;
 }
 
 void VoiceRecorder::tick(quint64 generation)
@@ -127,21 +133,21 @@ void VoiceRecorder::tick(quint64 generation)
 
 QCoro::Task<> VoiceRecorder::askLevel(quint64 generation)
 {
-    QPointer<VoiceRecorder> self(this);
+    const AnswerGuard live(this);
     std::optional<double> level;
     try {
         level = co_await m_backend->level();
     } catch (...) {
         level.reset(); // an unknown level leaves the bar as it is
     }
-    if (!self)
+    if (!live)
         co_return;
-    self->m_askingLevel = false;
-    if (!level || generation != self->m_generation || !self->state().recording)
+    live->m_askingLevel = false;
+    if (!level || generation != live->m_generation || !live->state().recording)
         co_return;
-    RecordingState next = self->state();
+    RecordingState next = live->state();
     next.amplitude = std::clamp((*level + 60.0) / 60.0, 0.0, 1.0);
-    self->setState(next);
+    live->setState(next);
 }
 
 void VoiceRecorder::end()
@@ -154,23 +160,23 @@ void VoiceRecorder::end()
 
 QCoro::Task<std::optional<VoiceRecorder::Recording>> VoiceRecorder::stop()
 {
-    QPointer<VoiceRecorder> self(this);
+    const AnswerGuard live(this);
     co_await settled();
-    if (!self || !self->state().recording)
+    if (!live || !live->state().recording)
         co_return std::nullopt;
     const std::chrono::milliseconds duration(
-        self->m_startedAt ? self->m_startedAt->msecsTo(self->m_services.now()) : 0);
-    self->end();
+        live->m_startedAt ? live->m_startedAt->msecsTo(live->m_services.now()) : 0);
+    live->end();
     std::optional<QString> reported;
     try {
-        reported = co_await self->m_backend->stop();
+        reported = co_await live->m_backend->stop();
     } catch (...) {
         reported.reset();
     }
-    if (!self)
+    if (!live)
         co_return std::nullopt;
-    const QString path = reported.value_or(self->m_path.value_or(QString()));
-    self->m_path.reset();
+    const QString path = reported.value_or(live->m_path.value_or(QString()));
+    live->m_path.reset();
     if (path.isEmpty())
         co_return std::nullopt;
     if (QFile::exists(path) && duration >= shortest)
@@ -181,27 +187,27 @@ QCoro::Task<std::optional<VoiceRecorder::Recording>> VoiceRecorder::stop()
 
 QCoro::Task<> VoiceRecorder::cancel()
 {
-    QPointer<VoiceRecorder> self(this);
+    const AnswerGuard live(this);
     co_await settled();
-    if (!self || !self->state().recording)
+    if (!live || !live->state().recording)
         co_return;
-    self->end();
-    co_await self->discard();
+    live->end();
+    co_await live->discard();
 }
 
 QCoro::Task<> VoiceRecorder::discard()
 {
-    QPointer<VoiceRecorder> self(this);
+    const AnswerGuard live(this);
     std::optional<QString> reported;
     try {
         reported = co_await m_backend->stop();
     } catch (...) {
         reported.reset();
     }
-    if (!self)
+    if (!live)
         co_return;
-    removeFile(reported.value_or(self->m_path.value_or(QString())));
-    self->m_path.reset();
+    removeFile(reported.value_or(live->m_path.value_or(QString())));
+    live->m_path.reset();
 }
 
 void VoiceRecorder::lock()

@@ -37,6 +37,10 @@ public:
     bool operator==(const RecordingState &) const = default;
 };
 
+// How a start of the recorder ended: a recording runs, the microphone was refused, or the
+// platform could not record (no input device, no encoder, no private file).
+enum class RecordingStart { running, refused, failed };
+
 // The recorder of voice messages. start() asks for the microphone and records into a new
 // private file; stop() hands the file over when it is at least 700 ms long and deletes it
 // otherwise; cancel() deletes it. Calls that meet a start still in flight share it and act
@@ -65,9 +69,9 @@ public:
     VoiceRecorder(std::unique_ptr<VoiceRecorderBackend> backend, Services services, QObject *parent = nullptr);
     ~VoiceRecorder() override;
 
-    // True when a recording runs afterwards; false when the microphone is refused or the
-    // recording could not start.
-    QCoro::Task<bool> start();
+    // Whether a recording runs afterwards, and why not when it does not. A start while one
+    // runs answers running and starts nothing.
+    QCoro::Task<RecordingStart> start();
     QCoro::Task<std::optional<Recording>> stop();
     QCoro::Task<> cancel();
     void lock();
@@ -79,7 +83,7 @@ signals:
     void startSettled(bool running);
 
 private:
-    QCoro::Task<bool> begin();
+    QCoro::Task<RecordingStart> begin();
     QCoro::Task<> settled();
     QCoro::Task<> askLevel(quint64 generation);
     void tick(quint64 generation);
@@ -96,6 +100,7 @@ private:
     bool m_starting = false;
     bool m_lockWhenStarted = false;
     bool m_askingLevel = false;
+    RecordingStart m_lastStart = RecordingStart::failed; // what the start in flight answered
 };
 
 // The recorder of the process.

@@ -1,8 +1,10 @@
 #include "features/contacts/ContactEditForm.h"
 
 #include "core/i18n/LNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/contacts/ContactRules.h"
 #include "features/contacts/ContactsNotifier.h"
 
@@ -74,10 +76,14 @@ QCoro::Task<> ContactEditForm::removed()
 
 QCoro::Task<> ContactEditForm::run(bool deleting)
 {
-    QPointer<ContactEditForm> self(this);
+    const AnswerGuard live(this);
     ContactsNotifier *contacts = m_container->read(contactsProvider);
     m_busy = true;
     emit changed();
+    StartedState busy(live, [this] {
+        m_busy = false;
+        emit changed();
+    });
     std::optional<ApiError> refusal;
     try {
         if (deleting) {
@@ -92,14 +98,13 @@ QCoro::Task<> ContactEditForm::run(bool deleting)
     } catch (const ApiError &error) {
         refusal = error;
     }
-    if (!self)
+    if (!live)
         co_return;
-    self->m_busy = false;
     if (refusal)
-        self->showRefusal(*refusal);
-    emit self->changed();
+        live->showRefusal(*refusal);
+    busy.end();
     if (!refusal)
-        emit self->done();
+        emit live->done();
 }
 
 void ContactEditForm::clearMessages()

@@ -3,6 +3,7 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/i18n/LNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/contacts/ContactRules.h"
@@ -33,10 +34,9 @@ void ContactsNotifier::reloadLater()
 
 QCoro::Task<> ContactsNotifier::reload()
 {
-    QPointer<ContactsNotifier> self(this);
-    const quint64 generation = m_services.generation();
-    const quint64 request = ++m_request;
-    if (isDisposed())
+    ++m_request;
+    const AnswerGuard live(this, m_services.generation, &m_request);
+    if (!live)
         co_return;
     if (!state().loading)
         setState(Contacts{true, state().value, std::nullopt});
@@ -48,23 +48,22 @@ QCoro::Task<> ContactsNotifier::reload()
     } catch (const ApiError &error) {
         failure = error;
     }
-    if (!self || self->isDisposed() || self->m_services.generation() != generation || self->m_request != request)
+    if (!live)
         co_return;
     // A server's message is shown as it comes; any other failure in the list's own words.
     if (failure && failure->isConverted())
-        failure = ApiError(ApiErrorKind::unknown, self->m_services.strings().contactsLoadFailed());
-    self->setState(contacts ? Contacts::of(*contacts) : Contacts::failed(*failure));
+        failure = ApiError(ApiErrorKind::unknown, live->m_services.strings().contactsLoadFailed());
+    live->setState(contacts ? Contacts::of(*contacts) : Contacts::failed(*failure));
 }
 
 QCoro::Task<> ContactsNotifier::change(std::function<QCoro::Task<>(VexloApi &)> request)
 {
-    QPointer<ContactsNotifier> self(this);
-    const quint64 generation = m_services.generation();
+    const AnswerGuard live(this, m_services.generation);
     VexloApi *api = m_services.api();
     QCoro::Task<> sent = request(*api);
     co_await std::move(sent);
-    if (self && !self->isDisposed() && self->m_services.generation() == generation)
-        self->reloadLater();
+    if (live)
+        live->reloadLater();
 }
 
 QCoro::Task<> ContactsNotifier::create(QJsonObject fields)

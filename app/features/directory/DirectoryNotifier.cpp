@@ -3,6 +3,7 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/i18n/LNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 
@@ -53,11 +54,10 @@ void DirectoryNotifier::follow()
 
 QCoro::Task<> DirectoryNotifier::refresh()
 {
-    QPointer<DirectoryNotifier> self(this);
-    const quint64 generation = m_services.generation();
-    const quint64 request = ++m_request;
+    ++m_request;
+    const AnswerGuard live(this, m_services.generation, &m_request);
     const Source source = m_source.value_or(Source{});
-    if (isDisposed())
+    if (!live)
         co_return;
     if (!source.activeEmail && !source.companyToken) {
         setState(Staff::of({}));
@@ -72,12 +72,10 @@ QCoro::Task<> DirectoryNotifier::refresh()
         members = co_await api->staff(source.companyToken);
     } catch (const ApiError &error) {
         failure = error;
-    } catch (const ResponseShapeError &) {
-        failure = ApiError::unexpected(m_services.strings());
     }
-    if (!self || self->isDisposed() || self->m_services.generation() != generation || self->m_request != request)
+    if (!live)
         co_return;
-    self->setState(members ? Staff::of(*members) : Staff::failed(*failure));
+    live->setState(members ? Staff::of(*members) : Staff::failed(*failure));
 }
 
 const Provider<DirectoryNotifier> directoryProvider{

@@ -33,6 +33,8 @@ void AccountSwitcherModel::setApp(AppFacade *app)
     AccountMapNotifier *avatars = auth && auth->state().accounts().size() > 1
                                       ? container.read(accountAvatarsProvider)
                                       : nullptr;
+    m_ownPhoto = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this,
+                                                                   [this] { emit changed(); });
     attach(auth, container.read(accountUnreadProvider), avatars);
     if (!avatars && auth) {
         QPointer<ProviderContainer> guard(&container);
@@ -118,9 +120,12 @@ bool AccountSwitcherModel::canRemove() const { return stored().size() >= 2; }
 
 QByteArray AccountSwitcherModel::pictureOf(const QString &email) const
 {
-    if (!m_avatars || activeEmail() == email)
-        return QByteArray();
-    return m_avatars->state().value(email).toByteArray();
+    // The active account shows the user's own photo; the others their entries of the map.
+    if (activeEmail() == email) {
+        const MyAvatarNotifier *own = m_ownPhoto ? m_ownPhoto->current() : nullptr;
+        return own ? own->photo().toByteArray() : QByteArray();
+    }
+    return m_avatars ? m_avatars->state().value(email).toByteArray() : QByteArray();
 }
 
 bool AccountSwitcherModel::switchTo(const QString &email)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/state/ProviderWatch.h"
 #include "core/storage/StoredAccount.h"
+#include "features/settings/MyAvatarNotifier.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vexlo {
@@ -72,6 +75,8 @@ private:
     QPointer<AuthController> m_auth;
     QPointer<AccountMapNotifier> m_unread;
     QPointer<AccountMapNotifier> m_avatars;
+    // The active account's own photo.
+    std::unique_ptr<ProviderWatch<MyAvatarNotifier>> m_ownPhoto;
     std::function<L()> m_strings;
 };
 

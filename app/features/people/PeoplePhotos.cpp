@@ -5,12 +5,11 @@
 #include "core/auth/AuthController.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-
-#include <exception>
 #include <vector>
 
 namespace vexlo {
@@ -69,9 +68,9 @@ std::optional<QString> PeoplePhotos::tokenFor(const AuthState &session)
 
 QCoro::Task<> PeoplePhotos::flush()
 {
-    QPointer<PeoplePhotos> self(this);
+    const AnswerGuard live(this);
     m_flushQueued = false;
-    if (isDisposed())
+    if (!live)
         co_return;
     const std::optional<QString> token = m_services.token();
     if (!token) {
@@ -82,84 +81,80 @@ QCoro::Task<> PeoplePhotos::flush()
         m_queued.clear();
         co_return;
     }
-    while (self && !self->isDisposed() && !self->m_queue.isEmpty()) {
-        const QStringList batch = self->m_queue.mid(0, batchSize);
-        self->m_queue.remove(0, batch.size());
+    while (live && !live->m_queue.isEmpty()) {
+        const QStringList batch = live->m_queue.mid(0, batchSize);
+        live->m_queue.remove(0, batch.size());
         for (const QString &address : batch)
-            self->m_queued.remove(address);
-        co_await self->ask(batch, *token);
+            live->m_queued.remove(address);
+        co_await live->ask(batch, *token);
     }
 }
 
 QCoro::Task<> PeoplePhotos::ask(QStringList batch, QString token)
 {
-    QPointer<PeoplePhotos> self(this);
+    const AnswerGuard live(this);
     VexloApi *api = m_services.api();
     QMap<QString, QString> versions;
     bool failed = false;
     try {
         versions = co_await api->peopleAvatars(batch, token);
-    } catch (const std::exception &error) {
-        qCDebug(lcPeople) << "photo versions:" << error.what();
-        failed = true;
-    } catch (...) {
+    } catch (const ApiError &error) {
+        qCDebug(lcPeople) << "photo versions:" << error.message();
         failed = true;
     }
-    if (!self || self->isDisposed())
+    if (!live)
         co_return;
     if (failed) {
-        const QDateTime retry = self->m_services.clock.now().addMSecs(-failedBackMs);
+        const QDateTime retry = live->m_services.clock.now().addMSecs(-failedBackMs);
         for (const QString &address : std::as_const(batch))
-            self->m_askedAt.insert(address, retry);
+            live->m_askedAt.insert(address, retry);
         co_return;
     }
 
     // Photos the server no longer lists go, in one publication.
-    PhotoMap kept = self->state();
+    PhotoMap kept = live->state();
     QStringList dropped;
     for (const QString &address : std::as_const(batch)) {
         if (kept.contains(address) && !versions.contains(address)) {
             kept.remove(address);
-            self->m_versions.remove(address);
+            live->m_versions.remove(address);
             dropped.append(address);
         }
     }
     if (!dropped.isEmpty())
-        self->publish(kept, dropped);
+        live->publish(kept, dropped);
 
     // New and changed versions, and known versions whose bytes are missing, all at once.
     std::vector<QCoro::Task<>> downloads;
     for (auto it = versions.cbegin(); it != versions.cend(); ++it) {
         const QString &address = it.key();
-        const bool sameVersion = self->m_versions.value(address) == it.value() && self->m_versions.contains(address);
-        if (sameVersion && self->state().contains(address))
+        const bool sameVersion = live->m_versions.value(address) == it.value() && live->m_versions.contains(address);
+        if (sameVersion && live->state().contains(address))
             continue;
         QCoro::Task<QByteArray> request = api->personAvatar(address, it.value(), token);
-        downloads.push_back(download(self, std::move(request), address, it.value()));
+        downloads.push_back(live->download(std::move(request), address, it.value()));
     }
     for (QCoro::Task<> &pending : downloads)
         co_await std::move(pending);
 }
 
-QCoro::Task<> PeoplePhotos::download(QPointer<PeoplePhotos> self, QCoro::Task<QByteArray> request,
-                                     QString address, QString version)
+QCoro::Task<> PeoplePhotos::download(QCoro::Task<QByteArray> request, QString address, QString version)
 {
+    const AnswerGuard live(this);
     QByteArray bytes;
     try {
         bytes = co_await std::move(request);
-    } catch (const std::exception &error) {
+    } catch (const ApiError &error) {
         // The address keeps what it had; a later answer with this version tries again.
-        qCDebug(lcPeople) << "photo download:" << error.what();
-        co_return;
-    } catch (...) {
+        qCDebug(lcPeople) << "photo download:" << error.message();
         co_return;
     }
-    if (!self || self->isDisposed())
+    if (!live)
         co_return;
-    self->m_versions.insert(address, version);
-    PhotoMap next = self->state();
+    live->m_versions.insert(address, version);
+    PhotoMap next = live->state();
     next.insert(address, bytes);
-    self->publish(next, {address});
+    live->publish(next, {address});
 }
 
 void PeoplePhotos::publish(PhotoMap next, const QStringList &changed)

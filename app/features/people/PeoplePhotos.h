@@ -61,8 +61,7 @@ signals:
 private:
     QCoro::Task<> flush();
     QCoro::Task<> ask(QStringList batch, QString token);
-    static QCoro::Task<> download(QPointer<PeoplePhotos> self, QCoro::Task<QByteArray> request,
-                                  QString address, QString version);
+    QCoro::Task<> download(QCoro::Task<QByteArray> request, QString address, QString version);
     void publish(PhotoMap next, const QStringList &changed);
 
     Services m_services;

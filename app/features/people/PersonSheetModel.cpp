@@ -3,8 +3,11 @@
 #include "core/auth/AuthController.h"
 #include "core/platform/Clipboard.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
+#include "core/widgets/SnackHost.h"
 #include "features/contacts/ContactRules.h"
 
 #include <QLoggingCategory>
@@ -111,10 +114,15 @@ QCoro::Task<> PersonSheetModel::added()
     ContactsNotifier *list = contacts();
     if (m_adding || !list || !m_app || inContacts())
         co_return;
-    QPointer<PersonSheetModel> self(this);
+    const AnswerGuard live(this);
+    // The outcome is the window's to show, also once the sheet has closed.
     QPointer<AppFacade> app = m_app;
     m_adding = true;
     emit changed();
+    StartedState adding(live, [this] {
+        m_adding = false;
+        emit changed();
+    });
     const QJsonObject fields =
         contactRules::fieldsOf(contactRules::nameForAdding(m_name, m_email), m_email, QString());
     std::optional<ApiError> refusal;
@@ -125,10 +133,6 @@ QCoro::Task<> PersonSheetModel::added()
     }
     if (app)
         app->snacks()->notice(refusal ? refusal->message() : app->l().personAdded());
-    if (!self)
-        co_return;
-    self->m_adding = false;
-    emit self->changed();
 }
 
 void PersonSheetModel::copy()

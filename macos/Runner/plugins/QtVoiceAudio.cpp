@@ -4,6 +4,7 @@
 #include <QAudioOutput>
 #include <QAudioSource>
 #include <QFile>
+#include <QMimeType>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaFormat>
@@ -42,6 +43,11 @@ public:
         m_input.setDevice(device);
         QMediaFormat format(QMediaFormat::MPEG4);
         format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
+        // The recorder writes into a file whose name ends in its format's suffix, which keeps
+        // the owner-only mode the file was made with; for any other name it would make a file
+        // of its own, under the process's default mode.
+        if (!path.endsWith(QLatin1Char('.') + format.mimeType().preferredSuffix()))
+            throw std::runtime_error("a recording file must end in the recorder's own suffix");
         m_recorder.setMediaFormat(format);
         m_recorder.setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
         m_recorder.setAudioBitRate(settings.bitRate);
@@ -84,15 +90,6 @@ public:
             if (m_recorder.recorderState() != QMediaRecorder::StoppedState)
                 co_await qCoro(&m_recorder, &QMediaRecorder::recorderStateChanged, settleTime);
         }
-        const QString actual = m_recorder.actualLocation().toLocalFile();
-        if (actual.isEmpty() || actual == m_path)
-            co_return std::optional<QString>(m_path);
-        // The recorder adds the format's own suffix to a name ending otherwise (".m4a.mp4"):
-        // the recording takes the place of the private file made for it.
-        QFile::remove(m_path);
-        if (!QFile::rename(actual, m_path))
-            co_return std::optional<QString>(actual);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         co_return std::optional<QString>(m_path);
     }
 

@@ -57,6 +57,11 @@ void WidgetLogicTest::initials_data()
     QTest::newRow("emoji first kept whole") << QString::fromUtf8("\U0001F600ali") << QString::fromUtf8("\U0001F600A");
     QTest::newRow("combining mark kept") << QString::fromUtf8("e\u0301mile zola") << QString::fromUtf8("E\u0301Z");
     QTest::newRow("non-breaking space separates") << QString::fromUtf8("ali\u00A0veli") << "AV";
+    // Regressions: marks around a word are passed over, only letters and digits count.
+    QTest::newRow("quoted word") << QString::fromUtf8("Yeni \"Test\"") << "YT";
+    QTest::newRow("quoted single word") << QString::fromUtf8("\"Test\"") << "TE";
+    QTest::newRow("markup in a name") << QString::fromUtf8("<b>Qalın</b> Göndərən") << "BG";
+    QTest::newRow("bracketed name") << QString::fromUtf8("(Nur) [Aliyeva]") << "NA";
 }
 
 void WidgetLogicTest::initials()

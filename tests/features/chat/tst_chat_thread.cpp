@@ -7,6 +7,7 @@
 #include "support/SessionFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -57,12 +58,15 @@ struct ThreadFixture {
             return FakeReply::data(message(++serverId, "ann@acme.az", body));
         });
         f.onMail("POST", "/chat/Nur@Acme.az/voice", [this](const RecordedRequest &) {
-            if (sendStatus != 200)
-                return FakeReply::json(sendStatus, QJsonObject{{"message", "Chat is down"}});
-            QJsonObject voice = message(++serverId, "ann@acme.az", "");
-            voice.insert("kind", "voice");
-            voice.insert("audio_url", "/chat-file/" + QString::number(serverId));
-            return FakeReply::data(voice);
+            FakeReply reply = FakeReply::json(sendStatus, QJsonObject{{"message", "Chat is down"}});
+            if (sendStatus == 200) {
+                QJsonObject voice = message(++serverId, "ann@acme.az", "");
+                voice.insert("kind", "voice");
+                voice.insert("audio_url", "/chat-file/" + QString::number(serverId));
+                reply = FakeReply::data(voice);
+            }
+            reply.delay = voiceDelay;
+            return reply;
         });
         f.onMail("GET", "/chat", FakeReply::data(QJsonArray{}, QJsonObject{{"unread_total", 0}}));
     }
@@ -107,8 +111,27 @@ struct ThreadFixture {
     QList<QJsonArray> answers; // answered first, one per load, before `messages`
     QList<std::chrono::milliseconds> delays;
     int sendStatus = 200;
+    std::chrono::milliseconds voiceDelay{0};
     qint64 serverId = 100;
 };
+
+// A recording in `dir`, as the recorder leaves it for the thread.
+QString recordingIn(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("take.mp4");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("voice-bytes");
+    return path;
+}
+
+QList<bool> sidesOf(const ChatThreadModel &model)
+{
+    QList<bool> mine;
+    for (const ChatRow &row : model.rowList().rows())
+        mine.append(row.mine);
+    return mine;
+}
 
 QStringList bodiesOf(const QList<ChatMessage> &list)
 {
@@ -126,6 +149,9 @@ class ChatThreadTest : public QObject {
     Q_OBJECT
 private slots:
     void cachedThreadShowsBeforeTheFirstAnswer();
+    void reopenedThreadDrawsOwnMessagesOnTheirSide();
+    void recordingsNothingCanSendAreDeleted_data();
+    void recordingsNothingCanSendAreDeleted();
     void pollWithTheSameCountNeitherScrollsNorReloadsPeers();
     void messageQueuedBeforeTheFirstAnswerShowsAfterIt();
     void twoQueuedTextsGetMinusOneAndMinusTwo();
@@ -161,6 +187,56 @@ void ChatThreadTest::cachedThreadShowsBeforeTheFirstAnswer()
     QSignalSpy scrolls(again.get(), &ChatThreadModel::scrollToEndRequested);
     QTRY_COMPARE_WITH_TIMEOUT(again->messages()->size(), 3, 5000);
     QCOMPARE(scrolls.count(), 1);
+}
+
+// The cache keeps who the user is in the thread: her own messages stand on her side at once,
+// not on the colleague's until the first answer.
+void ChatThreadTest::reopenedThreadDrawsOwnMessagesOnTheirSide()
+{
+    ThreadFixture t;
+    t.f.start(mailboxes({people::ann}, "ann@acme.az"));
+    {
+        auto first = t.open();
+        ThreadFixture::waitLoaded(*first);
+        QCOMPARE(sidesOf(*first), QList<bool>({false, true}));
+    }
+    t.delays = {300ms};
+    auto again = t.open();
+    // Before any answer (it comes 300 ms later).
+    QCOMPARE(sidesOf(*again), QList<bool>({false, true}));
+}
+
+void ChatThreadTest::recordingsNothingCanSendAreDeleted_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("failed, then the session changed") << "session";
+    QTest::newRow("the screen closed, then the send failed") << "closed";
+}
+
+// A failed voice message keeps its recording only while its screen can send it again.
+void ChatThreadTest::recordingsNothingCanSendAreDeleted()
+{
+    QFETCH(QString, how);
+    ThreadFixture t;
+    AuthController &session = t.f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
+    auto model = t.open();
+    ThreadFixture::waitLoaded(*model);
+    QTemporaryDir dir;
+    const QString path = recordingIn(dir);
+    t.sendStatus = 500;
+    if (how == "session") {
+        model->queue(model->localMessage(QString(), "voice", 2400, path));
+        QTRY_COMPARE(model->pending().first().sendState(), ChatSendState::failed);
+        QVERIFY(QFile::exists(path)); // kept for a tap to send it again
+        await(session.switchTo("bob@acme.az"));
+        QVERIFY(model->pending().isEmpty());
+    } else {
+        t.voiceDelay = 200ms;
+        model->queue(model->localMessage(QString(), "voice", 2400, path));
+        QTRY_COMPARE(t.f.mailCount("POST", "/chat/Nur@Acme.az/voice"), 1);
+        model.reset();
+    }
+    QTRY_VERIFY(!QFile::exists(path));
 }
 
 void ChatThreadTest::pollWithTheSameCountNeitherScrollsNorReloadsPeers()

@@ -126,7 +126,8 @@ private slots:
 
     void recordedMessageIsUploadedAndPlaysBack();
     void shortPressShowsTheHint();
-    void refusedMicrophoneShowsThePermissionText();
+    void failedStartNamesItsCause_data();
+    void failedStartNamesItsCause();
     void lockWhileStartingLeavesALockedRecording();
     void cancelWhileStartingDiscardsTheRecording();
     void closingTheScreenDiscardsTheRecording();
@@ -234,13 +235,27 @@ void RecordGestureTest::shortPressShowsTheHint()
     QVERIFY(t.voiceFiles().isEmpty());
 }
 
-void RecordGestureTest::refusedMicrophoneShowsThePermissionText()
+void RecordGestureTest::failedStartNamesItsCause_data()
 {
+    QTest::addColumn<bool>("permission");
+    QTest::addColumn<bool>("failStart");
+    QTest::addColumn<QString>("text"); // the name of the shown text
+    QTest::newRow("permission refused") << false << false << "chatMicDenied";
+    // Regression: a machine without an input device or encoder said the permission was refused.
+    QTest::newRow("no input device: the unexpected-error text") << true << true << "errUnexpected";
+}
+
+void RecordGestureTest::failedStartNamesItsCause()
+{
+    QFETCH(bool, permission);
+    QFETCH(bool, failStart);
     RecordingThread t;
-    t.audio.recorder.permission = false;
+    t.audio.recorder.permission = permission;
+    t.audio.recorder.failStart = failStart;
     await(t.model->startRecordingFlow());
     QVERIFY(!t.model->recording().recording);
-    QCOMPARE(t.app.snacks()->text(), t.app.l().chatMicDenied());
+    QFETCH(QString, text);
+    QCOMPARE(t.app.snacks()->text(), t.app.l().text(text));
     // The release then finds nothing recorded; its hint replaces the permission text.
     await(t.model->finishRecordingFlow());
     QCOMPARE(t.app.snacks()->text(), t.app.l().chatHoldToRecord());

@@ -57,7 +57,10 @@ struct PlayerFixture {
     {
         f.platform.services().voice = &audio;
         f.onMail("GET", "/chat-file/7", [this](const RecordedRequest &) {
-            return downloadStatus == 200 ? FakeReply::raw(200, "seven-audio") : FakeReply::json(downloadStatus, QJsonObject{});
+            FakeReply reply = downloadStatus == 200 ? FakeReply::raw(200, "seven-audio")
+                                                    : FakeReply::json(downloadStatus, QJsonObject{});
+            reply.delay = downloadDelay;
+            return reply;
         });
         f.onMail("GET", "/chat-file/8", FakeReply::raw(200, "eight-audio"));
         f.start(mailboxes({people::ann}, "ann@acme.az"));
@@ -84,7 +87,18 @@ struct PlayerFixture {
     SessionFixture f;
     AppFacade app{f.container};
     int downloadStatus = 200;
+    std::chrono::milliseconds downloadDelay{0};
 };
+
+// A recording of its own in `dir`, holding `bytes`.
+QString recordingIn(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
 
 } // namespace
 
@@ -114,6 +128,8 @@ private slots:
     void pauseAndResumeKeepThePosition();
     void endRewindsToPlayFromTheStart();
     void queuedOwnMessagePlaysFromItsLocalFile();
+    void ownMessagesOfTheSameLocalIdPlayTheirOwnRecordings();
+    void secondTapDuringTheDownloadWaitsForIt();
     void downloadHappensOncePerProcess();
     void failedDownloadShowsASnackBar();
     void bubbleMovesInStepsOf200ms();
@@ -155,7 +171,7 @@ void VoiceMessagesTest::barHeights()
 void VoiceMessagesTest::recordingHandsOverItsFile()
 {
     RecorderFixture r;
-    QVERIFY(await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::running);
     QCOMPARE(r.recorder.state().recording, true);
     QCOMPARE(r.recorder.state().locked, false);
     QCOMPARE(r.script.lastSettings.bitRate, 64000);
@@ -182,7 +198,7 @@ void VoiceMessagesTest::recordingHandsOverItsFile()
 void VoiceMessagesTest::releasedTooEarlyGivesNothingAndDeletesTheFile()
 {
     RecorderFixture r;
-    QVERIFY(await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::running);
     QCOMPARE(r.files().size(), 1);
     r.clock.advance(600);
     QVERIFY(!await(r.recorder.stop()).has_value());
@@ -194,16 +210,16 @@ void VoiceMessagesTest::secondStartMakesOnePlatformStart()
 {
     RecorderFixture r;
     r.script.permissionGate.closed = true;
-    QCoro::Task<bool> first = r.recorder.start();
-    QCoro::Task<bool> second = r.recorder.start();
+    QCoro::Task<RecordingStart> first = r.recorder.start();
+    QCoro::Task<RecordingStart> second = r.recorder.start();
     QVERIFY(r.recorder.isStarting());
     r.script.permissionGate.open();
-    QVERIFY(await(std::move(first)));
-    QVERIFY(await(std::move(second)));
+    QCOMPARE(await(std::move(first)), RecordingStart::running);
+    QCOMPARE(await(std::move(second)), RecordingStart::running);
     QCOMPARE(r.script.permissionAsks, 1);
     QCOMPARE(r.script.starts, 1);
     // A start while recording answers true and starts nothing.
-    QVERIFY(await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::running);
     QCOMPARE(r.script.starts, 1);
 }
 
@@ -211,10 +227,10 @@ void VoiceMessagesTest::stopDuringTheStartEndsTheRecordingItStarts()
 {
     RecorderFixture r;
     r.script.permissionGate.closed = true;
-    QCoro::Task<bool> start = r.recorder.start();
+    QCoro::Task<RecordingStart> start = r.recorder.start();
     QCoro::Task<std::optional<VoiceRecorder::Recording>> stop = r.recorder.stop();
     r.script.permissionGate.open();
-    QVERIFY(await(std::move(start)));
+    QCOMPARE(await(std::move(start)), RecordingStart::running);
     QVERIFY(!await(std::move(stop)).has_value()); // 0 ms long
     QCOMPARE(r.script.stops, 1);
     QVERIFY(!r.recorder.state().recording);
@@ -225,11 +241,11 @@ void VoiceMessagesTest::lockWhileStartingAppliesOnceStarted()
 {
     RecorderFixture r;
     r.script.permissionGate.closed = true;
-    QCoro::Task<bool> start = r.recorder.start();
+    QCoro::Task<RecordingStart> start = r.recorder.start();
     r.recorder.lock();
     QVERIFY(!r.recorder.state().locked);
     r.script.permissionGate.open();
-    QVERIFY(await(std::move(start)));
+    QCOMPARE(await(std::move(start)), RecordingStart::running);
     QVERIFY(r.recorder.state().recording);
     QVERIFY(r.recorder.state().locked);
 }
@@ -241,7 +257,7 @@ void VoiceMessagesTest::lockOnlyLocksARunningRecording()
     r.recorder.lock();
     QCOMPARE(changes.count(), 0);
     QVERIFY(!r.recorder.state().locked);
-    QVERIFY(await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::running);
     r.recorder.lock();
     QVERIFY(r.recorder.state().locked);
     const int afterLock = changes.count();
@@ -253,7 +269,7 @@ void VoiceMessagesTest::refusedMicrophoneRecordsNothing()
 {
     RecorderFixture r;
     r.script.permission = false;
-    QVERIFY(!await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::refused);
     QCOMPARE(r.script.starts, 0);
     QVERIFY(r.files().isEmpty());
     QVERIFY(!await(r.recorder.stop()).has_value());
@@ -261,7 +277,7 @@ void VoiceMessagesTest::refusedMicrophoneRecordsNothing()
     // A platform that fails to start leaves nothing behind either.
     r.script.permission = true;
     r.script.failStart = true;
-    QVERIFY(!await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::failed);
     QVERIFY(!r.recorder.state().recording);
     QVERIFY(r.files().isEmpty());
 }
@@ -269,7 +285,7 @@ void VoiceMessagesTest::refusedMicrophoneRecordsNothing()
 void VoiceMessagesTest::cancelDeletesTheFile()
 {
     RecorderFixture r;
-    QVERIFY(await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::running);
     r.clock.advance(5000);
     r.script.reportNoPath = true; // the recorder's own path is used
     await(r.recorder.cancel());
@@ -293,7 +309,7 @@ void VoiceMessagesTest::amplitude()
     QFETCH(double, dbfs);
     QFETCH(double, amplitude);
     RecorderFixture r;
-    QVERIFY(await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::running);
     r.script.levels = {dbfs};
     r.tick();
     QTRY_COMPARE(r.script.levelAsks, 1);
@@ -303,7 +319,7 @@ void VoiceMessagesTest::amplitude()
 void VoiceMessagesTest::lateLevelAfterTheEndIsIgnored()
 {
     RecorderFixture r;
-    QVERIFY(await(r.recorder.start()));
+    QCOMPARE(await(r.recorder.start()), RecordingStart::running);
     r.script.levels = {-6.0, -6.0};
     r.script.levelGate.closed = true;
     r.tick();
@@ -323,11 +339,11 @@ void VoiceMessagesTest::recordingsGoToThePrivateFolder()
     f.platform.services().voice = &audio;
     f.start(mailboxes({people::ann}, "ann@acme.az"));
     VoiceRecorder *recorder = f.container.read(recorderProvider);
-    QVERIFY(await(recorder->start()));
+    QCOMPARE(await(recorder->start()), RecordingStart::running);
     const QFileInfo file(audio.recorder.lastPath);
     QCOMPARE(file.absolutePath(), QFileInfo(voicefiles::folderOf(f.container).path()).absoluteFilePath());
     QVERIFY(file.fileName().startsWith("vexlo-voice_"));
-    QVERIFY(file.fileName().endsWith(".m4a"));
+    QVERIFY(file.fileName().endsWith(".mp4"));
     QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
     QCOMPARE(QFileInfo(file.absolutePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
@@ -343,7 +359,7 @@ void VoiceMessagesTest::voiceFilesGoWithTheAccountsCache()
     f.platform.services().voice = &audio;
     AuthController &session = f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
     VoiceRecorder *recorder = f.container.read(recorderProvider);
-    QVERIFY(await(recorder->start()));
+    QCOMPARE(await(recorder->start()), RecordingStart::running);
     f.platform.clock.advance(1500);
     const auto kept = await(recorder->stop()); // recorded, never sent
     QVERIFY(kept.has_value());
@@ -369,7 +385,7 @@ void VoiceMessagesTest::playAThenBStopsAAndResetsIt()
     QVERIFY(b->playing());
     QCOMPARE(a->positionMs(), 0);
     QCOMPARE(a->durationText(), QString("0:10"));
-    QCOMPARE(p.player()->state().current, std::optional<qint64>(8));
+    QCOMPARE(p.player()->state().current, std::optional<QString>("chat:8"));
 
     // Back to A: loaded again, from the start.
     await(a->toggleFlow());
@@ -428,6 +444,58 @@ void VoiceMessagesTest::queuedOwnMessagePlaysFromItsLocalFile()
     QVERIFY(own->playing());
     QCOMPARE(p.backend().loaded, QStringList{path});
     QCOMPARE(p.f.service.count("GET", "/api/v1/chat-file/-1"), 0);
+}
+
+// Local ids start again at -1 in every thread: two own messages of one id, recorded in two
+// threads, each play their own recording.
+void VoiceMessagesTest::ownMessagesOfTheSameLocalIdPlayTheirOwnRecordings()
+{
+    PlayerFixture p;
+    QTemporaryDir dir;
+    const QString first = recordingIn(dir, "first.mp4", "first");
+    const QString second = recordingIn(dir, "second.mp4", "second");
+    auto toNur = p.bubble(-1, first);
+    await(toNur->toggleFlow());
+    p.backend().finish();
+    auto toLeyla = p.bubble(-1, second);
+    await(toLeyla->toggleFlow());
+    QVERIFY(toLeyla->playing());
+    QVERIFY(!toNur->playing());
+    QCOMPARE(p.backend().loaded, QStringList({first, second}));
+
+    // And while the first plays, a tap on the second plays the second, not a pause of the first.
+    await(toNur->toggleFlow());
+    QCOMPARE(p.backend().loaded.last(), first);
+    await(toLeyla->toggleFlow());
+    QCOMPARE(p.backend().loaded.last(), second);
+    QVERIFY(p.backend().isPlaying());
+}
+
+// A second tap on a message whose audio is still on its way plays nothing else: the audio
+// loaded before (another message's) never plays, and the message plays once it is fetched.
+void VoiceMessagesTest::secondTapDuringTheDownloadWaitsForIt()
+{
+    PlayerFixture p;
+    auto eight = p.bubble(8);
+    await(eight->toggleFlow());
+    p.backend().finish();
+    const QString eightFile = p.backend().loaded.last();
+    const int plays = p.backend().plays;
+
+    p.downloadDelay = 300ms;
+    auto seven = p.bubble(7);
+    QCoro::Task<> first = seven->toggleFlow();
+    QTRY_VERIFY(seven->loading());
+    await(seven->toggleFlow());
+    QCOMPARE(p.backend().plays, plays);
+    QVERIFY(!p.backend().isPlaying());
+    QCOMPARE(p.backend().loaded.last(), eightFile);
+
+    await(std::move(first));
+    QVERIFY(seven->playing());
+    QCOMPARE(p.backend().plays, plays + 1);
+    QVERIFY(p.backend().loaded.last() != eightFile);
+    QCOMPARE(p.downloads(7), 1);
 }
 
 void VoiceMessagesTest::downloadHappensOncePerProcess()

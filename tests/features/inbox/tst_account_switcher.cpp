@@ -2,6 +2,7 @@
 #include "features/inbox/AccountOrder.h"
 #include "features/inbox/AccountSwitcherModel.h"
 #include "support/AuthFixture.h"
+#include "support/SessionFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 
@@ -63,6 +64,8 @@ private slots:
     void recomputedOnAccountChange();
     void earlierAnswersAreDropped();
     void avatarsNeedTwoAccounts();
+    void activeAccountShowsItsOwnPhoto_data();
+    void activeAccountShowsItsOwnPhoto();
     void switching();
     void removing_data();
     void removing();
@@ -225,6 +228,48 @@ void AccountSwitcherTest::avatarsNeedTwoAccounts()
     QSignalSpy published(&pictures, &Notifier::stateChanged);
     QVERIFY(published.wait(5000));
     QCOMPARE(pictures.state(), (QVariantMap{{"ann@acme.az", QByteArray("png-of-ann")}}));
+}
+
+void AccountSwitcherTest::activeAccountShowsItsOwnPhoto_data()
+{
+    QTest::addColumn<bool>("withBob");
+    QTest::newRow("one mailbox") << false;
+    QTest::newRow("two mailboxes") << true;
+}
+
+// Regression: the active account's circle showed initials although her photo had come.
+void AccountSwitcherTest::activeAccountShowsItsOwnPhoto()
+{
+    QFETCH(bool, withBob);
+    const QList<StoredAccount> stored = withBob ? QList<StoredAccount>{ann, bob} : QList<StoredAccount>{ann};
+    SessionFixture f;
+    f.onMail("GET", "/auth/me", [](const RecordedRequest &request) {
+        const bool bob = request.header("Authorization") == "Bearer token-bob";
+        QJsonObject user{{"email", bob ? "bob@acme.az" : "ann@acme.az"}};
+        if (!bob)
+            user.insert("avatar_url", "https://mail.example/me/avatar");
+        return FakeReply::data(QJsonObject{{"user", user}});
+    });
+    f.onMail("GET", "/me/avatar", [](const RecordedRequest &request) {
+        return FakeReply::raw(200, request.header("Authorization") == "Bearer token-bob" ? "png-of-bob" : "png-of-ann");
+    });
+    f.start(mailboxes(stored, ann.email()));
+    AppFacade app(f.container);
+    AccountSwitcherModel model;
+    model.setApp(&app);
+    const auto circleOf = [&model](const QString &email) {
+        for (const QVariant &circle : model.accounts()) {
+            if (circle.toMap().value("email").toString() == email)
+                return circle.toMap();
+        }
+        return QVariantMap();
+    };
+    QTRY_VERIFY(circleOf(ann.email()).value("hasPicture").toBool());
+    QCOMPARE(circleOf(ann.email()).value("picture").toByteArray(), QByteArray("png-of-ann"));
+    if (withBob) {
+        // Bob's comes from the map of the other accounts.
+        QTRY_COMPARE(circleOf(bob.email()).value("picture").toByteArray(), QByteArray("png-of-bob"));
+    }
 }
 
 void AccountSwitcherTest::switching()

@@ -2,8 +2,10 @@
 #include "core/auth/AuthController.h"
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
+#include "features/settings/MeNotifier.h"
 #include "features/settings/TwoFactorNotifier.h"
 #include "support/FakeService.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/RecordingNavigator.h"
@@ -353,6 +355,16 @@ void ProfileScreenTest::pictures()
     ProfileTab p(mailboxes({ann, bob}, "ann@acme.az"));
     p.status = FakeReply::data(QJsonObject{{"enabled", true}});
     QVERIFY(p.root);
+    // Ann has a profile photo, Bob none: her circle shows the photo, his his initials.
+    p.service.on("GET", "/api/v1/auth/me",
+                 FakeReply::data(QJsonObject{{"user", QJsonObject{{"email", "ann@acme.az"},
+                                                                  {"avatar_url", "https://mail.example/me/avatar"}}}}));
+    p.service.on("GET", "/api/v1/me/avatar", [](const RecordedRequest &request) {
+        if (request.header("Authorization") == "Bearer token-bob")
+            return FakeReply::json(404, QJsonObject{{"message", "No photo"}});
+        return FakeReply::raw(200, pngBytes(96, 96, QColor("#C9A27E")));
+    });
+    p.scene.container().invalidate(meProvider);
     p.scene.container().invalidate(twoFactorProvider);
     QTRY_COMPARE(p.item("twoFactorRow")->property("value").toString(), "On");
     QTRY_VERIFY(p.shown().contains("storageRow"));
