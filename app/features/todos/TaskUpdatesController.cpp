@@ -5,18 +5,13 @@
 #include "core/i18n/LNotifier.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TasksController.h"
 #include "features/todos/TasksLog.h"
 
 #include <QPointer>
 
 namespace vexlo {
-
-namespace {
-
-bool alive(const QPointer<TaskUpdatesController> &self) { return self && !self->isDisposed(); }
-
-} // namespace
 
 TaskUpdatesController::TaskUpdatesController(qint64 taskId, Services services, QObject *parent)
     : StateNotifier(TaskUpdateFeed{}, parent)
@@ -36,8 +31,8 @@ QVariantList TaskUpdatesController::updates() const
 
 QCoro::Task<> TaskUpdatesController::load()
 {
-    QPointer<TaskUpdatesController> self(this);
-    const quint64 request = ++m_request;
+    ++m_request;
+    const AnswerGuard live(this, AnswerGuardBase::SessionReader(), &m_request);
     VexloApi *client = m_services.api();
     std::optional<QList<TaskUpdate>> feed;
     std::optional<ApiError> failure;
@@ -46,49 +41,43 @@ QCoro::Task<> TaskUpdatesController::load()
         feed = co_await client->taskUpdates(m_taskId, tokenNow);
     } catch (const ApiError &error) {
         failure = error;
-    } catch (const ResponseShapeError &) {
-        failure = ApiError::unexpected(m_services.strings());
     }
-    if (!alive(self) || self->m_request != request)
+    if (!live)
         co_return;
-    self->setState(feed ? TaskUpdateFeed::of(*feed) : TaskUpdateFeed::failed(*failure));
+    live->setState(feed ? TaskUpdateFeed::of(*feed) : TaskUpdateFeed::failed(*failure));
 }
 
 QCoro::Task<> TaskUpdatesController::add(QString body)
 {
-    QPointer<TaskUpdatesController> self(this);
+    const AnswerGuard live(this);
     VexloApi *client = m_services.api();
     const std::optional<QString> tokenNow = m_services.token();
     const TaskUpdate added = co_await client->addTaskUpdate(m_taskId, body, tokenNow);
-    if (!alive(self))
+    if (!live)
         co_return;
-    QList<TaskUpdate> feed = self->state().value.value_or(QList<TaskUpdate>());
+    QList<TaskUpdate> feed = live->state().value.value_or(QList<TaskUpdate>());
     feed.prepend(added);
-    self->setState(TaskUpdateFeed::of(feed));
-    if (TasksController *tasks = self->m_services.tasks())
-        tasks->bumpUpdates(self->m_taskId, +1);
+    live->setState(TaskUpdateFeed::of(feed));
+    if (TasksController *tasks = live->m_services.tasks())
+        tasks->bumpUpdates(live->m_taskId, +1);
 }
 
 QCoro::Task<> TaskUpdatesController::remove(TaskUpdate update)
 {
-    QPointer<TaskUpdatesController> self(this);
+    const AnswerGuard live(this);
     const QList<TaskUpdate> kept = state().value.value_or(QList<TaskUpdate>());
     QList<TaskUpdate> without = kept;
     without.removeIf([&update](const TaskUpdate &each) { return each.id() == update.id(); });
     setState(TaskUpdateFeed::of(without));
+    StartedState removed(live, [this, kept] { setState(TaskUpdateFeed::of(kept)); });
     VexloApi *client = m_services.api();
-    try {
-        const std::optional<QString> tokenNow = m_services.token();
-        co_await client->deleteTaskUpdate(m_taskId, update.id(), tokenNow);
-    } catch (const ApiError &) {
-        if (alive(self))
-            self->setState(TaskUpdateFeed::of(kept));
-        throw;
-    }
-    if (!alive(self))
+    const std::optional<QString> tokenNow = m_services.token();
+    co_await client->deleteTaskUpdate(m_taskId, update.id(), tokenNow);
+    if (!live)
         co_return;
-    if (TasksController *tasks = self->m_services.tasks())
-        tasks->bumpUpdates(self->m_taskId, -1);
+    removed.keep();
+    if (TasksController *tasks = live->m_services.tasks())
+        tasks->bumpUpdates(live->m_taskId, -1);
 }
 
 const Family<TaskUpdatesController, qint64> taskUpdatesProvider{

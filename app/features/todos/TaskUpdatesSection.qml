@@ -6,14 +6,14 @@ import Vexlo
 
 // The updates of a task's detail: the composer (only its button sends; Return makes a new
 // line) over the feed, which loads afresh each time the detail opens. An update can be deleted
-// when it is the user's own or the user manages the board. Messages go to `messenger`.
+// when it is the user's own or the user manages the board. Messages go to `snacks`.
 Column {
     id: root
 
     required property var task
     required property bool manages
     required property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property alias feed: updates
 
     width: parent ? parent.width : 360
@@ -71,7 +71,7 @@ Column {
                     name: "send"
                     color: App.c.accent
                 }
-                onClicked: updates.send(composer.text, root.messenger)
+                onClicked: updates.send(composer.text, root.snacks)
             }
         }
     }
@@ -189,7 +189,7 @@ Column {
                     onClicked: root.pickers.confirm(this, tile.modelData.body,
                                                     App.l.text("taskDeleteUpdateQuestion"), (yes) => {
                         if (yes)
-                            updates.remove(tile.modelData, root.messenger)
+                            updates.remove(tile.modelData, root.snacks)
                     })
                 }
                 Item {

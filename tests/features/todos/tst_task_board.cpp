@@ -23,8 +23,8 @@ const QByteArray boardSnippet = R"(
         anchors.fill: parent
         color: App.c.background
         property alias view: board
-        Item { id: snack; objectName: "snack"; property string text; function show(message) { text = message } }
-        TaskBoardView { id: board; objectName: "boardView"; anchors.fill: parent; boardId: 1; messenger: snack }
+        SnackHost { id: snack; objectName: "snack" }
+        TaskBoardView { id: board; objectName: "boardView"; anchors.fill: parent; boardId: 1; snacks: snack }
     })";
 
 const QByteArray boardMenuSnippet = R"(
@@ -32,8 +32,8 @@ const QByteArray boardMenuSnippet = R"(
         anchors.fill: parent
         property int deleted: 0
         property alias button: menuButton
-        Item { id: snack; objectName: "snack"; property string text; function show(message) { text = message } }
-        TaskBoardMenuButton { id: menuButton; x: 300; y: 10; messenger: snack; onDeleted: parent.deleted++ }
+        SnackHost { id: snack; objectName: "snack" }
+        TaskBoardMenuButton { id: menuButton; x: 300; y: 10; snacks: snack; onDeleted: parent.deleted++ }
     })";
 
 // The ids of the tasks a list of QML values holds, in order.
@@ -530,7 +530,7 @@ void TaskBoardTest::addFieldRefused()
     t.refuse("POST", "/todos");
     QQuickItem *field = itemNamed(t.allNamed("groupSection").at(1), "addField");
     typeAndEnter(t, field, "Hire a printer");
-    QTRY_COMPARE(t.named("snack")->property("text").toString(), QStringLiteral("Refused."));
+    QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
     QTRY_VERIFY(field->isEnabled());
     QCOMPARE(field->property("text").toString(), QStringLiteral("Hire a printer"));
     QTRY_VERIFY(field->hasActiveFocus());
@@ -655,7 +655,7 @@ void TaskBoardTest::boardMenuRefusedDeletion()
     choose(t, t.named("boardMenuButton"), "boardMenuDelete");
     QTRY_VERIFY(t.named("confirmDelete"));
     t.click(t.named("confirmDelete"));
-    QTRY_COMPARE(t.named("snack")->property("text").toString(), QStringLiteral("Refused."));
+    QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
     QTest::qWait(50);
     QCOMPARE(root->property("deleted").toInt(), 0);
     QVERIFY(t.tasks().state().boardById(1));
@@ -772,7 +772,7 @@ void TaskBoardTest::kanbanRefusalMovesBack()
     QQuickItem *goal = column(t, "stuck");
     dragTo(t, cardOf(t, "todo", 1), goal->mapToScene(QPointF(goal->width() / 2, 200)).toPoint());
     QTRY_COMPARE(cardIds(t, "stuck"), QList<qint64>{11});
-    QTRY_COMPARE(t.named("snack")->property("text").toString(), QStringLiteral("Refused."));
+    QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
     QCOMPARE(cardIds(t, "stuck"), QList<qint64>());
     QCOMPARE(cardIds(t, "todo"), (QList<qint64>{10, 11}));
 }
