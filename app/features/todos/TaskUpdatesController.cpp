@@ -13,6 +13,18 @@
 
 namespace vexlo {
 
+namespace {
+
+// The tasks state of the identity the feed was made in, for as long as that identity lasts.
+std::optional<AnswerGuard<TasksController>> countIn(TasksController *tasks)
+{
+    if (!tasks)
+        return std::nullopt;
+    return AnswerGuard(tasks, [tasks] { return tasks->generation(); });
+}
+
+} // namespace
+
 TaskUpdatesController::TaskUpdatesController(qint64 taskId, Services services, QObject *parent)
     : StateNotifier(TaskUpdateFeed{}, parent)
     , m_taskId(taskId)
@@ -50,16 +62,19 @@ QCoro::Task<> TaskUpdatesController::load()
 QCoro::Task<> TaskUpdatesController::add(QString body)
 {
     const AnswerGuard live(this);
+    const qint64 taskId = m_taskId;
+    const std::optional<AnswerGuard<TasksController>> counted = countIn(m_services.tasks());
     VexloApi *client = m_services.api();
     const std::optional<QString> tokenNow = m_services.token();
-    const TaskUpdate added = co_await client->addTaskUpdate(m_taskId, body, tokenNow);
+    const TaskUpdate added = co_await client->addTaskUpdate(taskId, body, tokenNow);
+    // The task's count follows also when the feed went with its closed detail meanwhile.
+    if (counted && *counted)
+        (*counted)->bumpUpdates(taskId, +1);
     if (!live)
         co_return;
     QList<TaskUpdate> feed = live->state().value.value_or(QList<TaskUpdate>());
     feed.prepend(added);
     live->setState(TaskUpdateFeed::of(feed));
-    if (TasksController *tasks = live->m_services.tasks())
-        tasks->bumpUpdates(live->m_taskId, +1);
 }
 
 QCoro::Task<> TaskUpdatesController::remove(TaskUpdate update)
@@ -70,14 +85,14 @@ QCoro::Task<> TaskUpdatesController::remove(TaskUpdate update)
     without.removeIf([&update](const TaskUpdate &each) { return each.id() == update.id(); });
     setState(TaskUpdateFeed::of(without));
     StartedState removed(live, [this, kept] { setState(TaskUpdateFeed::of(kept)); });
+    const qint64 taskId = m_taskId;
+    const std::optional<AnswerGuard<TasksController>> counted = countIn(m_services.tasks());
     VexloApi *client = m_services.api();
     const std::optional<QString> tokenNow = m_services.token();
-    co_await client->deleteTaskUpdate(m_taskId, update.id(), tokenNow);
-    if (!live)
-        co_return;
+    co_await client->deleteTaskUpdate(taskId, update.id(), tokenNow);
     removed.keep();
-    if (TasksController *tasks = live->m_services.tasks())
-        tasks->bumpUpdates(live->m_taskId, -1);
+    if (counted && *counted)
+        (*counted)->bumpUpdates(taskId, -1);
 }
 
 const Family<TaskUpdatesController, qint64> taskUpdatesProvider{

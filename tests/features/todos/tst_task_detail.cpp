@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace vexlo;
 using namespace vexlo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -66,6 +69,8 @@ private slots:
     void updatePermissions_data();
     void updatePermissions();
     void sendingUpdates();
+    void closedSectionStillCountsItsUpdate_data();
+    void closedSectionStillCountsItsUpdate();
     void sheetAddsWithTheBoardsFirstGroup();
     void sheetKeepsWhatWasTypedWhenRefused();
     void sheetForPersonalTasks();
@@ -333,6 +338,47 @@ void TaskDetailTest::sendingUpdates()
     QCOMPARE(t.item(10)->updatesCount(), 2);
 }
 
+void TaskDetailTest::closedSectionStillCountsItsUpdate_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("sent") << "send" << qint64(2);
+    QTest::newRow("removed") << "remove" << qint64(0);
+}
+
+// The detail closes while an update is sent or removed: once the service confirms, the task's
+// count of updates follows all the same.
+void TaskDetailTest::closedSectionStillCountsItsUpdate()
+{
+    QFETCH(QString, step);
+    TaskScene t;
+    t.loadAll();
+    QCOMPARE(t.item(10)->updatesCount(), 1);
+    const QJsonObject begun{{"id", 3}, {"body", "Begun"}, {"mine", true}};
+    t.on("GET", "/todos/10/updates", FakeReply::data(QJsonArray{begun}));
+    auto section = std::make_unique<TaskUpdatesFeed>();
+    section->setApp(&t.scene->facade());
+    section->setTaskId(10);
+    QTRY_VERIFY(section->feed() && !section->feed()->loading());
+    const bool sending = step == "send";
+    FakeReply answer = sending ? FakeReply::data(QJsonObject{{"id", 4}, {"body", "Half done"}, {"mine", true}})
+                               : FakeReply::data(QJsonObject());
+    answer.delay = 50ms;
+    const QByteArray method = sending ? "POST" : "DELETE";
+    const QString path = sending ? QStringLiteral("/todos/10/updates") : QStringLiteral("/todos/10/updates/3");
+    t.on(method, path, answer);
+    NoticeLog notices;
+    if (sending)
+        section->send(QStringLiteral("Half done"), &notices.host);
+    else
+        section->remove(QVariant::fromValue(TaskUpdate::parse(begun)), &notices.host);
+    section.reset(); // the detail closes while the service works
+    QTRY_COMPARE(t.count(method, path), 1);
+    QFETCH(qint64, count);
+    QTRY_COMPARE(t.item(10)->updatesCount(), count);
+    QVERIFY(notices.shown.isEmpty());
+}
+
 void TaskDetailTest::sheetAddsWithTheBoardsFirstGroup()
 {
     TaskScene t(QSize(480, 900));
@@ -394,6 +440,9 @@ void TaskDetailTest::sheetForPersonalTasks()
     QTRY_VERIFY(t.named("titleField"));
     QVERIFY(!t.named("groupRow")->isVisible());
     QVERIFY(!t.named("peopleRow")->isVisible());
+    // Each date row says which date it lacks.
+    QCOMPARE(t.named("startRow")->property("value").toString(), QStringLiteral("No start date"));
+    QCOMPARE(t.named("dueRow")->property("value").toString(), QStringLiteral("No due date"));
     t.named("titleField")->setProperty("text", "Milk");
     t.click(t.named("sheetSave"));
     QTRY_COMPARE(screen->property("finished").toInt(), 1);
