@@ -36,8 +36,11 @@ ToolButton {
     }
 
     objectName: "boardMenuButton"
-    ToolTip.visible: hovered
-    ToolTip.text: board ? board.name : ""
+    PlainToolTip {
+        objectName: "boardMenuTip"
+        shown: parent.hovered
+        text: board ? board.name : ""
+    }
     Accessible.name: board ? board.name : ""
     contentItem: AppIcon {
         width: 22

@@ -80,8 +80,10 @@ Rectangle {
 
             ToolButton {
                 objectName: root.inPanel ? "closeButton" : "backButton"
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskClose")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskClose")
+                }
                 Accessible.name: App.l.text("taskClose")
                 contentItem: AppIcon {
                     width: 22
@@ -112,8 +114,10 @@ Rectangle {
             ToolButton {
                 objectName: "editButton"
                 enabled: detail.present
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskEdit")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskEdit")
+                }
                 Accessible.name: App.l.text("taskEdit")
                 contentItem: AppIcon { width: 22; height: 22; name: "edit"; color: App.c.text }
                 onClicked: root.editTask()
@@ -121,8 +125,10 @@ Rectangle {
             ToolButton {
                 objectName: "deleteButton"
                 enabled: detail.present
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskDelete")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskDelete")
+                }
                 Accessible.name: App.l.text("taskDelete")
                 contentItem: AppIcon { width: 22; height: 22; name: "delete"; color: App.c.text }
                 onClicked: root.deleteTask()

@@ -45,8 +45,10 @@ ToolButton {
     objectName: "groupMenuButton"
     implicitWidth: 36
     implicitHeight: 36
-    ToolTip.visible: hovered
-    ToolTip.text: App.l.text("taskGroupTitle")
+    PlainToolTip {
+        shown: parent.hovered
+        text: App.l.text("taskGroupTitle")
+    }
     Accessible.name: App.l.text("taskGroupTitle")
     contentItem: AppIcon {
         width: 20

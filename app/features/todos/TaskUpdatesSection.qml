@@ -63,8 +63,10 @@ Column {
                 anchors.fill: parent
                 visible: !updates.sending
                 enabled: !updates.sending
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskSend")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskSend")
+                }
                 contentItem: AppIcon {
                     width: 22
                     height: 22
@@ -178,8 +180,10 @@ Column {
                     visible: tile.deletable
                     Layout.alignment: Qt.AlignTop
                     padding: 4
-                    ToolTip.visible: hovered
-                    ToolTip.text: App.l.text("taskDelete")
+                    PlainToolTip {
+                        shown: parent.hovered
+                        text: App.l.text("taskDelete")
+                    }
                     contentItem: AppIcon {
                         width: 18
                         height: 18

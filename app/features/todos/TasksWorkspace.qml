@@ -170,8 +170,10 @@ Rectangle {
             }
             ToolButton {
                 objectName: "refreshButton"
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskRefresh")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskRefresh")
+                }
                 Accessible.name: App.l.text("taskRefresh")
                 contentItem: AppIcon { width: 22; height: 22; name: "refresh"; color: App.c.text }
                 onClicked: ws.refresh()

@@ -12,6 +12,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
+#include <functional>
+
 using namespace vexlo;
 using namespace vexlo::test;
 
@@ -120,6 +122,21 @@ QQuickItem *loadBoardMenu(TaskScene &t, qint64 boardId)
     return root;
 }
 
+// The tooltips shown in the window now, by their texts.
+QStringList shownTooltips(TaskScene &t)
+{
+    QStringList texts;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        QObject *owner = item->parent();
+        if (item->isVisible() && owner && owner->inherits("QQuickToolTip"))
+            texts.append(owner->property("text").toString());
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(t.windowItem());
+    return texts;
+}
+
 // Opens the menu of `button` and chooses its entry `entry`.
 void choose(TaskScene &t, QQuickItem *button, const QString &entry)
 {
@@ -202,6 +219,7 @@ private slots:
     void groupMenu();
     void newGroupFromTheTable();
     void boardMenu();
+    void boardMenuTooltipGoesWithTheClick();
     void boardMenuRefusedDeletion();
     void boardMenuOnBoardWithoutGroups();
 
@@ -643,6 +661,27 @@ void TaskBoardTest::boardMenu()
     t.click(t.named("confirmDelete"));
     QTRY_COMPARE(root->property("deleted").toInt(), 1);
     QVERIFY(!t.tasks().state().boardById(1));
+}
+
+// The board's name shows while the pointer rests on the menu button; the click that opens the
+// menu takes it away, and it stays away while the pointer has not left.
+void TaskBoardTest::boardMenuTooltipGoesWithTheClick()
+{
+    TaskScene t(QSize(800, 600));
+    t.loadAll();
+    QQuickItem *root = loadBoardMenu(t, 1);
+    QVERIFY(root);
+    auto *button = qobject_cast<QQuickItem *>(root->property("button").value<QObject *>());
+    button->setProperty("hoverEnabled", true);
+    QQuickTest::qWaitForPolish(&t.scene->view());
+    QTest::mouseMove(&t.scene->view(), centreOf(button) + QPoint(-3, 0));
+    QTest::mouseMove(&t.scene->view(), centreOf(button));
+    QTRY_VERIFY(button->property("hovered").toBool());
+    QTRY_COMPARE(shownTooltips(t), QStringList{"Launch"});
+    t.click(button);
+    QTRY_VERIFY(visibleNamed(t, "boardMenuRename"));
+    QTRY_COMPARE(shownTooltips(t), QStringList());
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 void TaskBoardTest::boardMenuRefusedDeletion()
