@@ -68,6 +68,8 @@ QCoro::Task<> TaskUpdatesFeed::sendNow(QString text, QPointer<SnackHost> snacks)
 {
     const AnswerGuard live(this);
     QPointer<TaskUpdatesController> feed = m_feed;
+    if (!feed || !m_app)
+        co_return;
     const L strings = m_app->l();
     m_sending = true;
     emit sendingChanged();
