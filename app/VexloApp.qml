@@ -93,14 +93,8 @@ Item {
         source: Qt.resolvedUrl("features/todos/TaskDetailHost.qml")
         onLoaded: {
             item.pages = pages;
-            item.messenger = windowMessenger;
+            item.snacks = App.snacks;
         }
-    }
-
-    QtObject {
-        id: windowMessenger
-
-        function show(text) { App.snacks.notice(text) }
     }
 
     // The root's own first screen is this same splash: the swap shows no change.

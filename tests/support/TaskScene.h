@@ -74,6 +74,12 @@ struct TaskScene {
     QQuickItem *windowItem() const { return scene->view().contentItem(); }
     QQuickItem *named(const QString &name) const { return itemNamed(windowItem(), name); }
     QList<QQuickItem *> allNamed(const QString &name) const { return itemsNamed(windowItem(), name); }
+    // The text of the bar the scene's snack host named "snack" shows.
+    QString snackText() const
+    {
+        const QObject *host = windowItem()->findChild<QObject *>(QStringLiteral("snack"));
+        return host ? host->property("text").toString() : QString();
+    }
     void click(QQuickItem *item) { scene->click(item); }
 };
 

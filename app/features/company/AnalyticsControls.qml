@@ -29,7 +29,7 @@ Column {
         textStyle: AppTypography.rowSubtitle(App.c)
     }
 
-    component DomainChoice: ComboBox {
+    component DomainChoice: PlainComboBox {
         property CompanyAnalyticsModel source
 
         objectName: "domainChoice"

@@ -209,13 +209,11 @@ Rectangle {
     TaskDetailHost {
         active: App.navigator.coveringPages === 0
         pages: shell.pageStack
-        messenger: snack
+        snacks: App.snacks
     }
 
-    // Short confirmations of the screens.
-    SnackNote {
-        id: snack
-
+    // The window's snack bars: confirmations and refusals of the screens.
+    SnackHostView {
         objectName: "shellSnack"
     }
 }

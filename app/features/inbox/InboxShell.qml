@@ -689,9 +689,7 @@ Rectangle {
     TaskDetailHost {
         active: App.navigator.coveringPages === 0
         pages: shell.pageStack
-        messenger: QtObject {
-            function show(text) { App.snacks.notice(text) }
-        }
+        snacks: App.snacks
     }
 
     // The window's snack bars: confirmations, refusals, Undo of a move, the undo-send bar.

@@ -66,6 +66,9 @@ Item {
     HoverHandler {
         id: hover
     }
-    ToolTip.visible: hover.hovered && root.assignees.length > 0
-    ToolTip.text: TaskText.assigneeNames(root.assignees)
+    PlainToolTip {
+        objectName: "assigneeTip"
+        shown: hover.hovered && root.assignees.length > 0
+        text: TaskText.assigneeNames(root.assignees)
+    }
 }

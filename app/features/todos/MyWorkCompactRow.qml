@@ -14,7 +14,7 @@ AbstractButton {
     property var task: ({ id: 0, title: "", status: "todo", assignees: [], checklist: [], attachments: [], updatesCount: 0 })
     property var origin: ({ show: false, text: "", color: "transparent" })
     property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property string status: TaskText.effectiveStatus(task)
     readonly property bool overdue: TaskText.overdue(task)
     readonly property bool hasDue: task.dueAt !== undefined && task.dueAt !== null
@@ -105,7 +105,7 @@ AbstractButton {
                 radius: 6
                 color: priorityButton.hovered ? App.c.hover : "transparent"
             }
-            onClicked: root.pickers.editPriority(priorityButton, root.task, root.messenger)
+            onClicked: root.pickers.editPriority(priorityButton, root.task, root.snacks)
 
             AppText {
                 visible: !root.hasPriority
@@ -128,7 +128,7 @@ AbstractButton {
             Layout.preferredHeight: 30
             tappable: true
             status: root.status
-            onTapped: root.pickers.editStatus(pill, root.task, root.messenger)
+            onTapped: root.pickers.editStatus(pill, root.task, root.snacks)
         }
     }
 }

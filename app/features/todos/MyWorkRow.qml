@@ -11,7 +11,7 @@ Item {
     property var task: ({ id: 0, title: "", status: "todo", assignees: [], checklist: [], attachments: [], updatesCount: 0 })
     property var origin: ({ show: false, text: "", color: "transparent" })
     property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property string status: TaskText.effectiveStatus(task)
     readonly property bool overdue: TaskText.overdue(task)
     readonly property bool hasDue: task.dueAt !== undefined && task.dueAt !== null
@@ -64,7 +64,7 @@ Item {
 
             objectName: "dueCell"
             width: 112
-            onClicked: root.pickers.editDue(dueCell, root.task, root.messenger)
+            onClicked: root.pickers.editDue(dueCell, root.task, root.snacks)
 
             AppIcon {
                 visible: !root.hasDue
@@ -93,7 +93,7 @@ Item {
 
             objectName: "priorityCell"
             width: 124
-            onClicked: root.pickers.editPriority(priorityCell, root.task, root.messenger)
+            onClicked: root.pickers.editPriority(priorityCell, root.task, root.snacks)
 
             PriorityLabel {
                 anchors.centerIn: parent
@@ -113,7 +113,7 @@ Item {
                 anchors.margins: 5
                 tappable: true
                 status: root.status
-                onTapped: root.pickers.editStatus(pill, root.task, root.messenger)
+                onTapped: root.pickers.editStatus(pill, root.task, root.snacks)
             }
         }
     }

@@ -9,11 +9,11 @@ import Vexlo
 // a table with Due date, Priority and Status cells that edit in place (the column captions
 // above the first); below that, compact rows. My work is loaded again each time the view is
 // placed; pulling the list down past its top loads it again.
-//   MyWorkView { messenger: snack }
+//   MyWorkView { snacks: snack }
 Item {
     id: root
 
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property bool wide: width >= 720
     readonly property alias work: work
     readonly property alias taskPickers: pickers
@@ -164,7 +164,7 @@ Item {
                                             task: modelData
                                             origin: work.originOf(modelData)
                                             pickers: root.taskPickers
-                                            messenger: root.messenger
+                                            snacks: root.snacks
                                         }
                                     }
 
@@ -178,7 +178,7 @@ Item {
                                             task: modelData
                                             origin: work.originOf(modelData)
                                             pickers: root.taskPickers
-                                            messenger: root.messenger
+                                            snacks: root.snacks
                                         }
                                     }
                                 }

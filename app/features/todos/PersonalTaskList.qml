@@ -7,11 +7,11 @@ import Vexlo
 // done), each headed by the status and its count. The status button of a row toggles the task
 // between done and not started; the row opens the task. The list is loaded each time it is
 // placed; pulling it down past its top loads it again.
-//   PersonalTaskList { messenger: snack }
+//   PersonalTaskList { snacks: snack }
 Item {
     id: root
 
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property alias personal: personal
 
     objectName: "personalList"
@@ -117,7 +117,7 @@ Item {
                                     width: section.width
                                     task: modelData
                                     summary: personal.summaryOf(modelData)
-                                    onToggled: taskEdits.toggle(modelData, root.messenger)
+                                    onToggled: taskEdits.toggle(modelData, root.snacks)
                                     onClicked: App.navigator.taskDetail(modelData)
                                 }
                             }

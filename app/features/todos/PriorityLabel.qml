@@ -56,6 +56,8 @@ Item {
         id: hover
         enabled: root.compact
     }
-    ToolTip.visible: root.compact && hover.hovered
-    ToolTip.text: root.caption
+    PlainToolTip {
+        shown: root.compact && hover.hovered
+        text: root.caption
+    }
 }

@@ -59,6 +59,8 @@ Item {
     HoverHandler {
         id: hover
     }
-    ToolTip.visible: hover.hovered && root.summary !== ""
-    ToolTip.text: root.summary
+    PlainToolTip {
+        shown: hover.hovered && root.summary !== ""
+        text: root.summary
+    }
 }

@@ -2,33 +2,28 @@
 
 #include "core/errors/ApiError.h"
 
-#include <QMetaMethod>
-#include <QMetaObject>
-#include <QVariant>
+#include <exception>
 
 namespace vexlo {
 
-void tellMessenger(const QPointer<QObject> &messenger, const QString &message)
+QCoro::Task<bool> runTaskActionWith(QPointer<SnackHost> snacks, L strings, QCoro::Task<> action)
 {
-    if (!messenger)
-        return;
-    // A C++ slot takes the text; a function written in QML takes a variant.
-    const QMetaObject *meta = messenger->metaObject();
-    if (meta->indexOfMethod("show(QString)") >= 0)
-        QMetaObject::invokeMethod(messenger.data(), "show", Q_ARG(QString, message));
-    else if (meta->indexOfMethod("show(QVariant)") >= 0)
-        QMetaObject::invokeMethod(messenger.data(), "show", Q_ARG(QVariant, QVariant(message)));
-}
-
-QCoro::Task<bool> runTaskActionWith(QPointer<QObject> messenger, QCoro::Task<> action)
-{
+    std::optional<ApiError> failure;
     try {
         co_await std::move(action);
-    } catch (const ApiError &error) {
-        tellMessenger(messenger, error.message());
-        co_return false;
+    } catch (...) {
+        failure = ApiError::of(std::current_exception(), strings);
     }
-    co_return true;
+    if (!failure)
+        co_return true;
+    if (snacks)
+        snacks->notice(failure->message());
+    co_return false;
+}
+
+QCoro::Task<> runReported(QPointer<SnackHost> snacks, L strings, QCoro::Task<> action)
+{
+    co_await runTaskActionWith(std::move(snacks), std::move(strings), std::move(action));
 }
 
 } // namespace vexlo

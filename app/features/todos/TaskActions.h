@@ -1,21 +1,20 @@
 #pragma once
 
-#include <QObject>
+#include "core/widgets/SnackHost.h"
+#include "l10n/L.h"
+
 #include <QPointer>
-#include <QString>
 
 #include <QCoro/QCoroTask>
 
 namespace vexlo {
 
-// Shows `message` on a snack-bar messenger: any object with a `show(text)` method (a SnackNote,
-// the window's or a side panel's). The messenger replaces the bar it shows; nothing happens
-// when there is no messenger any more.
-void tellMessenger(const QPointer<QObject> &messenger, const QString &message);
-
-// Runs a task operation and reports a refusal: an ApiError goes to the messenger taken when
-// the action started (so it shows even when the control that started it is gone) and gives
-// false; success gives true. Other failures are thrown on.
-QCoro::Task<bool> runTaskActionWith(QPointer<QObject> messenger, QCoro::Task<> action);
+// Runs a task operation and reports a refusal: its message goes to the snack host taken when
+// the action started (so it shows even when the control that started it is gone, and nothing
+// shows once the host is gone) and gives false; success gives true. A failure that is not an
+// ApiError is reported as one (ApiError::of in `strings`), so every outcome gives an answer.
+QCoro::Task<bool> runTaskActionWith(QPointer<SnackHost> snacks, L strings, QCoro::Task<> action);
+// The same for a step nobody waits on.
+QCoro::Task<> runReported(QPointer<SnackHost> snacks, L strings, QCoro::Task<> action);
 
 } // namespace vexlo

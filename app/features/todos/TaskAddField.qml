@@ -6,10 +6,10 @@ import Vexlo
 // The inline field that adds a task to a group or a kanban column: Enter creates a task with
 // the trimmed title on `board`, in `groupId` (undefined for none) with `status`. While the
 // server works the field is disabled; success empties it, a refusal keeps the text and shows
-// the server's message on `messenger`; either way the focus comes back for the next title.
+// the server's message on `snacks`; either way the focus comes back for the next title.
 // Boxed it is a bordered box (kanban); otherwise a row of `rowHeight` with a faint strip of
 // `accent` at its left edge (table).
-//   TaskAddField { board: b; groupId: 11; status: "todo"; accent: color; rowHeight: 44; messenger: snack }
+//   TaskAddField { board: b; groupId: 11; status: "todo"; accent: color; rowHeight: 44; snacks: snack }
 Item {
     id: root
 
@@ -19,7 +19,7 @@ Item {
     property var accent
     property real rowHeight: 44
     property bool boxed: false
-    property var messenger: null
+    property SnackHost snacks: null
     property bool busy: false
     readonly property alias text: field.text
 
@@ -27,9 +27,9 @@ Item {
         const title = field.text.trim()
         if (title === "" || busy)
             return
-        const messenger = root.messenger
+        const snacks = root.snacks
         busy = true
-        edits.add(title, board ? board.id : undefined, groupId, status, messenger, (ok) => {
+        edits.add(title, board ? board.id : undefined, groupId, status, snacks, (ok) => {
             if (ok)
                 field.clear()
             busy = false

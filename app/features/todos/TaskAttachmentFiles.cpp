@@ -11,6 +11,7 @@
 #include "core/platform/Platform.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TaskActions.h"
 #include "features/todos/TaskRules.h"
 #include "features/todos/TasksController.h"
@@ -37,35 +38,33 @@ void TaskAttachmentFiles::setTaskId(qint64 id)
     emit taskIdChanged();
 }
 
-void TaskAttachmentFiles::open(const QVariant &attachment, QObject *messenger)
+void TaskAttachmentFiles::open(const QVariant &attachment, SnackHost *snacks)
 {
     if (!m_app || !attachment.canConvert<TaskAttachment>())
         return;
-    detached(openNow(attachment.value<TaskAttachment>(), messenger), lcTasks, "opening a task's file");
+    detached(openNow(attachment.value<TaskAttachment>(), snacks), lcTasks, "opening a task's file");
 }
 
-void TaskAttachmentFiles::upload(const QVariant &file, QObject *messenger)
+void TaskAttachmentFiles::upload(const QVariant &file, SnackHost *snacks)
 {
     const QUrl url = file.toUrl();
     const QString path = url.isLocalFile() ? url.toLocalFile() : file.toString();
     if (!m_app || m_uploading || path.isEmpty())
         return;
-    detached(uploadNow(path, messenger), lcTasks, "uploading a task's file");
+    detached(uploadNow(path, snacks), lcTasks, "uploading a task's file");
 }
 
-void TaskAttachmentFiles::remove(qint64 attachmentId, QObject *messenger)
+void TaskAttachmentFiles::remove(qint64 attachmentId, SnackHost *snacks)
 {
     if (!m_app)
         return;
-    detached(removeNow(attachmentId, messenger), lcTasks, "removing a task's file");
+    detached(removeNow(attachmentId, snacks), lcTasks, "removing a task's file");
 }
 
-QCoro::Task<> TaskAttachmentFiles::openNow(TaskAttachment attachment, QPointer<QObject> messenger)
+QCoro::Task<> TaskAttachmentFiles::openNow(TaskAttachment attachment, QPointer<SnackHost> snacks)
 {
-    QPointer<TaskAttachmentFiles> self(this);
     ProviderContainer &container = m_app->container();
-    QPointer<ProviderContainer> owner(&container);
-    const quint64 generation = container.sessionGeneration();
+    const AnswerGuard live(this, &container);
     const Platform &platform = container.platform();
     const AttachmentFolder folder(platform.paths ? platform.paths->appSupport() : QString(),
                                   container.read(cacheAccountProvider)->state());
@@ -74,16 +73,26 @@ QCoro::Task<> TaskAttachmentFiles::openNow(TaskAttachment attachment, QPointer<Q
     VexloApi *api = container.read(apiProvider);
     const std::optional<QString> token = tasksToken(container.read(authControllerProvider)->state());
     const qint64 taskId = m_taskId;
-    const auto current = [&] { return self && owner && owner->sessionGeneration() == generation; };
 
     m_opening = attachment.id();
     emit marksChanged();
+    StartedState opening(live, [this] {
+        m_opening.reset();
+        emit marksChanged();
+    });
     std::optional<QString> notice;
+    std::optional<QByteArray> bytes;
     try {
-        const QByteArray bytes = co_await api->taskAttachmentBytes(taskId, attachment.id(), token);
-        if (current()) {
+        bytes = co_await api->taskAttachmentBytes(taskId, attachment.id(), token);
+    } catch (const ApiError &error) {
+        notice = error.message();
+    }
+    if (!live)
+        co_return;
+    if (bytes) {
+        try {
             const std::optional<QString> path =
-                folder.write(QStringLiteral("task") + QString::number(taskId), attachment.name(), bytes);
+                folder.write(QStringLiteral("task") + QString::number(taskId), attachment.name(), *bytes);
             if (!path) {
                 notice = strings.attachmentDownloadFailed();
             } else {
@@ -91,53 +100,37 @@ QCoro::Task<> TaskAttachmentFiles::openNow(TaskAttachment attachment, QPointer<Q
                 if (!opened)
                     notice = strings.attachmentNoApp();
             }
+        } catch (...) {
+            notice = strings.attachmentDownloadFailed();
         }
-    } catch (const ApiError &error) {
-        notice = error.message();
-    } catch (...) {
-        notice = strings.attachmentDownloadFailed();
+        if (!live)
+            co_return;
     }
-    if (!current())
-        co_return;
-    m_opening.reset();
-    emit marksChanged();
-    if (notice)
-        tellMessenger(messenger, *notice);
+    opening.end();
+    if (notice && snacks)
+        snacks->notice(*notice);
 }
 
-QCoro::Task<> TaskAttachmentFiles::uploadNow(QString path, QPointer<QObject> messenger)
+QCoro::Task<> TaskAttachmentFiles::uploadNow(QString path, QPointer<SnackHost> snacks)
 {
-    QPointer<TaskAttachmentFiles> self(this);
+    const AnswerGuard live(this, &m_app->container());
     TasksController *tasks = m_app->container().read(todosProvider);
     const L strings = m_app->l();
     m_uploading = true;
     emit marksChanged();
-    std::optional<QString> notice;
-    try {
-        co_await tasks->uploadAttachment(m_taskId, path, QFileInfo(path).fileName());
-    } catch (const ApiError &error) {
-        notice = error.message();
-    } catch (...) {
-        notice = strings.taskUploadFailed();
-    }
-    if (!self)
-        co_return;
-    m_uploading = false;
-    emit marksChanged();
-    if (notice)
-        tellMessenger(messenger, *notice);
+    StartedState uploading(live, [this] {
+        m_uploading = false;
+        emit marksChanged();
+    });
+    QCoro::Task<> sending = tasks->uploadAttachment(m_taskId, path, QFileInfo(path).fileName());
+    co_await runTaskActionWith(snacks, strings, std::move(sending));
 }
 
-QCoro::Task<> TaskAttachmentFiles::removeNow(qint64 attachmentId, QPointer<QObject> messenger)
+QCoro::Task<> TaskAttachmentFiles::removeNow(qint64 attachmentId, QPointer<SnackHost> snacks)
 {
-    QPointer<TaskAttachmentFiles> self(this);
     TasksController *tasks = m_app->container().read(todosProvider);
-    try {
-        co_await tasks->removeAttachment(m_taskId, attachmentId);
-    } catch (const ApiError &error) {
-        if (self)
-            tellMessenger(messenger, error.message());
-    }
+    QCoro::Task<> removing = tasks->removeAttachment(m_taskId, attachmentId);
+    co_await runTaskActionWith(snacks, m_app->l(), std::move(removing));
 }
 
 } // namespace vexlo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/widgets/SnackHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,9 +16,10 @@ namespace vexlo {
 // account's private attachment folder as "task<id>_<cleaned name>", then handed to the system),
 // adding one from the disk, and removing one. `openingId` marks the file being fetched (only
 // the latest; the end of any open clears it) and `uploading` an upload under way, during which
-// no other starts. Failures are told on the messenger given: the ApiError's message, else
-// "Could not download the attachment." for an open and "Could not upload the file." for an
-// upload; nothing is told once this object is gone or the session has changed.
+// no other starts. Failures are told on the snack host given: the ApiError's message (the
+// unexpected-response text for an answer of the wrong shape), "Could not download the
+// attachment." for a file that cannot be written; nothing is told once this object is gone or
+// the session has changed.
 class TaskAttachmentFiles : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,14 +38,14 @@ public:
     bool uploading() const { return m_uploading; }
 
     // `attachment`: a TaskAttachment.
-    Q_INVOKABLE void open(const QVariant &attachment, QObject *messenger);
+    Q_INVOKABLE void open(const QVariant &attachment, vexlo::SnackHost *snacks);
     // A file the user picked (a local path or a file URL); an empty one does nothing.
-    Q_INVOKABLE void upload(const QVariant &file, QObject *messenger);
-    Q_INVOKABLE void remove(qint64 attachmentId, QObject *messenger);
+    Q_INVOKABLE void upload(const QVariant &file, vexlo::SnackHost *snacks);
+    Q_INVOKABLE void remove(qint64 attachmentId, vexlo::SnackHost *snacks);
 
-    QCoro::Task<> openNow(TaskAttachment attachment, QPointer<QObject> messenger);
-    QCoro::Task<> uploadNow(QString path, QPointer<QObject> messenger);
-    QCoro::Task<> removeNow(qint64 attachmentId, QPointer<QObject> messenger);
+    QCoro::Task<> openNow(TaskAttachment attachment, QPointer<SnackHost> snacks);
+    QCoro::Task<> uploadNow(QString path, QPointer<SnackHost> snacks);
+    QCoro::Task<> removeNow(qint64 attachmentId, QPointer<SnackHost> snacks);
 
 signals:
     void appChanged();

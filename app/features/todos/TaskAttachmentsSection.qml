@@ -8,13 +8,13 @@ import Vexlo
 // The files of a task's detail: a row per file (icon, name, size; a click opens it, the cross
 // removes it) and the "Add" row, which offers a picture or any file. No camera can take a
 // picture on the desktop: "Gallery" opens the file dialog on pictures. Messages go to
-// `messenger`.
+// `snacks`.
 Column {
     id: root
 
     required property var task
     required property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
 
     width: parent ? parent.width : 360
 
@@ -38,7 +38,7 @@ Column {
             width: root.width
             height: 52
             padding: 4
-            onClicked: files.open(modelData, root.messenger)
+            onClicked: files.open(modelData, root.snacks)
 
             contentItem: RowLayout {
                 spacing: 12
@@ -86,7 +86,7 @@ Column {
                         name: "close"
                         color: App.c.textTertiary
                     }
-                    onClicked: files.remove(row.modelData.id, root.messenger)
+                    onClicked: files.remove(row.modelData.id, root.snacks)
                 }
             }
         }
@@ -149,7 +149,7 @@ Column {
 
         objectName: "attachmentPicker"
         fileMode: FileDialog.OpenFile
-        onAccepted: files.upload(selectedFile, root.messenger)
+        onAccepted: files.upload(selectedFile, root.snacks)
     }
 
     Component {

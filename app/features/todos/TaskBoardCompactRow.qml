@@ -16,7 +16,7 @@ AbstractButton {
     property var task: ({ id: 0, title: "", status: "todo", assignees: [], checklist: [], attachments: [], updatesCount: 0 })
     property color tone
     property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property string status: TaskText.effectiveStatus(task)
     readonly property bool overdue: TaskText.overdue(task)
     readonly property bool hasDue: task.dueAt !== undefined && task.dueAt !== null
@@ -128,7 +128,7 @@ AbstractButton {
             Layout.preferredHeight: 30
             tappable: true
             status: root.status
-            onTapped: root.pickers.editStatus(pill, root.task, root.messenger)
+            onTapped: root.pickers.editStatus(pill, root.task, root.snacks)
         }
     }
     leftPadding: 0

@@ -17,7 +17,7 @@ Column {
     property TaskBoardModel boardModel
     property bool wide: true
     property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property color tone: section.fallback ? App.c.accent : TaskText.groupColor(App.c, section.group)
     readonly property bool collapsed: boardModel ? boardModel.collapsed.indexOf(section.id) >= 0 : false
     readonly property real rowHeight: boardModel ? boardModel.rowHeight : 44
@@ -81,7 +81,7 @@ Column {
             board: root.board
             group: root.section.group
             pickers: root.pickers
-            messenger: root.messenger
+            snacks: root.snacks
         }
     }
 
@@ -157,7 +157,7 @@ Column {
                     board: root.board
                     tone: root.tone
                     pickers: root.pickers
-                    messenger: root.messenger
+                    snacks: root.snacks
                 }
             }
 
@@ -171,7 +171,7 @@ Column {
                     task: modelData
                     tone: root.tone
                     pickers: root.pickers
-                    messenger: root.messenger
+                    snacks: root.snacks
                 }
             }
 
@@ -183,7 +183,7 @@ Column {
                 status: "todo"
                 accent: root.tone
                 rowHeight: root.rowHeight
-                messenger: root.messenger
+                snacks: root.snacks
             }
         }
     }

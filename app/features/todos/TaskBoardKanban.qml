@@ -12,7 +12,7 @@ Item {
 
     required property TaskBoardModel boardModel
     required property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property bool wideWindow: TaskText.isWide(Window.width)
     readonly property var layout: boardModel ? boardModel.kanbanLayout(width, wideWindow)
                                              : ({ inset: 12, room: 0, fits: false, columnWidth: 300 })
@@ -39,7 +39,7 @@ Item {
         dragStatus = ""
         hoverStatus = ""
         if (target !== "" && target !== from)
-            pickers.edits.setStatus(task, target, messenger)
+            pickers.edits.setStatus(task, target, snacks)
     }
 
     objectName: "boardKanban"
@@ -97,7 +97,7 @@ Item {
                     }
                     onCardDropped: (task, at) => root.drop(task, at)
                     pickers: root.pickers
-                    messenger: root.messenger
+                    snacks: root.snacks
                     onPulled: pull.start()
                 }
             }

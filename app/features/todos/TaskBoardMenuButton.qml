@@ -5,39 +5,42 @@ import Vexlo
 
 // The menu of a board the user manages: rename it, add a group, delete it. The placing screen
 // shows it only for such a board and says with `deleted` what follows a deletion; that signal
-// comes only after the server has deleted the board. Refusals are told on `messenger`.
-//   TaskBoardMenuButton { board: b; messenger: snack; onDeleted: chosen = null }
+// comes only after the server has deleted the board. Refusals are told on `snacks`.
+//   TaskBoardMenuButton { board: b; snacks: snack; onDeleted: chosen = null }
 ToolButton {
     id: root
 
     property var board
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property alias pickers: pickers
 
     signal deleted()
 
     function rename() {
         const board = root.board
-        const messenger = root.messenger
+        const snacks = root.snacks
         pickers.askName(root, App.l.text("taskBoardNameHint"), App.l.text("taskRename"), [], board.name, (answer) => {
             if (answer !== undefined)
-                taskEdits.renameBoard(board, answer.name, messenger)
+                taskEdits.renameBoard(board, answer.name, snacks)
         })
     }
 
     function remove() {
         const board = root.board
-        const messenger = root.messenger
+        const snacks = root.snacks
         pickers.confirm(root, App.l.text("taskDeleteBoardText"),
                         App.l.withValue("taskDeleteBoardQuestion", board.name), (yes) => {
             if (yes)
-                taskEdits.deleteBoard(board, messenger, (ok) => { if (ok) root.deleted() })
+                taskEdits.deleteBoard(board, snacks, (ok) => { if (ok) root.deleted() })
         })
     }
 
     objectName: "boardMenuButton"
-    ToolTip.visible: hovered
-    ToolTip.text: board ? board.name : ""
+    PlainToolTip {
+        objectName: "boardMenuTip"
+        shown: parent.hovered
+        text: board ? board.name : ""
+    }
     Accessible.name: board ? board.name : ""
     contentItem: AppIcon {
         width: 22
@@ -75,7 +78,7 @@ ToolButton {
             objectName: "boardMenuGroup"
             glyph: "add"
             label: App.l.text("taskNewGroup")
-            onTriggered: pickers.newGroup(root, root.board, root.messenger)
+            onTriggered: pickers.newGroup(root, root.board, root.snacks)
         }
         TaskMenuRow {
             objectName: "boardMenuDelete"

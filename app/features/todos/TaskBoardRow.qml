@@ -14,7 +14,7 @@ Item {
     property var board
     property color tone
     property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property string status: TaskText.effectiveStatus(task)
     readonly property bool overdue: TaskText.overdue(task)
 
@@ -66,7 +66,7 @@ Item {
 
             objectName: "ownerCell"
             width: 120
-            onClicked: root.pickers.editPeople(ownerCell, root.task, root.board, root.messenger)
+            onClicked: root.pickers.editPeople(ownerCell, root.task, root.board, root.snacks)
 
             AppIcon {
                 objectName: "addPersonIcon"
@@ -90,7 +90,7 @@ Item {
 
             objectName: "statusCell"
             width: 148
-            onClicked: root.pickers.editStatus(pill, root.task, root.messenger)
+            onClicked: root.pickers.editStatus(pill, root.task, root.snacks)
 
             StatusPill {
                 id: pill
@@ -107,7 +107,7 @@ Item {
 
             objectName: "dueCell"
             width: 112
-            onClicked: root.pickers.editDue(dueCell, root.task, root.messenger)
+            onClicked: root.pickers.editDue(dueCell, root.task, root.snacks)
 
             AppIcon {
                 visible: root.task.dueAt === undefined || root.task.dueAt === null
@@ -137,7 +137,7 @@ Item {
 
             objectName: "priorityCell"
             width: 124
-            onClicked: root.pickers.editPriority(priorityCell, root.task, root.messenger)
+            onClicked: root.pickers.editPriority(priorityCell, root.task, root.snacks)
 
             PriorityLabel {
                 anchors.verticalCenter: parent.verticalCenter

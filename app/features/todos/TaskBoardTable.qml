@@ -12,7 +12,7 @@ Item {
 
     required property TaskBoardModel boardModel
     required property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property bool wide: width >= 720
     readonly property real inset: wide ? 24 : 12
 
@@ -57,7 +57,7 @@ Item {
                     boardModel: root.boardModel
                     wide: root.wide
                     pickers: root.pickers
-                    messenger: root.messenger
+                    snacks: root.snacks
                 }
             }
 
@@ -73,7 +73,7 @@ Item {
                 icon.source: "qrc:/Vexlo/assets/icons/add.svg"
                 icon.color: App.c.accent
                 text: App.l.text("taskNewGroup")
-                onClicked: root.pickers.newGroup(newGroup, root.boardModel.board, root.messenger)
+                onClicked: root.pickers.newGroup(newGroup, root.boardModel.board, root.snacks)
             }
         }
     }

@@ -7,14 +7,14 @@ import Vexlo
 // shown as the grouped table or as kanban columns, whichever the board mode says. Until the
 // list is there a skeleton shows; a failed first load shows the error with "Try again"; a
 // board that is not (or no longer) in the board list shows the empty state. Refusals of the
-// edits started here are told on `messenger`. The board menu and the mode switch belong to
+// edits started here are told on `snacks`. The board menu and the mode switch belong to
 // the screens that place this view.
-//   TaskBoardView { boardId: 3; messenger: windowSnack }
+//   TaskBoardView { boardId: 3; snacks: windowSnack }
 Item {
     id: root
 
     property var boardId: 0
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property alias board: boardModel
     readonly property alias pickers: pickers
 
@@ -53,7 +53,7 @@ Item {
         TaskBoardTable {
             boardModel: root.board
             pickers: root.pickers
-            messenger: root.messenger
+            snacks: root.snacks
         }
     }
     Component {
@@ -61,7 +61,7 @@ Item {
         TaskBoardKanban {
             boardModel: root.board
             pickers: root.pickers
-            messenger: root.messenger
+            snacks: root.snacks
         }
     }
     Component {

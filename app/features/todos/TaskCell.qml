@@ -6,7 +6,7 @@ import Vexlo
 
 // One cell of a task table row: its whole area is one button, as high as the row. The cell
 // itself is where a picker it opens is anchored.
-//   TaskCell { id: dueCell; width: 112; onClicked: pickers.editDue(dueCell, task, snack) }
+//   TaskCell { id: dueCell; width: 112; onClicked: pickers.editDue(dueCell, task, App.snacks) }
 AbstractButton {
     id: cell
 

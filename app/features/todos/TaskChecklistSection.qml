@@ -6,13 +6,13 @@ import Vexlo
 
 // The checklist of a task's detail: a row per line (tick, title, remove) and the entry line.
 // Every change applies at once; a line still on its way to the server (negative id) is shown
-// faded and cannot be removed yet. Refusals go to `messenger`.
+// faded and cannot be removed yet. Refusals go to `snacks`.
 Column {
     id: root
 
     required property var task
     required property TaskEdits edits
-    property var messenger: null
+    property SnackHost snacks: null
 
     width: parent ? parent.width : 360
 
@@ -42,7 +42,7 @@ Column {
                     name: line.modelData.isDone ? "check_circle_filled" : "radio_button_unchecked"
                     color: line.modelData.isDone ? App.c.accent : App.c.textTertiary
                 }
-                onClicked: root.edits.toggleChecklistItem(root.task.id, line.modelData, root.messenger)
+                onClicked: root.edits.toggleChecklistItem(root.task.id, line.modelData, root.snacks)
             }
 
             AppText {
@@ -76,7 +76,7 @@ Column {
                     name: "close"
                     color: App.c.textTertiary
                 }
-                onClicked: root.edits.removeChecklistItem(root.task.id, line.modelData, root.messenger)
+                onClicked: root.edits.removeChecklistItem(root.task.id, line.modelData, root.snacks)
             }
         }
     }
@@ -100,7 +100,7 @@ Column {
                 const title = text.trim()
                 if (title === "")
                     return
-                root.edits.addChecklistItem(root.task.id, title, root.messenger)
+                root.edits.addChecklistItem(root.task.id, title, root.snacks)
                 clear()
                 forceActiveFocus()
             }

@@ -5,9 +5,9 @@ import Vexlo
 
 // Carries out the navigator's requests for a task's detail in its window: on a window at least
 // 1000 wide a panel at the right edge (TaskDetailPanel), below that a page pushed on `pages`.
-// `messenger` is the window's snack bar: the page's, and the one a side panel's deletion
+// `snacks` is the window's snack bar: the page's, and the one a side panel's deletion
 // reports on once the panel has closed. The navigator hears when a detail closes.
-//   TaskDetailHost { pages: stack; messenger: windowSnack }
+//   TaskDetailHost { pages: stack; snacks: App.snacks }
 Item {
     id: host
 
@@ -15,7 +15,7 @@ Item {
     // window's pages cover it).
     property bool active: true
     property StackView pages: null
-    property var messenger: null
+    property SnackHost snacks: null
     // The panel open now, if any.
     property var panel: null
 
@@ -48,7 +48,7 @@ Item {
         id: panelComponent
 
         TaskDetailPanel {
-            windowMessenger: host.messenger
+            windowSnacks: host.snacks
         }
     }
 
@@ -59,7 +59,7 @@ Item {
             id: page
 
             inPanel: false
-            messenger: host.messenger
+            snacks: host.snacks
             StackView.onRemoved: App.navigator.reportTaskDetailClosed(page.taskId)
             // Closes this page and whatever stands on it, never a page below it.
             onCloseRequested: {

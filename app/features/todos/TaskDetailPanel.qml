@@ -11,7 +11,7 @@ Popup {
 
     property int taskId: 0
     property var viewBoard
-    property var windowMessenger: null
+    property SnackHost windowSnacks: null
     readonly property alias screen: detailScreen
 
     parent: Overlay.overlay
@@ -51,16 +51,22 @@ Popup {
         taskId: panel.taskId
         viewBoard: panel.viewBoard
         inPanel: true
-        messenger: panelSnack
-        windowMessenger: panel.windowMessenger
+        snacks: panelSnacks
+        windowSnacks: panel.windowSnacks
         onCloseRequested: panel.close()
     }
 
-    SnackNote {
-        id: panelSnack
+    // The panel's own snack bars, drawn over its bottom edge.
+    SnackHost {
+        id: panelSnacks
 
+        objectName: "panelSnacks"
+    }
+
+    SnackHostView {
         objectName: "panelSnack"
         parent: panel.contentItem
+        host: panelSnacks
     }
 
     onClosed: destroy()

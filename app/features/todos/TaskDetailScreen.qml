@@ -8,8 +8,8 @@ import Vexlo
 // and updates. It holds no copy of the task: every change of it (here, in a list behind it, a
 // server's answer, a rollback) shows at once. When the task is gone from the tasks state the
 // screen closes its own route (closeRequested), and any picker open over it closes with it.
-// In the side panel `messenger` is the panel's snack bar and `windowMessenger` the window's.
-//   TaskDetailScreen { taskId: 7; viewBoard: 2; inPanel: true; messenger: panelSnack }
+// In the side panel `snacks` is the panel's snack bar and `windowSnacks` the window's.
+//   TaskDetailScreen { taskId: 7; viewBoard: 2; inPanel: true; snacks: panelSnacks }
 Rectangle {
     id: root
 
@@ -18,8 +18,8 @@ Rectangle {
     property int taskId: 0
     property var viewBoard
     property bool inPanel: false
-    property var messenger: null
-    property var windowMessenger: messenger
+    property SnackHost snacks: null
+    property SnackHost windowSnacks: snacks
     readonly property var task: detail.task
     readonly property var view: detail.view
 
@@ -55,12 +55,12 @@ Rectangle {
             // In the panel the detail closes before the server answers: a refusal is told by
             // the window.
             if (yes && detail.present)
-                taskEdits.remove(current, root.inPanel ? root.windowMessenger : root.messenger)
+                taskEdits.remove(current, root.inPanel ? root.windowSnacks : root.snacks)
         })
     }
 
     function editTask() {
-        pickers.openEditor(detail.task, root.viewBoard, root.inPanel ? root.windowMessenger : root.messenger)
+        pickers.openEditor(detail.task, root.viewBoard, root.inPanel ? root.windowSnacks : root.snacks)
     }
 
     // --- header ------------------------------------------------------------------------------
@@ -80,8 +80,10 @@ Rectangle {
 
             ToolButton {
                 objectName: root.inPanel ? "closeButton" : "backButton"
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskClose")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskClose")
+                }
                 Accessible.name: App.l.text("taskClose")
                 contentItem: AppIcon {
                     width: 22
@@ -112,8 +114,10 @@ Rectangle {
             ToolButton {
                 objectName: "editButton"
                 enabled: detail.present
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskEdit")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskEdit")
+                }
                 Accessible.name: App.l.text("taskEdit")
                 contentItem: AppIcon { width: 22; height: 22; name: "edit"; color: App.c.text }
                 onClicked: root.editTask()
@@ -121,8 +125,10 @@ Rectangle {
             ToolButton {
                 objectName: "deleteButton"
                 enabled: detail.present
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskDelete")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskDelete")
+                }
                 Accessible.name: App.l.text("taskDelete")
                 contentItem: AppIcon { width: 22; height: 22; name: "delete"; color: App.c.text }
                 onClicked: root.deleteTask()
@@ -167,7 +173,7 @@ Rectangle {
                 icon: "check_circle"
                 label: App.l.text("taskStatusTitle")
                 clickable: true
-                onClicked: (area) => pickers.editStatus(area, root.task, root.messenger)
+                onClicked: (area) => pickers.editStatus(area, root.task, root.snacks)
                 StatusPill {
                     objectName: "statusPill"
                     height: 30
@@ -179,7 +185,7 @@ Rectangle {
                 icon: "outlined_flag"
                 label: App.l.text("taskPriorityTitle")
                 clickable: true
-                onClicked: (area) => pickers.editPriority(area, root.task, root.messenger)
+                onClicked: (area) => pickers.editPriority(area, root.task, root.snacks)
                 PriorityLabel {
                     objectName: "priorityLabel"
                     priority: detail.present ? root.view.priority : undefined
@@ -192,7 +198,7 @@ Rectangle {
                 icon: "view_agenda"
                 label: App.l.text("taskGroupTitle")
                 clickable: true
-                onClicked: (area) => pickers.editGroup(area, root.task, detail.board, root.messenger)
+                onClicked: (area) => pickers.editGroup(area, root.task, detail.board, root.snacks)
                 Row {
                     spacing: 8
                     TaskDot {
@@ -256,7 +262,7 @@ Rectangle {
                                     Accessible.role: Accessible.Button
                                     Accessible.name: App.l.text("taskDelete")
                                     contentItem: AppIcon { name: "close"; color: App.c.textTertiary }
-                                    onClicked: taskEdits.removeAssignee(root.task, chip.modelData.email, root.messenger)
+                                    onClicked: taskEdits.removeAssignee(root.task, chip.modelData.email, root.snacks)
                                 }
                             }
                         }
@@ -289,7 +295,7 @@ Rectangle {
                                 }
                             }
                         }
-                        onClicked: pickers.editPeople(addPerson, root.task, detail.board, root.messenger)
+                        onClicked: pickers.editPeople(addPerson, root.task, detail.board, root.snacks)
                     }
                 }
             }
@@ -298,7 +304,7 @@ Rectangle {
                 icon: "event_available"
                 label: App.l.text("taskStartTitle")
                 clickable: true
-                onClicked: (area) => pickers.editStart(area, root.task, root.messenger)
+                onClicked: (area) => pickers.editStart(area, root.task, root.snacks)
                 AppText {
                     objectName: "startText"
                     text: detail.present ? root.view.startText : ""
@@ -311,7 +317,7 @@ Rectangle {
                 icon: "event"
                 label: App.l.text("taskDueTitle")
                 clickable: true
-                onClicked: (area) => pickers.editDue(area, root.task, root.messenger)
+                onClicked: (area) => pickers.editDue(area, root.task, root.snacks)
                 AppText {
                     objectName: "dueText"
                     text: detail.present ? root.view.dueText : ""
@@ -365,7 +371,7 @@ Rectangle {
             TaskChecklistSection {
                 task: root.task
                 edits: taskEdits
-                messenger: root.messenger
+                snacks: root.snacks
             }
 
             SectionHeader {
@@ -376,7 +382,7 @@ Rectangle {
                 objectName: "attachments"
                 task: root.task
                 pickers: pickers
-                messenger: root.messenger
+                snacks: root.snacks
             }
 
             SectionHeader {
@@ -388,7 +394,7 @@ Rectangle {
                 task: root.task
                 manages: detail.manages
                 pickers: pickers
-                messenger: root.messenger
+                snacks: root.snacks
             }
         }
     }

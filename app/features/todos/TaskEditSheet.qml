@@ -8,7 +8,7 @@ import Vexlo
 // "Add"/"Save"; the sheet then waits, busy, for the server: it closes on success and, on a
 // refusal, stays with everything typed and the server's message. "Delete" (existing tasks
 // only) closes it with {value: "delete"}; the caller asks before deleting.
-//   pickers.openEditor(task, viewBoardId, snack)
+//   pickers.openEditor(task, viewBoardId, App.snacks)
 TaskPopup {
     id: root
 
@@ -131,7 +131,7 @@ TaskPopup {
                 title: App.l.text("taskStartTitle")
                 tappable: !work.busy
                 value: work.startAt !== undefined ? TaskText.date(App.l, work.startAt)
-                                                                      : App.l.text("taskNoDueDate")
+                                                  : App.l.text("taskNoStartDate")
                 onTapped: root.pickers.pickDate(startRow, work.startAt, title, (picked) => {
                     if (picked !== undefined)
                         work.startAt = picked.value === null ? undefined : picked.value

@@ -3,6 +3,7 @@
 #include "core/api/models/ChecklistItem.h"
 #include "core/api/models/QmlValue.h"
 #include "core/auth/AuthController.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/todos/TaskActions.h"
@@ -71,128 +72,130 @@ void TaskEdits::setApp(AppFacade *app)
 
 TasksController *TaskEdits::tasks() const { return m_app ? m_app->container().read(todosProvider) : nullptr; }
 
-bool TaskEdits::run(const std::function<QCoro::Task<>(TasksController &)> &operation, QObject *messenger,
+bool TaskEdits::run(const std::function<QCoro::Task<>(TasksController &)> &operation, SnackHost *snacks,
                     const QJSValue &done, const char *what, std::function<QJSValueList(bool)> answer)
 {
     TasksController *controller = tasks();
     if (!controller)
         return false;
-    QPointer<QObject> reporter(messenger);
-    QPointer<TaskEdits> self(this);
+    QPointer<SnackHost> reporter(snacks);
+    const L strings = m_app->l();
+    const AnswerGuard live(this);
     QCoro::Task<> action = operation(*controller);
     detached(
-        [action = std::make_shared<QCoro::Task<>>(std::move(action)), reporter, self, done, answer]() -> QCoro::Task<> {
-            const bool ok = co_await runTaskActionWith(reporter, std::move(*action));
+        [action = std::make_shared<QCoro::Task<>>(std::move(action)), reporter, strings, live, done,
+         answer]() -> QCoro::Task<> {
+            const bool ok = co_await runTaskActionWith(reporter, strings, std::move(*action));
             // The callback belongs to the screen: it is called only while the screen lives.
-            if (self && done.isCallable())
+            if (live && done.isCallable())
                 done.call(answer ? answer(ok) : QJSValueList{QJSValue(ok)});
         },
         lcTasks, what);
     return true;
 }
 
-void TaskEdits::setStatus(const QVariant &task, const QString &status, QObject *messenger, const QJSValue &done)
+void TaskEdits::setStatus(const QVariant &task, const QString &status, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
     const TaskStatus value = parseTaskStatus(QJsonValue(status));
-    run([item, value](TasksController &c) { return c.setStatus(item, value); }, messenger, done, "setting a status");
+    run([item, value](TasksController &c) { return c.setStatus(item, value); }, snacks, done, "setting a status");
 }
 
-void TaskEdits::setPriority(const QVariant &task, const QVariant &priority, QObject *messenger, const QJSValue &done)
+void TaskEdits::setPriority(const QVariant &task, const QVariant &priority, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
     const std::optional<TaskPriority> value = taskqml::priorityOf(priority);
-    run([item, value](TasksController &c) { return c.setPriority(item, value); }, messenger, done,
+    run([item, value](TasksController &c) { return c.setPriority(item, value); }, snacks, done,
         "setting a priority");
 }
 
-void TaskEdits::setDue(const QVariant &task, const QVariant &when, QObject *messenger, const QJSValue &done)
+void TaskEdits::setDue(const QVariant &task, const QVariant &when, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
     const std::optional<QDateTime> value = momentOf(when);
-    run([item, value](TasksController &c) { return c.setDue(item, value); }, messenger, done, "setting a due date");
+    run([item, value](TasksController &c) { return c.setDue(item, value); }, snacks, done, "setting a due date");
 }
 
-void TaskEdits::setStart(const QVariant &task, const QVariant &when, QObject *messenger, const QJSValue &done)
+void TaskEdits::setStart(const QVariant &task, const QVariant &when, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
     const std::optional<QDateTime> value = momentOf(when);
-    run([item, value](TasksController &c) { return c.setStart(item, value); }, messenger, done,
+    run([item, value](TasksController &c) { return c.setStart(item, value); }, snacks, done,
         "setting a start date");
 }
 
-void TaskEdits::moveToGroup(const QVariant &task, qint64 groupId, QObject *messenger, const QJSValue &done)
+void TaskEdits::moveToGroup(const QVariant &task, qint64 groupId, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
-    run([item, groupId](TasksController &c) { return c.moveToGroup(item, groupId); }, messenger, done,
+    run([item, groupId](TasksController &c) { return c.moveToGroup(item, groupId); }, snacks, done,
         "moving a task to a group");
 }
 
-void TaskEdits::setAssignees(const QVariant &task, const QVariant &people, QObject *messenger, const QJSValue &done)
+void TaskEdits::setAssignees(const QVariant &task, const QVariant &people, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
     const QList<TaskAssignee> value = peopleOf(people);
-    run([item, value](TasksController &c) { return c.setAssignees(item, value); }, messenger, done,
+    run([item, value](TasksController &c) { return c.setAssignees(item, value); }, snacks, done,
         "setting assignees");
 }
 
-void TaskEdits::removeAssignee(const QVariant &task, const QString &email, QObject *messenger, const QJSValue &done)
+void TaskEdits::removeAssignee(const QVariant &task, const QString &email, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
-    run([item, email](TasksController &c) { return c.removeAssignee(item, email); }, messenger, done,
+    run([item, email](TasksController &c) { return c.removeAssignee(item, email); }, snacks, done,
         "removing an assignee");
 }
 
-void TaskEdits::remove(const QVariant &task, QObject *messenger, const QJSValue &done)
+void TaskEdits::remove(const QVariant &task, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
-    run([item](TasksController &c) { return c.remove(item); }, messenger, done, "deleting a task");
+    run([item](TasksController &c) { return c.remove(item); }, snacks, done, "deleting a task");
 }
 
-void TaskEdits::toggleChecklistItem(qint64 taskId, const QVariant &item, QObject *messenger, const QJSValue &done)
+void TaskEdits::toggleChecklistItem(qint64 taskId, const QVariant &item, SnackHost *snacks, const QJSValue &done)
 {
     const ChecklistItem line = item.value<ChecklistItem>();
-    run([taskId, line](TasksController &c) { return c.toggleChecklistItem(taskId, line); }, messenger, done,
+    run([taskId, line](TasksController &c) { return c.toggleChecklistItem(taskId, line); }, snacks, done,
         "ticking a checklist line");
 }
 
-void TaskEdits::removeChecklistItem(qint64 taskId, const QVariant &item, QObject *messenger, const QJSValue &done)
+void TaskEdits::removeChecklistItem(qint64 taskId, const QVariant &item, SnackHost *snacks, const QJSValue &done)
 {
     const ChecklistItem line = item.value<ChecklistItem>();
-    run([taskId, line](TasksController &c) { return c.removeChecklistItem(taskId, line); }, messenger, done,
+    run([taskId, line](TasksController &c) { return c.removeChecklistItem(taskId, line); }, snacks, done,
         "removing a checklist line");
 }
 
-void TaskEdits::addChecklistItem(qint64 taskId, const QString &title, QObject *messenger, const QJSValue &done)
+void TaskEdits::addChecklistItem(qint64 taskId, const QString &title, SnackHost *snacks, const QJSValue &done)
 {
-    run([taskId, title](TasksController &c) { return c.addChecklistItem(taskId, title); }, messenger, done,
+    run([taskId, title](TasksController &c) { return c.addChecklistItem(taskId, title); }, snacks, done,
         "adding a checklist line");
 }
 
 void TaskEdits::add(const QString &title, const QVariant &boardId, const QVariant &groupId, const QString &status,
-                    QObject *messenger, const QJSValue &done)
+                    SnackHost *snacks, const QJSValue &done)
 {
     const std::optional<qint64> board = idOf(boardId);
     const std::optional<qint64> group = idOf(groupId);
     const TaskStatus value = parseTaskStatus(QJsonValue(status));
     run([title, board, group, value](TasksController &c) { return addTask(c, title, board, group, value); },
-        messenger, done, "adding a task");
+        snacks, done, "adding a task");
 }
 
-void TaskEdits::toggle(const QVariant &task, QObject *messenger, const QJSValue &done)
+void TaskEdits::toggle(const QVariant &task, SnackHost *snacks, const QJSValue &done)
 {
     const TodoItem item = taskOf(task);
-    run([item](TasksController &c) { return c.toggle(item); }, messenger, done, "toggling a task");
+    run([item](TasksController &c) { return c.toggle(item); }, snacks, done, "toggling a task");
 }
 
-void TaskEdits::addBoard(const QString &name, const QVariant &domain, QObject *messenger, const QJSValue &done)
+void TaskEdits::addBoard(const QString &name, const QVariant &domain, SnackHost *snacks, const QJSValue &done)
 {
     std::optional<QString> inDomain = textOf(domain);
     if (inDomain && inDomain->isEmpty())
         inDomain.reset();
     auto created = std::make_shared<std::optional<TaskBoard>>();
     QPointer<TaskEdits> self(this);
-    run([name, inDomain, created](TasksController &c) { return addBoardTo(c, name, inDomain, created); }, messenger,
+    run([name, inDomain, created](TasksController &c) { return addBoardTo(c, name, inDomain, created); }, snacks,
         done, "adding a board", [self, created](bool ok) {
             QJSValue board;
             QJSEngine *engine = self ? qjsEngine(self.data()) : nullptr;
@@ -202,20 +205,20 @@ void TaskEdits::addBoard(const QString &name, const QVariant &domain, QObject *m
         });
 }
 
-void TaskEdits::renameBoard(const QVariant &board, const QString &name, QObject *messenger, const QJSValue &done)
+void TaskEdits::renameBoard(const QVariant &board, const QString &name, SnackHost *snacks, const QJSValue &done)
 {
     const TaskBoard value = board.value<TaskBoard>();
-    run([value, name](TasksController &c) { return c.renameBoard(value, name); }, messenger, done,
+    run([value, name](TasksController &c) { return c.renameBoard(value, name); }, snacks, done,
         "renaming a board");
 }
 
-void TaskEdits::deleteBoard(const QVariant &board, QObject *messenger, const QJSValue &done)
+void TaskEdits::deleteBoard(const QVariant &board, SnackHost *snacks, const QJSValue &done)
 {
     const TaskBoard value = board.value<TaskBoard>();
-    run([value](TasksController &c) { return c.deleteBoard(value); }, messenger, done, "deleting a board");
+    run([value](TasksController &c) { return c.deleteBoard(value); }, snacks, done, "deleting a board");
 }
 
-void TaskEdits::addGroup(const QVariant &board, const QString &name, QObject *messenger, const QJSValue &done)
+void TaskEdits::addGroup(const QVariant &board, const QString &name, SnackHost *snacks, const QJSValue &done)
 {
     const TaskBoard given = board.value<TaskBoard>();
     run(
@@ -224,23 +227,23 @@ void TaskEdits::addGroup(const QVariant &board, const QString &name, QObject *me
             const TaskBoard current = c.state().boardById(given.id()).value_or(given);
             return addGroupTo(c, current, name, taskboard::newGroupColor(current.groups()));
         },
-        messenger, done, "adding a group");
+        snacks, done, "adding a group");
 }
 
-void TaskEdits::updateGroup(const QVariant &group, const QVariant &name, const QVariant &color, QObject *messenger,
+void TaskEdits::updateGroup(const QVariant &group, const QVariant &name, const QVariant &color, SnackHost *snacks,
                             const QJSValue &done)
 {
     const TaskGroup value = group.value<TaskGroup>();
     const std::optional<QString> newName = textOf(name);
     const std::optional<QString> newColor = textOf(color);
     run([value, newName, newColor](TasksController &c) { return c.updateGroup(value, newName, newColor); },
-        messenger, done, "changing a group");
+        snacks, done, "changing a group");
 }
 
-void TaskEdits::deleteGroup(const QVariant &group, QObject *messenger, const QJSValue &done)
+void TaskEdits::deleteGroup(const QVariant &group, SnackHost *snacks, const QJSValue &done)
 {
     const TaskGroup value = group.value<TaskGroup>();
-    run([value](TasksController &c) { return c.deleteGroup(value); }, messenger, done, "deleting a group");
+    run([value](TasksController &c) { return c.deleteGroup(value); }, snacks, done, "deleting a group");
 }
 
 void TaskEdits::adopt(const QVariant &task)

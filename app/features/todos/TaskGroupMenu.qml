@@ -4,49 +4,51 @@ import QtQuick.Controls.Material
 import Vexlo
 
 // The menu of one group of a board the user manages: rename, colour, and delete (only while
-// the board has more than one group). Each change asks first and is refused on `messenger`.
-//   TaskGroupMenu { board: b; group: g; pickers: pickers; messenger: snack }
+// the board has more than one group). Each change asks first and is refused on `snacks`.
+//   TaskGroupMenu { board: b; group: g; pickers: pickers; snacks: snack }
 ToolButton {
     id: root
 
     property var board
     property var group
     property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
 
     function rename() {
         const group = root.group
-        const messenger = root.messenger
+        const snacks = root.snacks
         pickers.askName(root, App.l.text("taskGroupNameHint"), App.l.text("taskRename"), [], group.name, (answer) => {
             if (answer !== undefined)
-                pickers.edits.updateGroup(group, answer.name, undefined, messenger)
+                pickers.edits.updateGroup(group, answer.name, undefined, snacks)
         })
     }
 
     function recolor() {
         const group = root.group
-        const messenger = root.messenger
+        const snacks = root.snacks
         pickers.pickColor(root, group.color, (color) => {
             if (color !== undefined)
-                pickers.edits.updateGroup(group, undefined, color, messenger)
+                pickers.edits.updateGroup(group, undefined, color, snacks)
         })
     }
 
     function remove() {
         const group = root.group
-        const messenger = root.messenger
+        const snacks = root.snacks
         pickers.confirm(root, App.l.text("taskDeleteGroupText"),
                         App.l.withValue("taskDeleteGroupQuestion", group.name), (yes) => {
             if (yes)
-                pickers.edits.deleteGroup(group, messenger)
+                pickers.edits.deleteGroup(group, snacks)
         })
     }
 
     objectName: "groupMenuButton"
     implicitWidth: 36
     implicitHeight: 36
-    ToolTip.visible: hovered
-    ToolTip.text: App.l.text("taskGroupTitle")
+    PlainToolTip {
+        shown: parent.hovered
+        text: App.l.text("taskGroupTitle")
+    }
     Accessible.name: App.l.text("taskGroupTitle")
     contentItem: AppIcon {
         width: 20

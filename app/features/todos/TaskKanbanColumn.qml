@@ -19,7 +19,7 @@ Rectangle {
     // Where the dragged copy of a card is drawn: an item above every column.
     property Item dragLayer: null
     property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property color tone: TaskText.statusColor(App.c, status)
     // The status of the column under a dragged card and of that card, as the board tells.
     property string hoverStatus: ""
@@ -42,7 +42,7 @@ Rectangle {
     }
 
     function openSheet(task) {
-        const messenger = root.messenger
+        const snacks = root.snacks
         const current = TaskText.effectiveStatus(task)
         pickers.show(sheetComponent, { task: task }, (result) => {
             if (result === undefined)
@@ -50,7 +50,7 @@ Rectangle {
             if (result.value === "open")
                 App.navigator.taskDetail(task)
             else if (result.value !== current)
-                pickers.edits.setStatus(task, result.value, messenger)
+                pickers.edits.setStatus(task, result.value, snacks)
         })
     }
 
@@ -204,7 +204,7 @@ Rectangle {
                 board: root.board
                 groupId: root.firstGroupId
                 status: root.status
-                messenger: root.messenger
+                snacks: root.snacks
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "features/todos/TaskListModel.h"
 
 #include "core/state/Detached.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TasksController.h"
 #include "features/todos/TasksLog.h"
 
@@ -71,10 +72,14 @@ void TaskListModel::reload(const QJSValue &done)
     QPointer<TaskListModel> self(this);
     detached(
         [controller = QPointer<TasksController>(controller), view = *view, self, done]() -> QCoro::Task<> {
+            // The screen's callback runs however the load ends, while the screen lives.
+            const AnswerGuard live(self.data());
+            StartedState loading(live, [done]() mutable {
+                if (done.isCallable())
+                    done.call();
+            });
             if (controller)
                 co_await controller->load(view);
-            if (self && done.isCallable())
-                done.call();
         },
         lcTasks, "loading a task list");
 }

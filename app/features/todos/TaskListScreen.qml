@@ -15,7 +15,7 @@ Rectangle {
     // {kind: "mine" | "personal" | "board", boardId}
     property var view: ({ kind: "personal" })
     property string title
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property bool isBoard: view.kind === "board"
     readonly property var board: isBoard ? boardOf(ws.boards, view.boardId) : undefined
     // The board as the state holds it now (read again whenever the board list changes).
@@ -81,7 +81,7 @@ Rectangle {
             visible: root.boardValue !== undefined && ws.manages(root.boardValue)
             Layout.rightMargin: 4
             board: root.boardValue
-            messenger: root.messenger
+            snacks: root.snacks
             onDeleted: root.close()
         }
     }
@@ -108,7 +108,7 @@ Rectangle {
         width: parent.width
         height: parent.height - y
         view: root.view
-        messenger: root.messenger
+        snacks: root.snacks
     }
 
     ComposeFab {
@@ -119,6 +119,6 @@ Rectangle {
         anchors.margins: 16
         icon: "add"
         tooltip: App.l.text("taskNewTask")
-        onClicked: pickers.openEditor(undefined, root.isBoard ? root.view.boardId : undefined, root.messenger)
+        onClicked: pickers.openEditor(undefined, root.isBoard ? root.view.boardId : undefined, root.snacks)
     }
 }

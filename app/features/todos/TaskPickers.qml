@@ -15,9 +15,9 @@ import Vexlo
 //   askName         {name, domain}, or undefined
 //   confirm         true only for "Delete"
 // The pickers belong to this item: they close with the screen that holds it. The edit actions
-// apply the answer at once through `edits` and report a refusal on `messenger`, which the
+// apply the answer at once through `edits` and report a refusal on `snacks`, which the
 // caller takes before the picker opens.
-//   TaskPickers { id: pickers; edits: taskEdits }   ...   pickers.editStatus(cell, task, snack)
+//   TaskPickers { id: pickers; edits: taskEdits }   ...   pickers.editStatus(cell, task, App.snacks)
 Item {
     id: root
 
@@ -105,9 +105,9 @@ Item {
     }
 
     // The edit sheet for `task` (undefined for a new task in the view of board `viewBoard`).
-    // Its "Delete" asks first, then deletes with the refusal on `messenger`. `done` is called
+    // Its "Delete" asks first, then deletes with the refusal on `snacks`. `done` is called
     // once the sheet and what follows it are over.
-    function openEditor(task, viewBoard, messenger, done) {
+    function openEditor(task, viewBoard, snacks, done) {
         show(editorComponent, { task: task, viewBoard: viewBoard }, (result) => {
             if (result === undefined || result.value !== "delete") {
                 if (done)
@@ -116,74 +116,74 @@ Item {
             }
             confirm(null, task.title, App.l.text("taskDeleteQuestion"), (yes) => {
                 if (yes)
-                    edits.remove(task, messenger)
+                    edits.remove(task, snacks)
                 if (done)
                     done()
             })
         })
     }
 
-    // --- edit actions: the picker, then the change with its refusal on `messenger` ----------
+    // --- edit actions: the picker, then the change with its refusal on `snacks` ----------
 
-    function editStatus(anchor, task, messenger, done) {
+    function editStatus(anchor, task, snacks, done) {
         pickStatus(anchor, TaskText.effectiveStatus(task), (status) => {
             if (status !== undefined)
-                edits.setStatus(task, status, messenger, done)
+                edits.setStatus(task, status, snacks, done)
         })
     }
 
-    function editPriority(anchor, task, messenger, done) {
+    function editPriority(anchor, task, snacks, done) {
         pickPriority(anchor, task.priority, (picked) => {
             if (picked !== undefined)
-                edits.setPriority(task, picked.value, messenger, done)
+                edits.setPriority(task, picked.value, snacks, done)
         })
     }
 
-    function editDue(anchor, task, messenger, done) {
+    function editDue(anchor, task, snacks, done) {
         pickDate(anchor, task.dueAt, App.l.text("taskDueTitle"), (picked) => {
             if (picked !== undefined)
-                edits.setDue(task, picked.value, messenger, done)
+                edits.setDue(task, picked.value, snacks, done)
         })
     }
 
-    function editStart(anchor, task, messenger, done) {
+    function editStart(anchor, task, snacks, done) {
         pickDate(anchor, task.startAt, App.l.text("taskStartTitle"), (picked) => {
             if (picked !== undefined)
-                edits.setStart(task, picked.value, messenger, done)
+                edits.setStart(task, picked.value, snacks, done)
         })
     }
 
-    function editGroup(anchor, task, board, messenger, done) {
+    function editGroup(anchor, task, board, snacks, done) {
         pickGroup(anchor, board, task.groupId, (id) => {
             if (id !== undefined)
-                edits.moveToGroup(task, id, messenger, done)
+                edits.moveToGroup(task, id, snacks, done)
         })
     }
 
-    function editPeople(anchor, task, board, messenger, done) {
+    function editPeople(anchor, task, board, snacks, done) {
         pickAssignees(anchor, task.assignees, board ? board.domain : undefined, (people) => {
             if (people !== undefined)
-                edits.setAssignees(task, people, messenger, done)
+                edits.setAssignees(task, people, snacks, done)
         })
     }
 
     // A group the user names, added at the end of `board`'s groups in the first palette colour
     // its groups do not use (newTaskGroup).
-    function newGroup(anchor, board, messenger, done) {
+    function newGroup(anchor, board, snacks, done) {
         askName(anchor, App.l.text("taskGroupNameHint"), App.l.text("taskNewGroup"), [], "", (answer) => {
             if (answer !== undefined)
-                edits.addGroup(board, answer.name, messenger, done)
+                edits.addGroup(board, answer.name, snacks, done)
         })
     }
 
     // A board the user names (choosing its domain among `managed` when there are two or
     // more), created on the server; `created(board)` follows unless it is refused.
-    function newBoard(anchor, managed, messenger, created) {
+    function newBoard(anchor, managed, snacks, created) {
         const domains = managed && managed.length >= 2 ? managed : []
         askName(anchor, App.l.text("taskBoardNameHint"), App.l.text("taskNewBoard"), domains, "", (answer) => {
             if (answer === undefined)
                 return
-            edits.addBoard(answer.name, domains.length >= 2 ? answer.domain : undefined, messenger, (ok, board) => {
+            edits.addBoard(answer.name, domains.length >= 2 ? answer.domain : undefined, snacks, (ok, board) => {
                 if (ok && created)
                     created(board)
             })

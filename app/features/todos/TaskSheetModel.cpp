@@ -1,14 +1,18 @@
 #include "features/todos/TaskSheetModel.h"
 
 #include "core/api/models/QmlValue.h"
+#include "core/errors/ApiError.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TaskQmlValues.h"
 #include "features/todos/TaskRules.h"
 #include "features/todos/TasksController.h"
 #include "features/todos/TasksLog.h"
 
 #include <QJsonValue>
+
+#include <exception>
 
 namespace vexlo {
 
@@ -106,12 +110,17 @@ bool TaskSheetModel::save(const QString &title, const QString &note)
 
 QCoro::Task<> TaskSheetModel::saveNow(QString title, QString note)
 {
-    QPointer<TaskSheetModel> self(this);
+    const AnswerGuard live(this);
     TasksController *tasks = m_app->container().read(todosProvider);
+    const L strings = m_app->l();
     m_busy = true;
     m_error.clear();
     emit busyChanged();
-    std::optional<QString> refusal;
+    StartedState busy(live, [this] {
+        m_busy = false;
+        emit busyChanged();
+    });
+    std::optional<ApiError> refusal;
     try {
         if (!m_task) {
             NewTaskFields more{
@@ -134,18 +143,18 @@ QCoro::Task<> TaskSheetModel::saveNow(QString title, QString note)
                 .status = m_status,
                 .title = title,
             };
-            co_await tasks->edit(*m_task, changes);
+            const TodoItem task = *m_task;
+            co_await tasks->edit(task, changes);
         }
-    } catch (const ApiError &error) {
-        refusal = error.message();
+    } catch (...) {
+        refusal = ApiError::of(std::current_exception(), strings);
     }
-    if (!self)
+    if (!live)
         co_return;
-    m_busy = false;
-    m_error = refusal.value_or(QString());
-    emit busyChanged();
+    live->m_error = refusal ? refusal->message() : QString();
+    busy.end();
     if (!refusal)
-        emit saved();
+        emit live->saved();
 }
 
 } // namespace vexlo

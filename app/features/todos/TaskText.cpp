@@ -196,7 +196,7 @@ QStringList TaskText::weekdayNames(const L &l)
     QStringList names;
     const int first = int(locale.firstDayOfWeek());
     for (int i = 0; i < 7; ++i)
-        names.append(locale.dayName((first - 1 + i) % 7 + 1, QLocale::NarrowFormat));
+        names.append(locale.standaloneDayName((first - 1 + i) % 7 + 1, QLocale::ShortFormat));
     return names;
 }
 

@@ -5,6 +5,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TasksController.h"
 #include "features/todos/TasksLog.h"
 
@@ -14,7 +15,13 @@ namespace vexlo {
 
 namespace {
 
-bool alive(const QPointer<TaskUpdatesController> &self) { return self && !self->isDisposed(); }
+// The tasks state of the identity the feed was made in, for as long as that identity lasts.
+std::optional<AnswerGuard<TasksController>> countIn(TasksController *tasks)
+{
+    if (!tasks)
+        return std::nullopt;
+    return AnswerGuard(tasks, [tasks] { return tasks->generation(); });
+}
 
 } // namespace
 
@@ -36,8 +43,8 @@ QVariantList TaskUpdatesController::updates() const
 
 QCoro::Task<> TaskUpdatesController::load()
 {
-    QPointer<TaskUpdatesController> self(this);
-    const quint64 request = ++m_request;
+    ++m_request;
+    const AnswerGuard live(this, AnswerGuardBase::SessionReader(), &m_request);
     VexloApi *client = m_services.api();
     std::optional<QList<TaskUpdate>> feed;
     std::optional<ApiError> failure;
@@ -46,49 +53,46 @@ QCoro::Task<> TaskUpdatesController::load()
         feed = co_await client->taskUpdates(m_taskId, tokenNow);
     } catch (const ApiError &error) {
         failure = error;
-    } catch (const ResponseShapeError &) {
-        failure = ApiError::unexpected(m_services.strings());
     }
-    if (!alive(self) || self->m_request != request)
+    if (!live)
         co_return;
-    self->setState(feed ? TaskUpdateFeed::of(*feed) : TaskUpdateFeed::failed(*failure));
+    live->setState(feed ? TaskUpdateFeed::of(*feed) : TaskUpdateFeed::failed(*failure));
 }
 
 QCoro::Task<> TaskUpdatesController::add(QString body)
 {
-    QPointer<TaskUpdatesController> self(this);
+    const AnswerGuard live(this);
+    const qint64 taskId = m_taskId;
+    const std::optional<AnswerGuard<TasksController>> counted = countIn(m_services.tasks());
     VexloApi *client = m_services.api();
     const std::optional<QString> tokenNow = m_services.token();
-    const TaskUpdate added = co_await client->addTaskUpdate(m_taskId, body, tokenNow);
-    if (!alive(self))
+    const TaskUpdate added = co_await client->addTaskUpdate(taskId, body, tokenNow);
+    // The task's count follows also when the feed went with its closed detail meanwhile.
+    if (counted && *counted)
+        (*counted)->bumpUpdates(taskId, +1);
+    if (!live)
         co_return;
-    QList<TaskUpdate> feed = self->state().value.value_or(QList<TaskUpdate>());
+    QList<TaskUpdate> feed = live->state().value.value_or(QList<TaskUpdate>());
     feed.prepend(added);
-    self->setState(TaskUpdateFeed::of(feed));
-    if (TasksController *tasks = self->m_services.tasks())
-        tasks->bumpUpdates(self->m_taskId, +1);
+    live->setState(TaskUpdateFeed::of(feed));
 }
 
 QCoro::Task<> TaskUpdatesController::remove(TaskUpdate update)
 {
-    QPointer<TaskUpdatesController> self(this);
+    const AnswerGuard live(this);
     const QList<TaskUpdate> kept = state().value.value_or(QList<TaskUpdate>());
     QList<TaskUpdate> without = kept;
     without.removeIf([&update](const TaskUpdate &each) { return each.id() == update.id(); });
     setState(TaskUpdateFeed::of(without));
+    StartedState removed(live, [this, kept] { setState(TaskUpdateFeed::of(kept)); });
+    const qint64 taskId = m_taskId;
+    const std::optional<AnswerGuard<TasksController>> counted = countIn(m_services.tasks());
     VexloApi *client = m_services.api();
-    try {
-        const std::optional<QString> tokenNow = m_services.token();
-        co_await client->deleteTaskUpdate(m_taskId, update.id(), tokenNow);
-    } catch (const ApiError &) {
-        if (alive(self))
-            self->setState(TaskUpdateFeed::of(kept));
-        throw;
-    }
-    if (!alive(self))
-        co_return;
-    if (TasksController *tasks = self->m_services.tasks())
-        tasks->bumpUpdates(self->m_taskId, -1);
+    const std::optional<QString> tokenNow = m_services.token();
+    co_await client->deleteTaskUpdate(taskId, update.id(), tokenNow);
+    removed.keep();
+    if (counted && *counted)
+        (*counted)->bumpUpdates(taskId, -1);
 }
 
 const Family<TaskUpdatesController, qint64> taskUpdatesProvider{

@@ -24,8 +24,9 @@ using TaskUpdateFeed = AsyncValue<QList<TaskUpdate>>;
 
 // The updates (comments) of one task, newest first as the server lists them. Loads when it is
 // built; adding puts the new update in front, removing takes it out at once and puts the list
-// back when the server refuses. Both move the task's local count of updates. Answers that
-// arrive after the entry was disposed (its screen closed, another identity) are dropped.
+// back when the server refuses. Both move the task's local count of updates once the server
+// confirmed, also when the feed was closed meanwhile (not after a change of identity). Every
+// other effect of an answer that arrives after the entry was disposed is dropped.
 class TaskUpdatesController : public StateNotifier<TaskUpdateFeed> {
     Q_OBJECT
     QML_ELEMENT

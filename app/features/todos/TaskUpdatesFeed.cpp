@@ -3,6 +3,7 @@
 #include "core/api/models/TaskUpdate.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TaskActions.h"
 #include "features/todos/TaskUpdatesController.h"
 #include "features/todos/TasksLog.h"
@@ -55,49 +56,42 @@ bool TaskUpdatesFeed::canDelete(const QVariant &update) const
     return update.canConvert<TaskUpdate>() && (update.value<TaskUpdate>().mine() || m_manages);
 }
 
-void TaskUpdatesFeed::send(const QString &text, QObject *messenger)
+void TaskUpdatesFeed::send(const QString &text, SnackHost *snacks)
 {
     const QString body = text.trimmed();
-    if (body.isEmpty() || m_sending || !m_feed)
+    if (body.isEmpty() || m_sending || !m_feed || !m_app)
         return;
-    detached(sendNow(body, messenger), lcTasks, "sending a task update");
+    detached(sendNow(body, snacks), lcTasks, "sending a task update");
 }
 
-QCoro::Task<> TaskUpdatesFeed::sendNow(QString text, QPointer<QObject> messenger)
+QCoro::Task<> TaskUpdatesFeed::sendNow(QString text, QPointer<SnackHost> snacks)
 {
-    QPointer<TaskUpdatesFeed> self(this);
+    const AnswerGuard live(this);
     QPointer<TaskUpdatesController> feed = m_feed;
+    if (!feed || !m_app)
+        co_return;
+    const L strings = m_app->l();
     m_sending = true;
     emit sendingChanged();
-    bool ok = false;
-    try {
-        co_await feed->add(text);
-        ok = true;
-    } catch (const ApiError &error) {
-        tellMessenger(messenger, error.message());
-    }
-    if (!self)
+    StartedState sending(live, [this] {
+        m_sending = false;
+        emit sendingChanged();
+    });
+    QCoro::Task<> adding = feed->add(text);
+    const bool ok = co_await runTaskActionWith(snacks, strings, std::move(adding));
+    if (!live)
         co_return;
-    m_sending = false;
-    emit sendingChanged();
+    sending.end();
     if (ok)
-        emit sent();
+        emit live->sent();
 }
 
-void TaskUpdatesFeed::remove(const QVariant &update, QObject *messenger)
+void TaskUpdatesFeed::remove(const QVariant &update, SnackHost *snacks)
 {
-    if (!m_feed || !update.canConvert<TaskUpdate>())
+    if (!m_feed || !m_app || !update.canConvert<TaskUpdate>())
         return;
-    QPointer<TaskUpdatesController> feed = m_feed;
-    const TaskUpdate item = update.value<TaskUpdate>();
-    detached(
-        [feed, item, reporter = QPointer<QObject>(messenger)]() -> QCoro::Task<> {
-            if (!feed)
-                co_return;
-            QCoro::Task<> removal = feed->remove(item);
-            co_await runTaskActionWith(reporter, std::move(removal));
-        },
-        lcTasks, "deleting a task update");
+    QCoro::Task<> removal = m_feed->remove(update.value<TaskUpdate>());
+    detached(runReported(snacks, m_app->l(), std::move(removal)), lcTasks, "deleting a task update");
 }
 
 void TaskUpdatesFeed::retry() { attach(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/widgets/SnackHost.h"
 #include "features/todos/TaskUpdatesController.h"
 
 #include <QObject>
@@ -16,7 +17,7 @@ namespace vexlo {
 // it go when the section ends, so each opening loads it afresh; sends and deletes updates. An update
 // can be deleted when it is the user's own or when the user manages the task's board.
 // `sending` keeps a second send from starting while one runs; a refused send keeps the text
-// (`sent` is emitted only after a success) and tells the refusal on the messenger taken when
+// (`sent` is emitted only after a success) and tells the refusal on the snack host taken when
 // it started.
 class TaskUpdatesFeed : public QObject {
     Q_OBJECT
@@ -42,12 +43,12 @@ public:
     // `update`: a TaskUpdate.
     Q_INVOKABLE bool canDelete(const QVariant &update) const;
     // Sends the trimmed text; blanks and a send while one runs do nothing.
-    Q_INVOKABLE void send(const QString &text, QObject *messenger);
-    Q_INVOKABLE void remove(const QVariant &update, QObject *messenger);
+    Q_INVOKABLE void send(const QString &text, vexlo::SnackHost *snacks);
+    Q_INVOKABLE void remove(const QVariant &update, vexlo::SnackHost *snacks);
     // Loads the feed again.
     Q_INVOKABLE void retry();
 
-    QCoro::Task<> sendNow(QString text, QPointer<QObject> messenger);
+    QCoro::Task<> sendNow(QString text, QPointer<SnackHost> snacks);
 
 signals:
     void feedChanged();

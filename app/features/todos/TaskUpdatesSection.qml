@@ -6,14 +6,14 @@ import Vexlo
 
 // The updates of a task's detail: the composer (only its button sends; Return makes a new
 // line) over the feed, which loads afresh each time the detail opens. An update can be deleted
-// when it is the user's own or the user manages the board. Messages go to `messenger`.
+// when it is the user's own or the user manages the board. Messages go to `snacks`.
 Column {
     id: root
 
     required property var task
     required property bool manages
     required property TaskPickers pickers
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property alias feed: updates
 
     width: parent ? parent.width : 360
@@ -63,15 +63,17 @@ Column {
                 anchors.fill: parent
                 visible: !updates.sending
                 enabled: !updates.sending
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskSend")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskSend")
+                }
                 contentItem: AppIcon {
                     width: 22
                     height: 22
                     name: "send"
                     color: App.c.accent
                 }
-                onClicked: updates.send(composer.text, root.messenger)
+                onClicked: updates.send(composer.text, root.snacks)
             }
         }
     }
@@ -178,8 +180,10 @@ Column {
                     visible: tile.deletable
                     Layout.alignment: Qt.AlignTop
                     padding: 4
-                    ToolTip.visible: hovered
-                    ToolTip.text: App.l.text("taskDelete")
+                    PlainToolTip {
+                        shown: parent.hovered
+                        text: App.l.text("taskDelete")
+                    }
                     contentItem: AppIcon {
                         width: 18
                         height: 18
@@ -189,7 +193,7 @@ Column {
                     onClicked: root.pickers.confirm(this, tile.modelData.body,
                                                     App.l.text("taskDeleteUpdateQuestion"), (yes) => {
                         if (yes)
-                            updates.remove(tile.modelData, root.messenger)
+                            updates.remove(tile.modelData, root.snacks)
                     })
                 }
                 Item {

@@ -3,13 +3,13 @@ import Vexlo
 
 // The list of one task view: My work, the personal list or a board. Another view gets a
 // fresh body, which loads its own list.
-//   TaskViewBody { view: { kind: "board", boardId: 3 }; messenger: snack }
+//   TaskViewBody { view: { kind: "board", boardId: 3 }; snacks: snack }
 Item {
     id: root
 
     // {kind: "mine" | "personal" | "board", boardId}
     property var view: ({ kind: "none" })
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property string key: view.kind + ":" + (view.boardId !== undefined ? view.boardId : "")
 
     Repeater {
@@ -29,14 +29,14 @@ Item {
 
     Component {
         id: myWork
-        MyWorkView { messenger: root.messenger }
+        MyWorkView { snacks: root.snacks }
     }
     Component {
         id: personal
-        PersonalTaskList { messenger: root.messenger }
+        PersonalTaskList { snacks: root.snacks }
     }
     Component {
         id: board
-        TaskBoardView { boardId: root.view.boardId; messenger: root.messenger }
+        TaskBoardView { boardId: root.view.boardId; snacks: root.snacks }
     }
 }

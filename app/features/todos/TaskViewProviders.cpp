@@ -3,12 +3,14 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/i18n/LNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "features/todos/TaskRules.h"
 #include "features/todos/TasksLog.h"
 
 #include <QPointer>
+
 
 namespace vexlo {
 
@@ -59,8 +61,8 @@ void TaskStaffNotifier::follow()
 
 QCoro::Task<> TaskStaffNotifier::fetch(std::optional<QString> token)
 {
-    QPointer<TaskStaffNotifier> self(this);
-    const quint64 request = ++m_request;
+    ++m_request;
+    const AnswerGuard live(this, AnswerGuardBase::SessionReader(), &m_request);
     VexloApi *client = m_services.api();
     std::optional<QList<StaffMember>> members;
     std::optional<ApiError> failure;
@@ -68,12 +70,10 @@ QCoro::Task<> TaskStaffNotifier::fetch(std::optional<QString> token)
         members = co_await client->staff(token);
     } catch (const ApiError &error) {
         failure = error;
-    } catch (const ResponseShapeError &) {
-        failure = ApiError::unexpected(m_services.strings());
     }
-    if (!self || self->isDisposed() || self->m_request != request)
+    if (!live)
         co_return;
-    self->setState(members ? StaffList::of(*members) : StaffList::failed(*failure));
+    live->setState(members ? StaffList::of(*members) : StaffList::failed(*failure));
 }
 
 const Provider<TaskStaffNotifier> taskStaffProvider{

@@ -9,9 +9,7 @@ Item {
     id: root
 
     property StackView pages: null
-    property var messenger: QtObject {
-        function show(text) { App.snacks.notice(text) }
-    }
+    property SnackHost snacks: App.snacks
     readonly property bool wide: TaskText.isWide(Window.width)
 
     objectName: "tasksArea"
@@ -23,14 +21,14 @@ Item {
 
     Component {
         id: workspace
-        TasksWorkspace { messenger: root.messenger }
+        TasksWorkspace { snacks: root.snacks }
     }
 
     Component {
         id: phone
         TodosScreen {
             pages: root.pages
-            messenger: root.messenger
+            snacks: root.snacks
         }
     }
 }

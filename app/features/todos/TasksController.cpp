@@ -6,6 +6,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Platform.h"
 #include "core/state/Detached.h"
+#include "core/state/StartedState.h"
 #include "core/state/ProviderContainer.h"
 #include "features/todos/TaskListEdits.h"
 #include "features/todos/TaskRules.h"
@@ -22,14 +23,9 @@ TasksController::TasksController(Services services, QObject *parent)
     rebuild();
 }
 
-bool TasksController::Guard::alive() const
+AnswerGuard<TasksController> TasksController::answering()
 {
-    return self && !self->isDisposed() && self->m_generation == generation;
-}
-
-TasksController::Guard TasksController::guard()
-{
-    return Guard{QPointer<TasksController>(this), m_generation};
+    return AnswerGuard(this, [this] { return m_generation; });
 }
 
 void TasksController::rebuild()
@@ -46,29 +42,35 @@ void TasksController::rebuild()
 
 QCoro::Task<> TasksController::loadBoards()
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     setState(state().copyWith({.loading = true, .clearError = true}));
+    StartedState loading(live, [this] {
+        if (state().loading)
+            setState(state().copyWith({.loading = false}));
+    });
     VexloApi *client = api();
     std::optional<BoardList> list;
+    std::optional<ApiError> failure;
     try {
         const std::optional<QString> tokenNow = token();
         list = co_await client->boards(tokenNow);
     } catch (const ApiError &error) {
-        if (g.alive())
-            g.self->setState(g.self->state().copyWith({.loading = false, .error = error}));
+        failure = error;
+    }
+    if (!live)
+        co_return;
+    if (failure) {
+        live->setState(live->state().copyWith({.loading = false, .error = *failure}));
         co_return;
     }
-    if (!g.alive())
-        co_return;
-    TasksController *self = g.self;
-    self->setState(self->state().copyWith({
+    live->setState(live->state().copyWith({
         .boards = list->boards,
         .managed = list->managed,
         .personalOpen = list->personalOpen,
         .loading = false,
     }));
-    if (!list->boards.isEmpty() && self->state().indexOfView(myWorkView) < 0)
-        detached(self->load(myWorkView), lcTasks, "loading my work");
+    if (!list->boards.isEmpty() && live->state().indexOfView(myWorkView) < 0)
+        detached(live->load(myWorkView), lcTasks, "loading my work");
 }
 
 QCoro::Task<QList<TodoItem>> TasksController::fetch(TasksView view)
@@ -82,7 +84,7 @@ QCoro::Task<QList<TodoItem>> TasksController::fetch(TasksView view)
 
 QCoro::Task<> TasksController::load(TasksView view)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     const quint64 serial = ++m_loadSerial;
     const bool first = state().indexOfView(view) < 0;
     if (first) {
@@ -92,6 +94,14 @@ QCoro::Task<> TasksController::load(TasksView view)
         errors.remove(view);
         setState(state().copyWith({.fetching = std::move(fetching), .listErrors = std::move(errors)}));
     }
+    // Only a first load marks the view as fetched; a reload leaves the mark to the load that set it.
+    StartedState fetching(live, [this, view, first] {
+        if (!first || !state().fetching.contains(view))
+            return;
+        QSet<TasksView> marks = state().fetching;
+        marks.remove(view);
+        setState(state().copyWith({.fetching = std::move(marks)}));
+    });
     std::optional<QList<TodoItem>> items;
     std::optional<ApiError> failure;
     try {
@@ -99,21 +109,21 @@ QCoro::Task<> TasksController::load(TasksView view)
     } catch (const ApiError &error) {
         failure = error;
     }
-    if (!g.alive())
+    if (!live)
         co_return;
-    TasksController *self = g.self;
+    TasksController *self = live.get();
     // An answer older than one already shown is stale.
     if (serial < self->m_appliedLoad.value(view, 0))
         co_return;
     self->m_appliedLoad.insert(view, serial);
-    QSet<TasksView> fetching = self->state().fetching;
-    fetching.remove(view);
+    QSet<TasksView> marks = self->state().fetching;
+    marks.remove(view);
     if (items) {
         const TasksState next = tasklists::withList(self->state(), view, std::move(*items));
-        self->setState(next.copyWith({.fetching = std::move(fetching)}));
+        self->setState(next.copyWith({.fetching = std::move(marks)}));
         co_return;
     }
-    TasksState::Change change{.fetching = std::move(fetching)};
+    TasksState::Change change{.fetching = std::move(marks)};
     if (first) {
         QHash<TasksView, ApiError> errors = self->state().listErrors;
         errors.insert(view, *failure);
@@ -164,18 +174,18 @@ void TasksController::refreshCounts()
 
 QCoro::Task<> TasksController::runRefreshCounts()
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     std::optional<BoardList> list;
     try {
         const std::optional<QString> tokenNow = token();
         list = co_await client->boards(tokenNow);
     } catch (const ApiError &) {
-        co_return;
+        // The counts stay as they were; the next change or load brings them.
     }
-    if (!g.alive())
+    if (!live || !list)
         co_return;
-    g.self->setState(g.self->state().copyWith({
+    live->setState(live->state().copyWith({
         .boards = list->boards,
         .managed = list->managed,
         .personalOpen = list->personalOpen,

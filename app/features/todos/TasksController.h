@@ -7,6 +7,7 @@
 #include "core/api/models/TaskStatus.h"
 #include "core/api/models/TodoItem.h"
 #include "core/api/TodoChanges.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
 #include "features/todos/TasksState.h"
@@ -64,7 +65,8 @@ struct TaskEditFields {
 // sequence number, and an answer older than one already applied is dropped.
 //
 // Changes of one property are optimistic: shown at once, replaced by the server's copy, and
-// undone when the server refuses (the ApiError is then thrown on). Creating and editing a
+// undone when the server refuses or answers in a shape it cannot read (the ApiError is then
+// thrown on). Creating and editing a
 // task, attachments and every board and group change wait for the server first.
 class TasksController : public StateNotifier<TasksState> {
     Q_OBJECT
@@ -166,13 +168,9 @@ public:
     QCoro::Task<> deleteGroup(TaskGroup group);
 
 private:
-    // What a continuation checks before it touches the state.
-    struct Guard {
-        QPointer<TasksController> self;
-        quint64 generation = 0;
-        bool alive() const;
-    };
-    Guard guard();
+    // What a continuation checks before it touches the state: this controller lives, is not
+    // disposed and has not been rebuilt since the step started.
+    AnswerGuard<TasksController> answering();
 
     VexloApi *api() const { return m_services.api(); }
     std::optional<QString> token() const { return m_services.token(); }

@@ -17,60 +17,60 @@ void TasksController::putBoard(const TaskBoard &board)
 
 QCoro::Task<TaskBoard> TasksController::addBoard(QString name, std::optional<QString> domain)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     const QString domainName = domain.value_or(QString());
     const std::optional<QString> tokenNow = token();
     const TaskBoard created = co_await client->createBoard(name, domainName, tokenNow);
-    if (g.alive()) {
-        QList<TaskBoard> boards = g.self->state().boards;
+    if (live) {
+        QList<TaskBoard> boards = live->state().boards;
         boards.append(created);
-        g.self->setState(g.self->state().copyWith({.boards = std::move(boards)}));
+        live->setState(live->state().copyWith({.boards = std::move(boards)}));
     }
     co_return created;
 }
 
 QCoro::Task<> TasksController::renameBoard(TaskBoard board, QString name)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     TaskBoard renamed = co_await client->updateBoard(board.id(), name, tokenNow);
-    if (!g.alive())
+    if (!live)
         co_return;
     if (renamed.groups().isEmpty())
-        renamed = renamed.copyWith(g.self->state().boardById(board.id()).value_or(board).groups());
-    g.self->putBoard(renamed);
+        renamed = renamed.copyWith(live->state().boardById(board.id()).value_or(board).groups());
+    live->putBoard(renamed);
 }
 
 QCoro::Task<> TasksController::deleteBoard(TaskBoard board)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     co_await client->deleteBoard(board.id(), tokenNow);
-    if (!g.alive())
+    if (!live)
         co_return;
-    const TasksState &now = g.self->state();
+    const TasksState &now = live->state();
     QList<TaskBoard> boards = now.boards;
     boards.removeIf([&board](const TaskBoard &each) { return each.id() == board.id(); });
     TaskViewLists lists = now.lists;
     const TasksView view = TasksView::board(board.id());
     lists.removeIf([&view](const auto &entry) { return entry.first == view; });
-    g.self->setState(now.copyWith({.boards = std::move(boards), .lists = std::move(lists)}));
+    live->setState(now.copyWith({.boards = std::move(boards), .lists = std::move(lists)}));
 }
 
 QCoro::Task<TaskGroup> TasksController::addGroup(TaskBoard board, QString name, QString color)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     const TaskGroup created = co_await client->createGroup(board.id(), name, color, tokenNow);
-    if (g.alive()) {
-        const TaskBoard held = g.self->state().boardById(board.id()).value_or(board);
+    if (live) {
+        const TaskBoard held = live->state().boardById(board.id()).value_or(board);
         QList<TaskGroup> groups = held.groups();
         groups.append(created);
-        g.self->putBoard(held.copyWith(groups));
+        live->putBoard(held.copyWith(groups));
     }
     co_return created;
 }
@@ -78,13 +78,13 @@ QCoro::Task<TaskGroup> TasksController::addGroup(TaskBoard board, QString name, 
 QCoro::Task<> TasksController::updateGroup(TaskGroup group, std::optional<QString> name,
                                            std::optional<QString> color)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     const TaskGroup answer = co_await client->updateGroup(group.id(), name, color, tokenNow);
-    if (!g.alive())
+    if (!live)
         co_return;
-    const std::optional<TaskBoard> board = g.self->state().boardById(group.boardId());
+    const std::optional<TaskBoard> board = live->state().boardById(group.boardId());
     if (!board)
         co_return;
     QList<TaskGroup> groups = board->groups();
@@ -93,18 +93,18 @@ QCoro::Task<> TasksController::updateGroup(TaskGroup group, std::optional<QStrin
             each = TaskGroup(each.id(), each.boardId(), answer.name(), answer.color() ? answer.color() : each.color(),
                              each.sort());
     }
-    g.self->putBoard(board->copyWith(groups));
+    live->putBoard(board->copyWith(groups));
 }
 
 QCoro::Task<> TasksController::deleteGroup(TaskGroup group)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     co_await client->deleteGroup(group.id(), tokenNow);
-    if (!g.alive())
+    if (!live)
         co_return;
-    TasksController *self = g.self;
+    TasksController *self = live.get();
     const std::optional<TaskBoard> board = self->state().boardById(group.boardId());
     if (!board)
         co_return;

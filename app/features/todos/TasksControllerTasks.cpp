@@ -3,6 +3,7 @@
 #include "core/api/VexloApi.h"
 #include "core/platform/Clock.h"
 #include "core/networking/MultipartForm.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TaskListEdits.h"
 #include "features/todos/TaskRules.h"
 
@@ -55,32 +56,27 @@ TodoItem withLine(const TodoItem &task, qint64 id, const ChecklistItem &line)
 QCoro::Task<> TasksController::patch(TodoItem previous, TodoItem optimistic, TodoChanges changes,
                                      bool followMine, bool counts)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     put(optimistic);
+    StartedState shown(live, [this, previous] { put(previous); });
     VexloApi *client = api();
-    TodoItem answer;
-    try {
-        const std::optional<QString> tokenNow = token();
-        answer = co_await client->updateTodo(previous.id(), tokenNow, changes);
-    } catch (const ApiError &) {
-        if (g.alive())
-            g.self->put(previous);
-        throw;
-    }
-    if (!g.alive())
+    const std::optional<QString> tokenNow = token();
+    const TodoItem answer = co_await client->updateTodo(previous.id(), tokenNow, changes);
+    if (!live)
         co_return;
-    g.self->put(answer);
+    shown.keep();
+    live->put(answer);
     if (followMine)
-        g.self->syncMine(answer);
+        live->syncMine(answer);
     if (counts)
-        g.self->refreshCounts();
+        live->refreshCounts();
 }
 
 QCoro::Task<TodoItem> TasksController::add(QString title, std::optional<qint64> boardId,
                                            std::optional<qint64> groupId, TaskStatus status,
                                            NewTask more)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     NewTodo todo{
         .title = title,
         .note = more.note,
@@ -95,16 +91,16 @@ QCoro::Task<TodoItem> TasksController::add(QString title, std::optional<qint64> 
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     const TodoItem created = co_await client->createTodo(todo, tokenNow);
-    if (g.alive()) {
-        g.self->setState(tasklists::insert(g.self->state(), created));
-        g.self->refreshCounts();
+    if (live) {
+        live->setState(tasklists::insert(live->state(), created));
+        live->refreshCounts();
     }
     co_return created;
 }
 
 QCoro::Task<> TasksController::edit(TodoItem task, TaskEdit edit)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     TodoChanges changes{.title = edit.title, .note = edit.note};
     bool assigneesChanged = false;
     if (edit.assignees) {
@@ -132,31 +128,28 @@ QCoro::Task<> TasksController::edit(TodoItem task, TaskEdit edit)
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     const TodoItem answer = co_await client->updateTodo(task.id(), tokenNow, changes);
-    if (!g.alive())
+    if (!live)
         co_return;
-    g.self->put(answer);
+    live->put(answer);
     if (assigneesChanged)
-        g.self->syncMine(answer);
-    g.self->refreshCounts();
+        live->syncMine(answer);
+    live->refreshCounts();
 }
 
 QCoro::Task<> TasksController::remove(TodoItem task)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     const tasklists::Placement placement = tasklists::placementOf(state(), task.id());
     const TodoItem current = currentOf(task);
     setState(tasklists::drop(state(), task.id()));
+    StartedState dropped(live, [this, placement, current] { setState(tasklists::restore(state(), placement, current)); });
     VexloApi *client = api();
-    try {
-        const std::optional<QString> tokenNow = token();
-        co_await client->deleteTodo(task.id(), tokenNow);
-    } catch (const ApiError &) {
-        if (g.alive())
-            g.self->setState(tasklists::restore(g.self->state(), placement, current));
-        throw;
-    }
-    if (g.alive())
-        g.self->refreshCounts();
+    const std::optional<QString> tokenNow = token();
+    co_await client->deleteTodo(task.id(), tokenNow);
+    if (!live)
+        co_return;
+    dropped.keep();
+    live->refreshCounts();
 }
 
 QCoro::Task<> TasksController::toggle(TodoItem task)
@@ -250,7 +243,7 @@ QCoro::Task<> TasksController::moveToGroup(TodoItem task, qint64 groupId)
 
 QCoro::Task<> TasksController::addChecklistItem(qint64 taskId, QString title)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     const qint64 temporary = m_nextTempId--;
     const ChecklistItem line(temporary, title, false, 0);
     mutate(taskId, [&line](const TodoItem &task) {
@@ -258,51 +251,46 @@ QCoro::Task<> TasksController::addChecklistItem(qint64 taskId, QString title)
         lines.append(line);
         return withChecklist(task, lines);
     });
+    StartedState shown(live, [this, taskId, temporary] {
+        mutate(taskId, [temporary](const TodoItem &task) {
+            return withChecklist(task, withoutLine(task.checklist(), temporary));
+        });
+    });
     VexloApi *client = api();
-    TodoItem answer;
-    try {
-        const std::optional<QString> tokenNow = token();
-        answer = co_await client->addChecklistItem(taskId, title, tokenNow);
-    } catch (const ApiError &) {
-        if (g.alive()) {
-            g.self->mutate(taskId, [temporary](const TodoItem &task) {
-                return withChecklist(task, withoutLine(task.checklist(), temporary));
-            });
-        }
-        throw;
-    }
-    if (g.alive())
-        g.self->put(answer);
+    const std::optional<QString> tokenNow = token();
+    const TodoItem answer = co_await client->addChecklistItem(taskId, title, tokenNow);
+    if (!live)
+        co_return;
+    shown.keep();
+    live->put(answer);
 }
 
 QCoro::Task<> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem item)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     mutate(taskId, [&item](const TodoItem &task) {
         return withChecklist(task, withoutLine(task.checklist(), item.id()));
     });
+    // A refused removal appends the line at the end again.
+    StartedState removed(live, [this, taskId, item] {
+        mutate(taskId, [&item](const TodoItem &task) {
+            QList<ChecklistItem> lines = task.checklist();
+            lines.append(item);
+            return withChecklist(task, lines);
+        });
+    });
     VexloApi *client = api();
-    TodoItem answer;
-    try {
-        const std::optional<QString> tokenNow = token();
-        answer = co_await client->removeChecklistItem(taskId, item.id(), tokenNow);
-    } catch (const ApiError &) {
-        if (g.alive()) {
-            g.self->mutate(taskId, [&item](const TodoItem &task) {
-                QList<ChecklistItem> lines = task.checklist();
-                lines.append(item);
-                return withChecklist(task, lines);
-            });
-        }
-        throw;
-    }
-    if (g.alive())
-        g.self->put(answer);
+    const std::optional<QString> tokenNow = token();
+    const TodoItem answer = co_await client->removeChecklistItem(taskId, item.id(), tokenNow);
+    if (!live)
+        co_return;
+    removed.keep();
+    live->put(answer);
 }
 
 QCoro::Task<> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem item)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     mutate(taskId, [&item](const TodoItem &task) {
         QList<ChecklistItem> lines = task.checklist();
         for (ChecklistItem &line : lines) {
@@ -311,46 +299,39 @@ QCoro::Task<> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem 
         }
         return withChecklist(task, lines);
     });
+    StartedState toggled(live, [this, taskId, item] {
+        mutate(taskId, [&item](const TodoItem &task) { return withLine(task, item.id(), item); });
+    });
     VexloApi *client = api();
-    TodoItem answer;
-    try {
-        const std::optional<QString> tokenNow = token();
-        answer = co_await client->updateChecklistItem(taskId, item.id(), !item.isDone(), tokenNow);
-    } catch (const ApiError &) {
-        if (g.alive())
-            g.self->mutate(taskId, [&item](const TodoItem &task) { return withLine(task, item.id(), item); });
-        throw;
-    }
-    if (g.alive())
-        g.self->put(answer);
+    const std::optional<QString> tokenNow = token();
+    const TodoItem answer = co_await client->updateChecklistItem(taskId, item.id(), !item.isDone(), tokenNow);
+    if (!live)
+        co_return;
+    toggled.keep();
+    live->put(answer);
 }
 
 QCoro::Task<> TasksController::uploadAttachment(qint64 taskId, QString path, QString fileName)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     MultipartForm form;
     form.addDiskFile(QStringLiteral("file"), fileName, path);
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
-    TodoItem answer;
-    try {
-        answer = co_await client->uploadTaskAttachment(taskId, std::move(form), tokenNow);
-    } catch (const LocalFileError &) {
-        // The file went away or cannot be read: nothing was sent.
-        throw ApiError(ApiErrorKind::unknown, m_services.strings().composeAttachmentUnreadable());
-    }
-    if (g.alive())
-        g.self->put(answer);
+    // A file that went away or cannot be read fails with the unreadable-file error, unsent.
+    const TodoItem answer = co_await client->uploadTaskAttachment(taskId, std::move(form), tokenNow);
+    if (live)
+        live->put(answer);
 }
 
 QCoro::Task<> TasksController::removeAttachment(qint64 taskId, qint64 attachmentId)
 {
-    const Guard g = guard();
+    const AnswerGuard live = answering();
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     const TodoItem answer = co_await client->removeAttachment(taskId, attachmentId, tokenNow);
-    if (g.alive())
-        g.self->put(answer);
+    if (live)
+        live->put(answer);
 }
 
 } // namespace vexlo

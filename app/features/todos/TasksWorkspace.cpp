@@ -2,6 +2,7 @@
 
 #include "core/errors/ApiErrorValue.h"
 #include "core/state/Detached.h"
+#include "core/state/StartedState.h"
 #include "features/todos/TasksController.h"
 #include "features/todos/TasksLog.h"
 
@@ -181,10 +182,14 @@ void TasksWorkspaceModel::reloadBoards(const QJSValue &done)
     QPointer<TasksWorkspaceModel> self(this);
     detached(
         [tasks = QPointer<TasksController>(tasks), self, done]() -> QCoro::Task<> {
+            // The screen's callback runs however the load ends, while the screen lives.
+            const AnswerGuard live(self.data());
+            StartedState loading(live, [done]() mutable {
+                if (done.isCallable())
+                    done.call();
+            });
             if (tasks)
                 co_await tasks->loadBoards();
-            if (self && done.isCallable())
-                done.call();
         },
         lcTasks, "loading the boards");
 }

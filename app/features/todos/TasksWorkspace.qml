@@ -8,12 +8,12 @@ import Vexlo
 // "New board" for managers) beside the chosen list under a header with its title, the board
 // mode switch, Refresh, the board menu and "New task". The choice lives in the session
 // (taskWorkspaceViewProvider); without one the workspace shows My work, or Personal for a user
-// without boards. Refusals are told on `messenger`.
-//   TasksWorkspace { anchors.fill: parent; messenger: windowSnack }
+// without boards. Refusals are told on `snacks`.
+//   TasksWorkspace { anchors.fill: parent; snacks: windowSnack }
 Rectangle {
     id: root
 
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property alias workspace: ws
     readonly property alias taskPickers: pickers
 
@@ -103,7 +103,7 @@ Rectangle {
                 icon: "add"
                 title: App.l.text("taskNewBoard")
                 tappable: true
-                onTapped: pickers.newBoard(null, ws.managed, root.messenger,
+                onTapped: pickers.newBoard(null, ws.managed, root.snacks,
                                            (board) => ws.choose({ kind: "board", boardId: board.id }))
             }
             Item {
@@ -170,8 +170,10 @@ Rectangle {
             }
             ToolButton {
                 objectName: "refreshButton"
-                ToolTip.visible: hovered
-                ToolTip.text: App.l.text("taskRefresh")
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: App.l.text("taskRefresh")
+                }
                 Accessible.name: App.l.text("taskRefresh")
                 contentItem: AppIcon { width: 22; height: 22; name: "refresh"; color: App.c.text }
                 onClicked: ws.refresh()
@@ -179,7 +181,7 @@ Rectangle {
             TaskBoardMenuButton {
                 visible: ws.managesBoard
                 board: ws.board
-                messenger: root.messenger
+                snacks: root.snacks
                 onDeleted: ws.choose(undefined)
             }
             Button {
@@ -193,7 +195,7 @@ Rectangle {
                 icon.height: 18
                 text: App.l.text("taskNewTask")
                 onClicked: pickers.openEditor(undefined, ws.view.kind === "board" ? ws.view.boardId : undefined,
-                                              root.messenger)
+                                              root.snacks)
             }
         }
 
@@ -209,7 +211,7 @@ Rectangle {
             width: parent.width
             height: parent.height - y
             view: ws.view
-            messenger: root.messenger
+            snacks: root.snacks
         }
     }
 }

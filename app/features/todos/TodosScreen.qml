@@ -7,13 +7,13 @@ import Vexlo
 // board" for managers) with their open counts; a list opens full-size on `pages`. The
 // floating button adds a personal task, or first asks "New task" or "New board" of a user who
 // manages boards. Pulling the list down loads the boards again. Refusals are told on
-// `messenger`.
-//   TodosScreen { pages: stack; messenger: windowSnack }
+// `snacks`.
+//   TodosScreen { pages: stack; snacks: windowSnack }
 Item {
     id: root
 
     property StackView pages: null
-    property var messenger: null
+    property SnackHost snacks: null
     readonly property alias workspace: ws
     readonly property alias taskPickers: pickers
 
@@ -26,7 +26,7 @@ Item {
     // Asks for a board's name (and its domain when the user manages two or more), creates it
     // and then `onCreated(board)`, or without one opens the new board's list.
     function newBoard(onCreated) {
-        pickers.newBoard(null, ws.managed, root.messenger, (board) => {
+        pickers.newBoard(null, ws.managed, root.snacks, (board) => {
             if (onCreated)
                 onCreated(board)
             else
@@ -36,14 +36,14 @@ Item {
 
     function quickAdd() {
         if (!ws.canManage) {
-            pickers.openEditor(undefined, undefined, root.messenger)
+            pickers.openEditor(undefined, undefined, root.snacks)
             return
         }
         pickers.show(quickAddComponent, {}, (result) => {
             if (result === undefined)
                 return
             if (result.value === "task")
-                pickers.openEditor(undefined, undefined, root.messenger)
+                pickers.openEditor(undefined, undefined, root.snacks)
             else if (result.value === "board")
                 root.newBoard(null)
         })
@@ -169,7 +169,7 @@ Item {
     Component {
         id: listScreen
         TaskListScreen {
-            messenger: root.messenger
+            snacks: root.snacks
         }
     }
 }

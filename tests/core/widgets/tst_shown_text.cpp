@@ -1,9 +1,12 @@
+#include "core/api/models/TaskAssignee.h"
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 
 #include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
@@ -53,6 +56,17 @@ bool feed(QObject *target, const QByteArray &member, const QString &text)
     if (member == "host.notice") { // a view of the window's snack bars: the text goes to its host
         auto *host = target->property("host").value<QObject *>();
         return host && QMetaObject::invokeMethod(host, "notice", Q_ARG(QString, text));
+    }
+    if (member == "assignees") { // a task's people: the names show in the stack's tooltip
+        target->setProperty("assignees", QVariantList{QVariant::fromValue(TaskAssignee("ann@acme.az", text))});
+        QObject *tip = target->findChild<QObject *>(QStringLiteral("assigneeTip"));
+        return tip && QMetaObject::invokeMethod(tip, "open");
+    }
+    if (member == "open") // a popup whose text the body gave: it opens as when hovered or tapped
+        return QMetaObject::invokeMethod(target, "open");
+    if (member == "popup.open") { // a combo box whose entries the body gave: its list opens
+        auto *popup = target->property("popup").value<QObject *>();
+        return popup && QMetaObject::invokeMethod(popup, "open");
     }
     if (member != "show")
         return target->setProperty(member.constData(), text);
@@ -121,6 +135,22 @@ void ShownTextTest::markupShowsLiterally_data()
         << QByteArray("SectionHeader { objectName: \"header\"; width: 400 }") << "header" << QByteArray("title");
     QTest::newRow("filter chip") << QByteArray("MailFilterChip { objectName: \"chip\" }") << "chip"
                                  << QByteArray("label");
+    // Where the body names MARKUP, the server's text is given there.
+    QTest::newRow("assignee stack's tooltip (the names)")
+        << QByteArray("Item { width: 480; height: 640; AssigneeStack { objectName: \"stack\"; x: 100; y: 200 } }")
+        << "stack" << QByteArray("assignees");
+    QTest::newRow("board menu's tooltip (the board's name)")
+        << QByteArray("Item { width: 480; height: 640; TaskBoardMenuButton { x: 100; y: 200; "
+                      "board: ({ id: 1, name: MARKUP, groups: [] }) } }")
+        << "boardMenuTip" << QByteArray("open");
+    QTest::newRow("plain tooltip")
+        << QByteArray("Item { width: 480; height: 640; Button { x: 100; y: 200; "
+                      "PlainToolTip { objectName: \"tip\"; text: MARKUP } } }")
+        << "tip" << QByteArray("open");
+    QTest::newRow("plain combo box, its field and its list")
+        << QByteArray("Item { width: 480; height: 640; PlainComboBox { objectName: \"combo\"; "
+                      "model: [MARKUP, \"shop.az\"] } }")
+        << "combo" << QByteArray("popup.open");
 }
 
 void ShownTextTest::markupShowsLiterally()
@@ -131,7 +161,8 @@ void ShownTextTest::markupShowsLiterally()
     test::QuickScene scene(QSize(900, 700));
     QVERIFY(scene.isExposed());
     test::WarningLog::clear();
-    QQuickItem *root = scene.load(body);
+    const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{markup}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    QQuickItem *root = scene.load(QString::fromUtf8(body).replace(QStringLiteral("MARKUP"), literal).toUtf8());
     QVERIFY2(root, test::WarningLog::text().constData());
     QObject *place = namedObject(root, target);
     QVERIFY(place);

@@ -161,6 +161,7 @@ private slots:
     void failedRefreshKeepsTheFigures();
     void nothingAskedWithoutCompany();
     void domainChoiceOnlyForSeveralDomains();
+    void domainNamesShowAsWritten();
     void noMailboxesToCount();
     void memberColumnsByWidth_data();
     void memberColumnsByWidth();
@@ -364,6 +365,37 @@ void CompanyAnalyticsTest::domainChoiceOnlyForSeveralDomains()
             QCOMPARE(s.shown("periodSwitch")->width(), width >= 600 ? 300.0 : s.shown("analyticsControls")->width());
         }
     }
+}
+
+// A domain name from the service shows as written in the choice and in its open list, never
+// read as markup.
+void CompanyAnalyticsTest::domainNamesShowAsWritten()
+{
+    const QString marked = QStringLiteral("<b>acme</b>.az");
+    Analytics s(QSize(1200, 900), {marked, "shop.az"});
+    QVERIFY(s.open());
+    QTRY_VERIFY(s.settled());
+    QQuickItem *choice = s.shown("domainChoice");
+    QVERIFY(choice);
+    auto *popup = choice->property("popup").value<QObject *>();
+    QVERIFY(popup && QMetaObject::invokeMethod(popup, "open"));
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QList<QQuickItem *> texts;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->isVisible() && !item->property("textFormat").isNull()
+            && item->property("text").toString().contains(marked))
+            texts.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    auto *list = popup->property("contentItem").value<QQuickItem *>();
+    QVERIFY(list);
+    QTRY_VERIFY((texts.clear(), collect(list), !texts.isEmpty())); // its entry in the open list
+    // The field shows it in a text input, which never reads markup.
+    QCOMPARE(choice->property("currentText").toString(), marked);
+    for (QQuickItem *text : texts)
+        QCOMPARE(text->property("textFormat").toInt(), 0); // Text.PlainText
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 // A domain without mailboxes shows "No numbers yet" in place of tiles, charts and rows; one

@@ -12,6 +12,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
+#include <functional>
+
 using namespace vexlo;
 using namespace vexlo::test;
 
@@ -23,8 +25,8 @@ const QByteArray boardSnippet = R"(
         anchors.fill: parent
         color: App.c.background
         property alias view: board
-        Item { id: snack; objectName: "snack"; property string text; function show(message) { text = message } }
-        TaskBoardView { id: board; objectName: "boardView"; anchors.fill: parent; boardId: 1; messenger: snack }
+        SnackHost { id: snack; objectName: "snack" }
+        TaskBoardView { id: board; objectName: "boardView"; anchors.fill: parent; boardId: 1; snacks: snack }
     })";
 
 const QByteArray boardMenuSnippet = R"(
@@ -32,8 +34,8 @@ const QByteArray boardMenuSnippet = R"(
         anchors.fill: parent
         property int deleted: 0
         property alias button: menuButton
-        Item { id: snack; objectName: "snack"; property string text; function show(message) { text = message } }
-        TaskBoardMenuButton { id: menuButton; x: 300; y: 10; messenger: snack; onDeleted: parent.deleted++ }
+        SnackHost { id: snack; objectName: "snack" }
+        TaskBoardMenuButton { id: menuButton; x: 300; y: 10; snacks: snack; onDeleted: parent.deleted++ }
     })";
 
 // The ids of the tasks a list of QML values holds, in order.
@@ -120,6 +122,21 @@ QQuickItem *loadBoardMenu(TaskScene &t, qint64 boardId)
     return root;
 }
 
+// The tooltips shown in the window now, by their texts.
+QStringList shownTooltips(TaskScene &t)
+{
+    QStringList texts;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        QObject *owner = item->parent();
+        if (item->isVisible() && owner && owner->inherits("QQuickToolTip"))
+            texts.append(owner->property("text").toString());
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(t.windowItem());
+    return texts;
+}
+
 // Opens the menu of `button` and chooses its entry `entry`.
 void choose(TaskScene &t, QQuickItem *button, const QString &entry)
 {
@@ -202,6 +219,7 @@ private slots:
     void groupMenu();
     void newGroupFromTheTable();
     void boardMenu();
+    void boardMenuTooltipGoesWithTheClick();
     void boardMenuRefusedDeletion();
     void boardMenuOnBoardWithoutGroups();
 
@@ -530,7 +548,7 @@ void TaskBoardTest::addFieldRefused()
     t.refuse("POST", "/todos");
     QQuickItem *field = itemNamed(t.allNamed("groupSection").at(1), "addField");
     typeAndEnter(t, field, "Hire a printer");
-    QTRY_COMPARE(t.named("snack")->property("text").toString(), QStringLiteral("Refused."));
+    QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
     QTRY_VERIFY(field->isEnabled());
     QCOMPARE(field->property("text").toString(), QStringLiteral("Hire a printer"));
     QTRY_VERIFY(field->hasActiveFocus());
@@ -645,6 +663,27 @@ void TaskBoardTest::boardMenu()
     QVERIFY(!t.tasks().state().boardById(1));
 }
 
+// The board's name shows while the pointer rests on the menu button; the click that opens the
+// menu takes it away, and it stays away while the pointer has not left.
+void TaskBoardTest::boardMenuTooltipGoesWithTheClick()
+{
+    TaskScene t(QSize(800, 600));
+    t.loadAll();
+    QQuickItem *root = loadBoardMenu(t, 1);
+    QVERIFY(root);
+    auto *button = qobject_cast<QQuickItem *>(root->property("button").value<QObject *>());
+    button->setProperty("hoverEnabled", true);
+    QQuickTest::qWaitForPolish(&t.scene->view());
+    QTest::mouseMove(&t.scene->view(), centreOf(button) + QPoint(-3, 0));
+    QTest::mouseMove(&t.scene->view(), centreOf(button));
+    QTRY_VERIFY(button->property("hovered").toBool());
+    QTRY_COMPARE(shownTooltips(t), QStringList{"Launch"});
+    t.click(button);
+    QTRY_VERIFY(visibleNamed(t, "boardMenuRename"));
+    QTRY_COMPARE(shownTooltips(t), QStringList());
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
 void TaskBoardTest::boardMenuRefusedDeletion()
 {
     TaskScene t(QSize(1200, 800));
@@ -655,7 +694,7 @@ void TaskBoardTest::boardMenuRefusedDeletion()
     choose(t, t.named("boardMenuButton"), "boardMenuDelete");
     QTRY_VERIFY(t.named("confirmDelete"));
     t.click(t.named("confirmDelete"));
-    QTRY_COMPARE(t.named("snack")->property("text").toString(), QStringLiteral("Refused."));
+    QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
     QTest::qWait(50);
     QCOMPARE(root->property("deleted").toInt(), 0);
     QVERIFY(t.tasks().state().boardById(1));
@@ -772,7 +811,7 @@ void TaskBoardTest::kanbanRefusalMovesBack()
     QQuickItem *goal = column(t, "stuck");
     dragTo(t, cardOf(t, "todo", 1), goal->mapToScene(QPointF(goal->width() / 2, 200)).toPoint());
     QTRY_COMPARE(cardIds(t, "stuck"), QList<qint64>{11});
-    QTRY_COMPARE(t.named("snack")->property("text").toString(), QStringLiteral("Refused."));
+    QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
     QCOMPARE(cardIds(t, "stuck"), QList<qint64>());
     QCOMPARE(cardIds(t, "todo"), (QList<qint64>{10, 11}));
 }

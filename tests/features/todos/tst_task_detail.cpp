@@ -4,7 +4,7 @@
 #include "features/todos/TaskAttachmentFiles.h"
 #include "features/todos/TaskDetailModel.h"
 #include "features/todos/TaskUpdatesFeed.h"
-#include "support/RecordingMessenger.h"
+#include "support/NoticeLog.h"
 #include "support/TaskScene.h"
 
 #include <QDir>
@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace vexlo;
 using namespace vexlo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,8 +34,8 @@ const QByteArray shellSnippet = R"(
         property alias busy: stack.busy
         property alias host: host
         StackView { id: stack; anchors.fill: parent; initialItem: Item {} }
-        TaskDetailHost { id: host; pages: stack; messenger: snack }
-        SnackNote { id: snack; objectName: "windowSnack" }
+        TaskDetailHost { id: host; pages: stack; snacks: snack }
+        SnackHost { id: snack; objectName: "windowSnack" }
     })";
 
 const QByteArray editorSnippet = R"(
@@ -41,7 +44,7 @@ const QByteArray editorSnippet = R"(
         property int finished: 0
         TaskEdits { id: taskEdits; app: App }
         TaskPickers { id: pickers; objectName: "pickers"; edits: taskEdits }
-        SnackNote { id: snack; objectName: "snack" }
+        SnackHost { id: snack; objectName: "snack" }
         function edit(task, board) { pickers.openEditor(task, board, snack, () => finished++) }
     })";
 
@@ -66,6 +69,8 @@ private slots:
     void updatePermissions_data();
     void updatePermissions();
     void sendingUpdates();
+    void closedSectionStillCountsItsUpdate_data();
+    void closedSectionStillCountsItsUpdate();
     void sheetAddsWithTheBoardsFirstGroup();
     void sheetKeepsWhatWasTypedWhenRefused();
     void sheetForPersonalTasks();
@@ -201,7 +206,7 @@ void TaskDetailTest::refusedPanelDeletionShowsOnTheWindow()
     // The panel closes with the task; the refusal shows on the window, and the task is back.
     QTRY_VERIFY(!t.named("closeButton"));
     QObject *windowSnack = shell->findChild<QObject *>("windowSnack");
-    QTRY_VERIFY(windowSnack->property("visible").toBool());
+    QTRY_VERIFY(windowSnack->property("shown").toBool());
     QCOMPARE(windowSnack->property("text").toString(), QStringLiteral("Refused."));
     QVERIFY(t.item(11));
 }
@@ -228,10 +233,10 @@ void TaskDetailTest::openingFiles()
     TaskAttachmentFiles files;
     files.setApp(&t.scene->facade());
     files.setTaskId(10);
-    RecordingMessenger messenger;
+    NoticeLog notices;
     const TaskAttachment file = TaskAttachment::parse(attachmentJson(5, "a:b/c.pdf"));
-    await(files.openNow(file, &messenger));
-    QTEST(messenger.shown.value(0), "told");
+    await(files.openNow(file, &notices.host));
+    QTEST(notices.shown.value(0), "told");
     QVERIFY(!files.openingId().isValid());
     if (status != 200) {
         QVERIFY(t.scene->platform().urls.openedUrls.isEmpty());
@@ -264,20 +269,20 @@ void TaskDetailTest::uploadingFiles()
     TaskAttachmentFiles files;
     files.setApp(&t.scene->facade());
     files.setTaskId(10);
-    RecordingMessenger messenger;
+    NoticeLog notices;
     // A second upload while one runs does nothing.
-    files.upload(QUrl::fromLocalFile(path), &messenger);
+    files.upload(QUrl::fromLocalFile(path), &notices.host);
     QVERIFY(files.uploading());
-    files.upload(QUrl::fromLocalFile(path), &messenger);
+    files.upload(QUrl::fromLocalFile(path), &notices.host);
     QTRY_VERIFY(!files.uploading());
     QCOMPARE(t.count("POST", "/todos/10/attachments"), 1);
     QCOMPARE(t.lastTo("POST", "/todos/10/attachments").parts().value(0).fileName, QStringLiteral("notes.txt"));
     QCOMPARE(t.item(10)->attachments().size(), 1);
-    QVERIFY(messenger.shown.isEmpty());
+    QVERIFY(notices.shown.isEmpty());
     // A refusal is told, never as a failed download.
     t.refuse("POST", "/todos/10/attachments");
-    await(files.uploadNow(path, &messenger));
-    QCOMPARE(messenger.shown, QStringList{"Refused."});
+    await(files.uploadNow(path, &notices.host));
+    QCOMPARE(notices.shown, QStringList{"Refused."});
     QVERIFY(!files.uploading());
 }
 
@@ -317,20 +322,61 @@ void TaskDetailTest::sendingUpdates()
     feed.setApp(&t.scene->facade());
     feed.setTaskId(10);
     QTRY_VERIFY(feed.feed() && !feed.feed()->loading());
-    RecordingMessenger messenger;
+    NoticeLog notices;
     QSignalSpy sent(&feed, &TaskUpdatesFeed::sent);
-    feed.send(QStringLiteral("   "), &messenger);
+    feed.send(QStringLiteral("   "), &notices.host);
     QCOMPARE(feed.sending(), false);
     t.refuse("POST", "/todos/10/updates");
-    await(feed.sendNow(QStringLiteral("Half done"), &messenger));
-    QCOMPARE(messenger.shown, QStringList{"Refused."});
+    await(feed.sendNow(QStringLiteral("Half done"), &notices.host));
+    QCOMPARE(notices.shown, QStringList{"Refused."});
     QCOMPARE(sent.size(), 0); // the text stays in the field
     t.on("POST", "/todos/10/updates",
          FakeReply::data(QJsonObject{{"id", 4}, {"body", "Half done"}, {"mine", true}}));
-    await(feed.sendNow(QStringLiteral("Half done"), &messenger));
+    await(feed.sendNow(QStringLiteral("Half done"), &notices.host));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(feed.feed()->state().value->size(), 1);
     QCOMPARE(t.item(10)->updatesCount(), 2);
+}
+
+void TaskDetailTest::closedSectionStillCountsItsUpdate_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("sent") << "send" << qint64(2);
+    QTest::newRow("removed") << "remove" << qint64(0);
+}
+
+// The detail closes while an update is sent or removed: once the service confirms, the task's
+// count of updates follows all the same.
+void TaskDetailTest::closedSectionStillCountsItsUpdate()
+{
+    QFETCH(QString, step);
+    TaskScene t;
+    t.loadAll();
+    QCOMPARE(t.item(10)->updatesCount(), 1);
+    const QJsonObject begun{{"id", 3}, {"body", "Begun"}, {"mine", true}};
+    t.on("GET", "/todos/10/updates", FakeReply::data(QJsonArray{begun}));
+    auto section = std::make_unique<TaskUpdatesFeed>();
+    section->setApp(&t.scene->facade());
+    section->setTaskId(10);
+    QTRY_VERIFY(section->feed() && !section->feed()->loading());
+    const bool sending = step == "send";
+    FakeReply answer = sending ? FakeReply::data(QJsonObject{{"id", 4}, {"body", "Half done"}, {"mine", true}})
+                               : FakeReply::data(QJsonObject());
+    answer.delay = 50ms;
+    const QByteArray method = sending ? "POST" : "DELETE";
+    const QString path = sending ? QStringLiteral("/todos/10/updates") : QStringLiteral("/todos/10/updates/3");
+    t.on(method, path, answer);
+    NoticeLog notices;
+    if (sending)
+        section->send(QStringLiteral("Half done"), &notices.host);
+    else
+        section->remove(QVariant::fromValue(TaskUpdate::parse(begun)), &notices.host);
+    section.reset(); // the detail closes while the service works
+    QTRY_COMPARE(t.count(method, path), 1);
+    QFETCH(qint64, count);
+    QTRY_COMPARE(t.item(10)->updatesCount(), count);
+    QVERIFY(notices.shown.isEmpty());
 }
 
 void TaskDetailTest::sheetAddsWithTheBoardsFirstGroup()
@@ -394,6 +440,9 @@ void TaskDetailTest::sheetForPersonalTasks()
     QTRY_VERIFY(t.named("titleField"));
     QVERIFY(!t.named("groupRow")->isVisible());
     QVERIFY(!t.named("peopleRow")->isVisible());
+    // Each date row says which date it lacks.
+    QCOMPARE(t.named("startRow")->property("value").toString(), QStringLiteral("No start date"));
+    QCOMPARE(t.named("dueRow")->property("value").toString(), QStringLiteral("No due date"));
     t.named("titleField")->setProperty("text", "Milk");
     t.click(t.named("sheetSave"));
     QTRY_COMPARE(screen->property("finished").toInt(), 1);

@@ -39,6 +39,8 @@ private slots:
     void peopleLabel_data();
     void peopleLabel();
     void wideFrom1000();
+    void weekdayHeaders_data();
+    void weekdayHeaders();
     void componentsShowTheirValues();
     void pillTintFollowsThePalette();
 };
@@ -267,6 +269,26 @@ void TaskFormatTest::wideFrom1000()
 {
     QVERIFY(!isWideTasks(999.5));
     QVERIFY(isWideTasks(1000));
+}
+
+void TaskFormatTest::weekdayHeaders_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("en, from Sunday") << "en" << QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    // Narrow names would read "1 2 3 4 5 6 7" here.
+    QTest::newRow("az, from Monday") << "az" << QStringList{"B.E.", "Ç.A.", "Ç.", "C.A.", "C.", "Ş.", "B."};
+    QTest::newRow("tr, from Monday") << "tr" << QStringList{"Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"};
+    QTest::newRow("ru, from Monday") << "ru" << QStringList{"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
+}
+
+// The date picker's column headers: the shown language's short day names, from its first
+// day of the week.
+void TaskFormatTest::weekdayHeaders()
+{
+    QFETCH(QString, language);
+    const L l = language == "az" ? L(LAz()) : language == "tr" ? L(LTr()) : language == "ru" ? L(LRu()) : L(LEn());
+    QTEST(TaskText::weekdayNames(l), "headers");
 }
 
 void TaskFormatTest::componentsShowTheirValues()

@@ -3,7 +3,7 @@
 #include "features/todos/TaskActions.h"
 #include "features/todos/TaskDates.h"
 #include "features/todos/TaskPeople.h"
-#include "support/RecordingMessenger.h"
+#include "support/NoticeLog.h"
 #include "support/TaskScene.h"
 
 #include <QJsonObject>
@@ -164,15 +164,16 @@ void TaskPickersTest::runReportsTheOutcome()
     TasksFixture f;
     f.loadAll();
     f.net.on("PATCH", "/todos/1", FakeReply::data(taskJson(1, {{"status", "doing"}})));
-    RecordingMessenger messenger;
-    QPointer<QObject> reporter(&messenger);
-    QVERIFY(await(runTaskActionWith(reporter, f.tasks.setStatus(f.item(1), TaskStatus::doing))));
-    QVERIFY(messenger.shown.isEmpty());
+    NoticeLog notices;
+    QPointer<SnackHost> reporter(&notices.host);
+    const L strings{LEn()};
+    QVERIFY(await(runTaskActionWith(reporter, strings, f.tasks.setStatus(f.item(1), TaskStatus::doing))));
+    QVERIFY(notices.shown.isEmpty());
     f.refuse("PATCH", "/todos/1");
-    QVERIFY(!await(runTaskActionWith(reporter, f.tasks.setStatus(f.item(1), TaskStatus::stuck))));
-    QCOMPARE(messenger.shown, QStringList{"Refused."});
-    // Without a messenger the refusal is still known to the caller.
-    QVERIFY(!await(runTaskActionWith(nullptr, f.tasks.setStatus(f.item(1), TaskStatus::stuck))));
+    QVERIFY(!await(runTaskActionWith(reporter, strings, f.tasks.setStatus(f.item(1), TaskStatus::stuck))));
+    QCOMPARE(notices.shown, QStringList{"Refused."});
+    // Without a snack host the refusal is still known to the caller.
+    QVERIFY(!await(runTaskActionWith(nullptr, strings, f.tasks.setStatus(f.item(1), TaskStatus::stuck))));
 }
 
 void TaskPickersTest::priorityPicker_data()
@@ -373,8 +374,8 @@ void TaskPickersTest::detailOpensByWidth()
             property alias busy: stack.busy
             property alias host: host
             StackView { id: stack; anchors.fill: parent; initialItem: Item {} }
-            TaskDetailHost { id: host; pages: stack; messenger: snack }
-            SnackNote { id: snack; objectName: "windowSnack" }
+            TaskDetailHost { id: host; pages: stack; snacks: snack }
+            SnackHost { id: snack; objectName: "windowSnack" }
         })");
     QVERIFY(shell);
     t.scene->container().read(navigatorProvider)->openTaskDetail(*t.item(10), false);
@@ -409,7 +410,7 @@ void TaskPickersTest::refusalOutlivesTheRow()
             property var task
             TaskEdits { id: taskEdits; app: App }
             TaskPickers { id: pickers; edits: taskEdits }
-            SnackNote { id: snack; objectName: "screenSnack" }
+            SnackHost { id: snack; objectName: "screenSnack" }
             Loader {
                 id: rows
                 objectName: "rows"
@@ -427,7 +428,7 @@ void TaskPickersTest::refusalOutlivesTheRow()
     // The row is rebuilt away while the server answers.
     t.named("rows")->setProperty("active", false);
     QObject *snack = harness->findChild<QObject *>("screenSnack");
-    QTRY_VERIFY(snack->property("visible").toBool());
+    QTRY_VERIFY(snack->property("shown").toBool());
     QCOMPARE(snack->property("text").toString(), QStringLiteral("Refused."));
     QCOMPARE(t.item(11)->status(), TaskStatus::todo);
 }

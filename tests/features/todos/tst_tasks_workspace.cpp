@@ -16,8 +16,8 @@ namespace {
 const QByteArray workspaceSnippet = R"(
     Item {
         anchors.fill: parent
-        Item { id: snack; objectName: "snack"; property string text; function show(message) { text = message } }
-        TasksWorkspace { objectName: "workspaceRoot"; anchors.fill: parent; messenger: snack }
+        SnackHost { id: snack; objectName: "snack" }
+        TasksWorkspace { objectName: "workspaceRoot"; anchors.fill: parent; snacks: snack }
     })";
 
 const QByteArray phoneSnippet = R"(
@@ -25,11 +25,11 @@ const QByteArray phoneSnippet = R"(
         anchors.fill: parent
         property alias depth: stack.depth
         property alias busy: stack.busy
-        Item { id: snack; objectName: "snack"; property string text; function show(message) { text = message } }
+        SnackHost { id: snack; objectName: "snack" }
         StackView {
             id: stack
             anchors.fill: parent
-            initialItem: TodosScreen { pages: stack; messenger: snack }
+            initialItem: TodosScreen { pages: stack; snacks: snack }
         }
     })";
 
@@ -192,7 +192,7 @@ void TasksWorkspaceTest::boardCreatedFromTheNavigation()
     QTRY_COMPARE(t.count("POST", "/boards"), 1);
     QCOMPARE(t.lastTo("POST", "/boards").json().toObject().value("name").toString(), QStringLiteral("Hiring"));
     if (refused) {
-        QTRY_COMPARE(t.named("snack")->property("text").toString(), QStringLiteral("Refused."));
+        QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
         QCOMPARE(shownView(t).value("kind").toString(), QStringLiteral("personal"));
         return;
     }
@@ -319,8 +319,8 @@ void TasksWorkspaceTest::personalList()
     QVERIFY(t.load(R"(
         Item {
             anchors.fill: parent
-            Item { id: snack; objectName: "snack"; property string text; function show(message) { text = message } }
-            PersonalTaskList { anchors.fill: parent; messenger: snack }
+            SnackHost { id: snack; objectName: "snack" }
+            PersonalTaskList { anchors.fill: parent; snacks: snack }
         })"));
     QTRY_COMPARE(t.allNamed("personalSection").size(), 3);
     QStringList headers;
