@@ -24,7 +24,6 @@ Rectangle {
         id: shellState
 
         wide: shell.wide
-        onNotice: (text) => App.snacks.notice(text)
         onSearchFocusRequested: if (wideSearch) wideSearch.forceActiveFocus()
         onDrawerCloseRequested: narrowDrawer.close()
     }
@@ -131,7 +130,6 @@ Rectangle {
         id: messagePage
 
         MessageScreen {
-            onNotice: (text) => App.snacks.notice(text)
             onPersonRequested: (email, name) => shell.showPerson(email, name)
             onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
         }
@@ -440,8 +438,7 @@ Rectangle {
                         folder: reader.folder
                         listRef: reader.listRef
                         closeAction: () => shellState.clearSelection()
-                        onNotice: (text) => App.snacks.notice(text)
-                                    onPersonRequested: (email, name) => shell.showPerson(email, name)
+                        onPersonRequested: (email, name) => shell.showPerson(email, name)
                         onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
                     }
                 }

@@ -15,7 +15,6 @@
 #include "features/mail/MailboxController.h"
 #include "features/mail/MailboxState.h"
 #include "features/mail/MessageView.h"
-#include "features/mail/OpeningAttachments.h"
 #include "features/chat/ChatUnreadNotifier.h"
 #include "features/scheduled/ScheduledBadgeNotifier.h"
 #include "features/scheduled/ScheduledController.h"
@@ -97,8 +96,6 @@ void InboxShellController::start(ProviderContainer &container)
     connect(this, &InboxShellController::currentFolderChanged, this, &InboxShellController::followList);
     connect(container.read(authControllerProvider), &Notifier::stateChanged, this,
             &InboxShellController::profileChanged);
-    connect(container.read(openingAttachmentsProvider), &OpeningAttachments::notice, this,
-            &InboxShellController::notice);
 
     m_folders = std::make_unique<ProviderWatch<FoldersNotifier>>(container, foldersProvider, this,
                                                                  [this] { followFolders(); });

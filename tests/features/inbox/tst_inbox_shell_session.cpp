@@ -120,7 +120,7 @@ private slots:
     void watcherRunsWhileTheShellDoes_data();
     void watcherRunsWhileTheShellDoes();
     void bottomBarPictureWithoutAnAccount();
-    void attachmentNoticesReachTheShell();
+    void attachmentNoticesReachTheWindowsSnackBar();
 };
 
 void InboxShellSessionTest::readMarkRefreshesTheFolderCounts()
@@ -233,13 +233,11 @@ void InboxShellSessionTest::bottomBarPictureWithoutAnAccount()
     QVERIFY(!s.shell.profilePhoto().isValid());
 }
 
-void InboxShellSessionTest::attachmentNoticesReachTheShell()
+void InboxShellSessionTest::attachmentNoticesReachTheWindowsSnackBar()
 {
     Shell s;
-    QSignalSpy notices(&s.shell, &InboxShellController::notice);
     s.f.container.read(openingAttachmentsProvider)->tell(QStringLiteral("No app found to open this file"));
-    QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().first().toString(), QStringLiteral("No app found to open this file"));
+    QCOMPARE(s.f.container.read(snackHostProvider)->text(), QStringLiteral("No app found to open this file"));
 }
 
 void InboxShellSessionTest::notificationTapShowsTheInbox_data()
