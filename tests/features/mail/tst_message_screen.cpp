@@ -108,9 +108,7 @@ QQuickItem *MessageScreenTest::loadMessage()
 
 void MessageScreenTest::shoot(const QString &name)
 {
-    const QImage shot = m_scene->view().grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QStringLiteral("/tmp/") + name + QStringLiteral(".png")));
+    QVERIFY(test::savePicture(m_scene->view().grabWindow(), name + QStringLiteral(".png")));
 }
 
 void MessageScreenTest::showsHtmlMessageWithAttachment()
