@@ -106,14 +106,15 @@ QCoro::Task<MailWriteResult> postSend(ComposeState current, VexloApi *api, L str
     co_return answer;
 }
 
-// The scheduled-send form with `field` ("send_at" or "undo_seconds") as its last field.
+// The scheduled-send form with `field` ("send_at" or "undo_seconds") as its last text field.
 QCoro::Task<ScheduledMessage> postScheduled(ComposeState current, VexloApi *api, L strings, QString field,
                                             QString value)
 {
     if (!api)
         throw ApiError::unexpected(strings);
-    MultipartForm form = co_await composeform::build(std::move(current), ComposeTarget::schedule, api);
-    form.addField(field, value);
+    QList<std::pair<QString, QString>> timing{{field, value}};
+    MultipartForm form =
+        co_await composeform::build(std::move(current), ComposeTarget::schedule, api, std::move(timing));
     const ScheduledMessage answer = co_await api->scheduleMessage(std::move(form));
     co_return answer;
 }
@@ -280,6 +281,9 @@ void ComposeController::setSubject(const QString &subject)
 
 void ComposeController::setText(const QString &text)
 {
+    // A field showing the stored text hands it back with plain line ends and spaces: no edit.
+    if (composetext::sameShownText(text, state().text))
+        return;
     publish({.dirty = true, .text = text});
 }
 

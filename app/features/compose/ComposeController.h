@@ -71,6 +71,7 @@ public:
     // every non-blank text. Blank texts are dropped; the others stay pending.
     void commitPending(std::optional<QString> field = std::nullopt, bool onlyValid = false);
     Q_INVOKABLE void setSubject(const QString &subject);
+    // The body text; the same text with only its line ends or spaces made plain is no change.
     Q_INVOKABLE void setText(const QString &text);
     // The signature to send; does not mark the message changed.
     void setSignature(const QString &html, const QList<ComposeInlineImage> &images, const QString &plain);

@@ -78,12 +78,30 @@ ComposeScheduleTarget::ComposeScheduleTarget(ComposeScreenModel &screen) : SendT
 
 QCoro::Task<QVariant> ComposeScheduleTarget::submitSendTime(QDateTime at)
 {
+    // The target lives as long as its screen.
+    const AnswerGuard live(this);
     QPointer<ComposeController> controller = m_screen.controller();
     if (!controller)
         throw ApiError::unexpected(m_screen.strings());
-    QCoro::Task<ScheduledMessage> scheduling = controller->schedule(at);
-    const ScheduledMessage message = co_await std::move(scheduling);
-    co_return QVariant::fromValue(message);
+    QVariant result;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<ScheduledMessage> scheduling = controller->schedule(at);
+        const ScheduledMessage message = co_await std::move(scheduling);
+        result = QVariant::fromValue(message);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The picker was closed while the message was being scheduled: the screen ends what it
+    // started itself.
+    if (live && m_screen.m_pickerGone) {
+        if (failure)
+            m_screen.notice(ApiError::of(failure, m_screen.strings()).message());
+        m_screen.scheduleFinished(result);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
 }
 
 ComposeScreenModel::ComposeScreenModel(QObject *parent)
@@ -298,15 +316,27 @@ bool ComposeScreenModel::beginSchedule()
     if (!m_controller->validateForSend())
         return false;
     m_busy = true;
+    m_pickerGone = false;
     emit viewChanged();
     return true;
 }
 
 void ComposeScreenModel::scheduleFinished(const QVariant &result)
 {
+    // Only the Send later begun last ends, once.
+    if (!m_busy)
+        return;
+    const bool scheduled = result.canConvert<ScheduledMessage>();
+    // Closed while the message is being scheduled: the screen stays busy until the answer,
+    // and then finishes the scheduling as the picker would have.
+    if (!scheduled && m_controller && m_controller->state().scheduling) {
+        m_pickerGone = true;
+        return;
+    }
+    m_pickerGone = false;
     m_busy = false;
     emit viewChanged();
-    if (!result.canConvert<ScheduledMessage>() || !container())
+    if (!scheduled || !container())
         return;
     const ScheduledMessage message = result.value<ScheduledMessage>();
     ProviderContainer &owner = *container();

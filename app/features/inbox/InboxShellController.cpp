@@ -103,7 +103,12 @@ void InboxShellController::start(ProviderContainer &container)
     m_chatUnread = std::make_unique<ProviderWatch<ChatUnreadNotifier>>(container, chatUnreadProvider, this,
                                                                        [this] { emit countsChanged(); });
     m_scheduledBadge = std::make_unique<ProviderWatch<ScheduledBadgeNotifier>>(
-        container, scheduledBadgeProvider, this, [this] { emit countsChanged(); });
+        container, scheduledBadgeProvider, this, [this] {
+            emit countsChanged();
+            // The Scheduled folder's header count is the badge's.
+            if (isScheduledFolder())
+                emit listChanged();
+        });
     m_myAvatar = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this,
                                                                    [this] { emit profileChanged(); });
     // The stored name of the mailbox follows the server's profile.
