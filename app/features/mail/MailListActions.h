@@ -54,10 +54,10 @@ class MailListActions : public QObject {
 public:
     explicit MailListActions(QObject *parent = nullptr);
 
-    // Works on `controller` with the folder list, the texts and the snack host given (tests,
-    // or a screen wired by hand).
+    // Works on `controller` with the folder list, the texts and the snack host given (none: no
+    // bars), for tests or a screen wired by hand.
     void use(MailboxController *controller, std::function<QList<Folder>()> folders,
-             std::function<L()> strings, SnackHost *host);
+             std::function<L()> strings, SnackHost *host = nullptr);
 
     AppFacade *app() const { return m_app; }
     void setApp(AppFacade *app);
