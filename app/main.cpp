@@ -5,6 +5,7 @@
 #include "core/auth/AuthController.h"
 #include "core/cache/MailStoreNotifier.h"
 #include "core/config/Env.h"
+#include "core/i18n/QtTranslations.h"
 #include "core/notify/MailWatcher.h"
 #include "core/platform/AppInfo.h"
 #include "core/platform/MacSandboxMigration.h"
@@ -12,10 +13,12 @@
 #include "core/state/ProviderContainer.h"
 #include "core/storage/SecureStore.h"
 #include "core/theme/AppColorsScope.h"
+#include "core/theme/AppPalette.h"
 #include "core/theme/AppTypography.h"
 #include "core/theme/ThemeController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -45,10 +48,16 @@ void recordVersion(const AppInfo *info)
     Env::setOsVersion(info->osVersion());
 }
 
-// Dates and numbers are formatted in the language the screens are shown in.
-void followShownLanguage(AppFacade *facade)
+// Dates and numbers are formatted in the language the screens are shown in, and Qt's own texts
+// (the fallback file dialog's) are in it too where Qt ships it.
+void followShownLanguage(AppFacade *facade, QQmlEngine &engine)
 {
-    const auto apply = [facade] { QLocale::setDefault(QLocale(facade->l().localeName())); };
+    auto *qtTexts = new QtTranslations(QString(), facade);
+    const auto apply = [facade, qtTexts, &engine] {
+        QLocale::setDefault(QLocale(facade->l().localeName()));
+        qtTexts->show(facade->l().localeName());
+        engine.retranslate();
+    };
     apply();
     QObject::connect(facade, &AppFacade::lChanged, facade, apply);
 }
@@ -59,7 +68,11 @@ void paintBackground(QQuickWindow &window, ProviderContainer &container)
 {
     container.read(themeModeProvider)->load();
     AppColorsScope *scope = container.read(appColorsScopeProvider);
-    const auto apply = [&window, scope] { window.setColor(scope->c().background); };
+    // What Qt draws in the window's palette (the fallback file dialog) takes ours as well.
+    const auto apply = [&window, scope] {
+        window.setColor(scope->c().background);
+        QGuiApplication::setPalette(qtPaletteOf(scope->c()));
+    };
     apply();
     QObject::connect(scope, &AppColorsScope::colorsChanged, &window, apply);
 }
@@ -110,7 +123,7 @@ int main(QQuickView &window, Platform &platform)
     auto *container = new ProviderContainer(platform, QCoreApplication::instance());
     auto *facade = new AppFacade(*container, container);
     AppFacade::install(facade);
-    followShownLanguage(facade);
+    followShownLanguage(facade, *window.engine());
     paintBackground(window, *container);
 
     // The root shows the splash from the window's first frame until the start-up steps are done.

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QSize>
 
@@ -29,6 +30,16 @@ inline QByteArray pngBytes(QSize size, QColor colour)
 inline QByteArray pngBytes(int width, int height, QColor colour = Qt::red)
 {
     return pngBytes(QSize(width, height), colour);
+}
+
+// Writes a picture for people to look at into the folder VEXLO_PICTURES names (docs/screens/ of
+// the source tree) as `fileName`; without such a folder nothing is written. Whether it went well.
+inline bool savePicture(const QImage &image, const QString &fileName)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("VEXLO_PICTURES"));
+    if (folder.isEmpty())
+        return true;
+    return !image.isNull() && image.save(QDir(folder).filePath(fileName));
 }
 
 } // namespace vexlo::test

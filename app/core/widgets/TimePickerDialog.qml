@@ -35,7 +35,19 @@ Popup {
 
     background: Rectangle { color: App.c.surfaceRaised; radius: 12 }
 
+    // A wheel also turns by a click on a value (which comes to the middle) and by the mouse
+    // wheel or touchpad, a step per notch.
     component Wheel: Tumbler {
+        id: wheel
+
+        // The part of a notch turned so far, in eighths of a degree.
+        property real turned: 0
+
+        function step(by) {
+            if (count > 0)
+                currentIndex = ((currentIndex + by) % count + count) % count
+        }
+
         visibleItemCount: 5
         implicitWidth: 64
         implicitHeight: 180
@@ -48,6 +60,23 @@ Popup {
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                 text: String(modelData).padStart(2, "0")
                 textStyle: AppTypography.sectionTitle(App.c)
+
+                TapHandler {
+                    onTapped: wheel.currentIndex = index
+                }
+            }
+        }
+
+        WheelHandler {
+            target: null
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: (event) => {
+                wheel.turned += event.angleDelta.y
+                while (Math.abs(wheel.turned) >= 120) {
+                    const up = wheel.turned > 0
+                    wheel.step(up ? -1 : 1)
+                    wheel.turned += up ? -120 : 120
+                }
             }
         }
     }

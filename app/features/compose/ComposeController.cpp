@@ -8,6 +8,7 @@
 #include "core/platform/Platform.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/compose/ComposeForm.h"
 #include "features/compose/ComposeText.h"
 #include "features/scheduled/SendTimes.h"
@@ -83,8 +84,10 @@ QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> step)
     co_return outcome;
 }
 
-QCoro::Task<MailWriteResult> postDraft(ComposeState current, VexloApi *api)
+QCoro::Task<MailWriteResult> postDraft(ComposeState current, VexloApi *api, L strings)
 {
+    if (!api)
+        throw ApiError::unexpected(strings);
     const bool keepsStored = holdsStored(current);
     MultipartForm form = co_await composeform::build(std::move(current), ComposeTarget::draft, api);
     MailWriteResult answer;
@@ -95,18 +98,24 @@ QCoro::Task<MailWriteResult> postDraft(ComposeState current, VexloApi *api)
     co_return answer;
 }
 
-QCoro::Task<MailWriteResult> postSend(ComposeState current, VexloApi *api)
+QCoro::Task<MailWriteResult> postSend(ComposeState current, VexloApi *api, L strings)
 {
+    if (!api)
+        throw ApiError::unexpected(strings);
     MultipartForm form = co_await composeform::build(std::move(current), ComposeTarget::send, api);
     const MailWriteResult answer = co_await api->send(std::move(form));
     co_return answer;
 }
 
-// The scheduled-send form with `field` ("send_at" or "undo_seconds") as its last field.
-QCoro::Task<ScheduledMessage> postScheduled(ComposeState current, VexloApi *api, QString field, QString value)
+// The scheduled-send form with `field` ("send_at" or "undo_seconds") as its last text field.
+QCoro::Task<ScheduledMessage> postScheduled(ComposeState current, VexloApi *api, L strings, QString field,
+                                            QString value)
 {
-    MultipartForm form = co_await composeform::build(std::move(current), ComposeTarget::schedule, api);
-    form.addField(field, value);
+    if (!api)
+        throw ApiError::unexpected(strings);
+    QList<std::pair<QString, QString>> timing{{field, value}};
+    MultipartForm form =
+        co_await composeform::build(std::move(current), ComposeTarget::schedule, api, std::move(timing));
     const ScheduledMessage answer = co_await api->scheduleMessage(std::move(form));
     co_return answer;
 }
@@ -157,33 +166,22 @@ ComposeState ComposeController::build(const ComposeArgs &args, const L &l)
     return state;
 }
 
-bool ComposeController::Guard::alive() const
-{
-    return self && !self->isDisposed() && self->m_services.generation() == generation;
-}
-
 ComposeController::Guard ComposeController::guard()
 {
-    return Guard{QPointer<ComposeController>(this), m_services.generation()};
+    return Guard(this, [this] { return m_services.generation(); });
+}
+
+VexloApi *ComposeController::api() const
+{
+    VexloApi *api = m_services.api();
+    if (!api)
+        throw ApiError::unexpected(m_services.strings());
+    return api;
 }
 
 void ComposeController::publish(const ComposeState::Change &change)
 {
     setState(state().copyWith(change));
-}
-
-ApiError ComposeController::failureOf(std::exception_ptr failure, const L &l)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError &error) {
-        return error;
-    } catch (const LocalFileError &) {
-        return ApiError(ApiErrorKind::unknown, l.composeAttachmentUnreadable());
-    } catch (const std::exception &error) {
-        qCWarning(lcCompose) << "compose request:" << error.what();
-    }
-    return ApiError::unexpected(l);
 }
 
 // --- Draft load --------------------------------------------------------------------------------
@@ -200,16 +198,25 @@ QCoro::Task<> ComposeController::loadDraft()
     const Guard live = guard();
     const quint64 request = ++m_loadRequest;
     publish({.loadingDraft = true, .clearLoadError = true});
-    VexloApi *api = m_services.api();
-    QCoro::Task<DraftDetail> fetch = api->draft(*m_args.draftUid);
-    const Outcome<DraftDetail> draft = co_await outcomeOf(std::move(fetch));
-    if (!live.alive() || live.self->m_loadRequest != request)
+    StartedState loading(live, [this, request] {
+        if (m_loadRequest == request)
+            publish({.loadingDraft = false});
+    });
+    Outcome<DraftDetail> draft;
+    try {
+        draft.value = co_await api()->draft(*m_args.draftUid);
+    } catch (...) {
+        draft.failure = std::current_exception();
+    }
+    if (!live || live->m_loadRequest != request)
         co_return;
     if (draft.failure) {
-        live.self->publish({.loadingDraft = false, .loadError = failureOf(draft.failure, live.self->m_services.strings())});
+        loading.end();
+        live->publish({.loadError = ApiError::of(draft.failure, live->m_services.strings())});
         co_return;
     }
-    live.self->setState(ComposeState::fromDraft(draft.value));
+    loading.keep();
+    live->setState(ComposeState::fromDraft(draft.value));
 }
 
 // --- Editing -----------------------------------------------------------------------------------
@@ -275,6 +282,9 @@ void ComposeController::setSubject(const QString &subject)
 
 void ComposeController::setText(const QString &text)
 {
+    // A field showing the stored text hands it back with plain line ends and spaces: no edit.
+    if (composetext::sameShownText(text, state().text))
+        return;
     publish({.dirty = true, .text = text});
 }
 
@@ -334,15 +344,17 @@ QCoro::Task<bool> ComposeController::saveDraft()
         co_return false;
     const Guard live = guard();
     publish({.savingDraft = true, .clearError = true});
-    QCoro::Task<MailWriteResult> post = postDraft(state(), m_services.api());
+    StartedState busy(live, [this] { publish({.savingDraft = false}); });
+    QCoro::Task<MailWriteResult> post = postDraft(state(), m_services.api(), m_services.strings());
     const Outcome<MailWriteResult> saved = co_await outcomeOf(std::move(post));
-    if (!live.alive())
+    if (!live)
         co_return false;
+    busy.end();
     if (saved.failure) {
-        live.self->publish({.savingDraft = false, .error = failureOf(saved.failure, live.self->m_services.strings())});
+        live->publish({.error = ApiError::of(saved.failure, live->m_services.strings())});
         co_return false;
     }
-    live.self->publish({.scheduleCancelled = saved.value.scheduleCancelled(), .savingDraft = false});
+    live->publish({.scheduleCancelled = saved.value.scheduleCancelled()});
     co_return true;
 }
 
@@ -352,16 +364,18 @@ QCoro::Task<bool> ComposeController::send()
         co_return false;
     const Guard live = guard();
     publish({.sending = true, .clearError = true});
-    QCoro::Task<MailWriteResult> post = postSend(state(), m_services.api());
+    StartedState busy(live, [this] { publish({.sending = false}); });
+    QCoro::Task<MailWriteResult> post = postSend(state(), m_services.api(), m_services.strings());
     const Outcome<MailWriteResult> sent = co_await outcomeOf(std::move(post));
-    if (!live.alive())
+    if (!live)
         co_return !sent.failure;
+    busy.end();
     if (sent.failure) {
-        live.self->publish({.sending = false, .error = failureOf(sent.failure, live.self->m_services.strings())});
+        live->publish({.error = ApiError::of(sent.failure, live->m_services.strings())});
         co_return false;
     }
-    live.self->publish({.scheduleCancelled = sent.value.scheduleCancelled(), .sending = false});
-    co_await live.self->dropSentDraft();
+    live->publish({.scheduleCancelled = sent.value.scheduleCancelled()});
+    co_await live->dropSentDraft();
     co_return true;
 }
 
@@ -370,12 +384,12 @@ QCoro::Task<> ComposeController::dropSentDraft()
     const std::optional<qint64> uid = state().draftUid;
     if (!uid || *uid <= 0)
         co_return;
-    VexloApi *api = m_services.api();
     try {
-        co_await api->deleteDraft(*uid);
-    } catch (const ApiError &error) {
-        // The message went out; a draft left behind is only shown again.
-        qCInfo(lcCompose) << "sent draft not deleted:" << error.toString();
+        QCoro::Task<> dropping = api()->deleteDraft(*uid);
+        co_await std::move(dropping);
+    } catch (...) {
+        // The message went out whatever this answered; a draft left behind is only shown again.
+        qCInfo(lcCompose) << "sent draft not deleted";
     }
 }
 
@@ -391,17 +405,15 @@ QCoro::Task<ScheduledMessage> ComposeController::schedule(QDateTime at)
         throw ApiError(*state().error);
     const Guard live = guard();
     publish({.scheduling = true, .clearError = true});
-    QCoro::Task<ScheduledMessage> post =
-        postScheduled(state(), m_services.api(), QStringLiteral("send_at"), SendTimes::isoWithOffset(at));
+    StartedState busy(live, [this] { publish({.scheduling = false}); });
+    QCoro::Task<ScheduledMessage> post = postScheduled(state(), m_services.api(), m_services.strings(),
+                                                       QStringLiteral("send_at"), SendTimes::isoWithOffset(at));
     const Outcome<ScheduledMessage> posted = co_await outcomeOf(std::move(post));
-    if (posted.failure) {
-        const ApiError error = failureOf(posted.failure, l);
-        if (live.alive())
-            live.self->publish({.scheduling = false});
-        throw error;
-    }
-    if (live.alive())
-        live.self->publish({.draftUid = std::optional<qint64>(posted.value.draftUid()), .scheduling = false});
+    busy.end();
+    if (posted.failure)
+        throw ApiError::of(posted.failure, l);
+    if (live)
+        live->publish({.draftUid = std::optional<qint64>(posted.value.draftUid())});
     co_return posted.value;
 }
 
@@ -411,22 +423,22 @@ QCoro::Task<std::optional<ScheduledMessage>> ComposeController::sendWithUndo(int
         co_return std::nullopt;
     const Guard live = guard();
     publish({.sending = true, .clearError = true});
-    QCoro::Task<ScheduledMessage> post =
-        postScheduled(state(), m_services.api(), QStringLiteral("undo_seconds"), QString::number(delaySeconds));
+    StartedState busy(live, [this] { publish({.sending = false}); });
+    QCoro::Task<ScheduledMessage> post = postScheduled(state(), m_services.api(), m_services.strings(),
+                                                       QStringLiteral("undo_seconds"), QString::number(delaySeconds));
     const Outcome<ScheduledMessage> posted = co_await outcomeOf(std::move(post));
-    if (!live.alive())
+    if (!live)
         co_return std::nullopt;
+    busy.end();
     if (posted.failure) {
-        const ApiError error = failureOf(posted.failure, live.self->m_services.strings());
-        if (noScheduledSending(error)) {
-            live.self->m_undoUnsupported = true;
-            live.self->publish({.sending = false});
-        } else {
-            live.self->publish({.sending = false, .error = error});
-        }
+        const ApiError error = ApiError::of(posted.failure, live->m_services.strings());
+        if (noScheduledSending(error))
+            live->m_undoUnsupported = true;
+        else
+            live->publish({.error = error});
         co_return std::nullopt;
     }
-    live.self->publish({.draftUid = std::optional<qint64>(posted.value.draftUid()), .sending = false});
+    live->publish({.draftUid = std::optional<qint64>(posted.value.draftUid())});
     co_return posted.value;
 }
 

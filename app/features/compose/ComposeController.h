@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/models/ScheduledMessage.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
 #include "core/navigation/ComposeArgs.h"
@@ -73,6 +74,7 @@ public:
     // every non-blank text. Blank texts are dropped; the others stay pending.
     void commitPending(std::optional<QString> field = std::nullopt, bool onlyValid = false);
     Q_INVOKABLE void setSubject(const QString &subject);
+    // The body text; the same text with only its line ends or spaces made plain is no change.
     Q_INVOKABLE void setText(const QString &text);
     // The signature to send; does not mark the message changed.
     void setSignature(const QString &html, const QList<ComposeInlineImage> &images, const QString &plain);
@@ -88,8 +90,8 @@ public:
     // "/messages/draft"). False without a request when there is nothing to save, and false
     // with `error` set when the save failed.
     QCoro::Task<bool> saveDraft();
-    // Sends at once, then deletes the draft the message came from (a failure of that delete is
-    // ignored). False with `error` set when the send failed.
+    // Sends at once, then deletes the draft the message came from (any failure of that delete
+    // is only logged: the message went out). False with `error` set when the send failed.
     QCoro::Task<bool> send();
     // Posts a scheduled send at the local time `at`. Throws ApiError: the send-time error
     // (field "send_at") before any other check, the validation error, or the server's error;
@@ -101,18 +103,14 @@ public:
     QCoro::Task<std::optional<ScheduledMessage>> sendWithUndo(int delaySeconds);
 
 private:
-    struct Guard {
-        QPointer<ComposeController> self;
-        quint64 generation = 0;
-        bool alive() const;
-    };
+    // Alive, not disposed, in the session the request started in.
+    using Guard = AnswerGuard<ComposeController>;
     Guard guard();
+    // The mail-service API; throws the unexpected-response error without one.
+    VexloApi *api() const;
     void publish(const ComposeState::Change &change);
     QCoro::Task<> loadDraft();
     QCoro::Task<> dropSentDraft();
-    // The error shown for a failure of a request: an ApiError as it is, a local file that
-    // cannot be read as the unreadable-attachment error, anything else as unexpected.
-    static ApiError failureOf(std::exception_ptr failure, const L &l);
 
     ComposeArgs m_args;
     Services m_services;

@@ -61,7 +61,8 @@ bool bodyUntouched(const ComposeState &state)
     return state.loadedHtml && state.loadedText && state.text == *state.loadedText;
 }
 
-QCoro::Task<MultipartForm> build(ComposeState state, ComposeTarget target, VexloApi *api)
+QCoro::Task<MultipartForm> build(ComposeState state, ComposeTarget target, VexloApi *api,
+                                 QList<std::pair<QString, QString>> lastFields)
 {
     MultipartForm form;
     addAddresses(form, QStringLiteral("to[]"), state.to);
@@ -86,6 +87,8 @@ QCoro::Task<MultipartForm> build(ComposeState state, ComposeTarget target, Vexlo
         for (const QString &reference : state.references)
             form.addField(QStringLiteral("references[]"), reference);
     }
+    for (const auto &[name, value] : std::as_const(lastFields))
+        form.addField(name, value);
 
     const QString folder = state.draftFolder.value_or(QStringLiteral("drafts"));
     for (const ComposeAttachment &attachment : state.attachments) {

@@ -3,9 +3,12 @@
 #include "core/networking/MultipartForm.h"
 #include "features/compose/ComposeState.h"
 
+#include <QList>
 #include <QString>
 
 #include <QCoro/QCoroTask>
+
+#include <utility>
 
 namespace vexlo {
 
@@ -28,12 +31,14 @@ QString text(const ComposeState &state);
 bool bodyUntouched(const ComposeState &state);
 
 // The form, fields first ("to[]", "cc[]", "bcc[]", "subject", "body_html", "body_text",
-// "draft_uid", "keep_attachments[]", "in_reply_to", "references[]"), then the files
+// "draft_uid", "keep_attachments[]", "in_reply_to", "references[]", then `lastFields` in
+// order: the timing of a held send), then the files
 // ("attachments[]" in the order of the list, "inline_images[]"). Local files are streamed
 // from the disk when the form is sent; stored attachments are downloaded for a send only and
 // kept on the server by id otherwise. Throws LocalFileError when a local file cannot be
 // opened, and ApiError when a download fails.
-QCoro::Task<MultipartForm> build(ComposeState state, ComposeTarget target, VexloApi *api);
+QCoro::Task<MultipartForm> build(ComposeState state, ComposeTarget target, VexloApi *api,
+                                 QList<std::pair<QString, QString>> lastFields = {});
 
 } // namespace composeform
 

@@ -17,6 +17,11 @@ import Vexlo
 Rectangle {
     id: screen
 
+    // The palette's Material settings wherever the screen is shown: a cursor and a focus line
+    // in the accent, never the style's own pink.
+    Material.theme: App.appTheme.materialTheme
+    Material.accent: App.appTheme.accent
+
     property var args
     // The form stays with the mailbox it was opened in when another one becomes active, and
     // closes when that mailbox's session ends (see PageOwners).
@@ -398,24 +403,42 @@ Rectangle {
                 }
 
                 Item {
+                    id: signatureBox
+
                     objectName: "signatureBox"
                     visible: composeForm.signature.template !== undefined
                     width: parent.width
-                    height: visible ? preview.height + 33 : 0
+                    height: visible ? signatureCard.height + 33 : 0
 
                     AppDivider { width: parent.width; y: 8 }
-                    SignaturePreview {
-                        id: preview
+                    // The signature as a mail program shows it: on a white page in every
+                    // palette, as the designer's preview does.
+                    Rectangle {
+                        id: signatureCard
 
-                        objectName: "signaturePreview"
+                        objectName: "signatureCard"
                         x: 16
                         y: 24
-                        width: Math.min(implicitWidth, parent.width - 32)
-                        template: composeForm.signature.template ?? "pro"
-                        fields: composeForm.signature.fields ?? null
-                        style: composeForm.signature.style ?? null
-                        photoImage: composeForm.signature.photo ?? null
-                        logoImage: composeForm.signature.logo ?? null
+                        width: preview.width + 24
+                        height: preview.height + 24
+                        color: "white"
+                        radius: 8
+                        border.width: 1
+                        border.color: App.c.divider
+
+                        SignaturePreview {
+                            id: preview
+
+                            objectName: "signaturePreview"
+                            x: 12
+                            y: 12
+                            width: Math.min(implicitWidth, signatureBox.width - 56)
+                            template: composeForm.signature.template ?? "pro"
+                            fields: composeForm.signature.fields ?? null
+                            style: composeForm.signature.style ?? null
+                            photoImage: composeForm.signature.photo ?? null
+                            logoImage: composeForm.signature.logo ?? null
+                        }
                     }
                 }
 

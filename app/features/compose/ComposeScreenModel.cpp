@@ -6,7 +6,9 @@
 #include "core/errors/ApiErrorValue.h"
 #include "core/notify/SoundFx.h"
 #include "core/state/Detached.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "core/widgets/SnackHost.h"
 #include "features/scheduled/SendTimes.h"
 #include "features/settings/UndoSendSetting.h"
@@ -77,11 +79,30 @@ ComposeScheduleTarget::ComposeScheduleTarget(ComposeScreenModel &screen) : SendT
 
 QCoro::Task<QVariant> ComposeScheduleTarget::submitSendTime(QDateTime at)
 {
+    // The target lives as long as its screen.
+    const AnswerGuard live(this);
     QPointer<ComposeController> controller = m_screen.controller();
     if (!controller)
         throw ApiError::unexpected(m_screen.strings());
-    const ScheduledMessage message = co_await controller->schedule(at);
-    co_return QVariant::fromValue(message);
+    QVariant result;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<ScheduledMessage> scheduling = controller->schedule(at);
+        const ScheduledMessage message = co_await std::move(scheduling);
+        result = QVariant::fromValue(message);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The picker was closed while the message was being scheduled: the screen ends what it
+    // started itself.
+    if (live && m_screen.m_pickerGone) {
+        if (failure)
+            m_screen.notice(ApiError::of(failure, m_screen.strings()).message());
+        m_screen.scheduleFinished(result);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
 }
 
 ComposeScreenModel::ComposeScreenModel(QObject *parent)
@@ -225,65 +246,65 @@ QCoro::Task<> ComposeScreenModel::sendFlow()
 {
     if (m_busy || !m_controller)
         co_return;
-    QPointer<ComposeScreenModel> self(this);
+    const AnswerGuard live(this);
     m_busy = true;
     emit viewChanged();
+    const StartedState busy(live, [this] {
+        m_busy = false;
+        emit viewChanged();
+    });
     QPointer<UndoSendSettingController> setting = container()->read(undoSendSecondsProvider);
     const int seconds = co_await undoSecondsOrDefault(setting);
-    if (self) {
-        if (seconds < 1)
-            co_await self->sendDirect();
-        else
-            co_await self->sendWithUndo(seconds);
-    }
-    if (!self)
+    if (!live)
         co_return;
-    self->m_busy = false;
-    emit self->viewChanged();
+    if (seconds < 1)
+        co_await live->sendDirect();
+    else
+        co_await live->sendWithUndo(seconds);
 }
 
 QCoro::Task<bool> ComposeScreenModel::sendDirect()
 {
-    QPointer<ComposeScreenModel> self(this);
+    const AnswerGuard live(this);
     QPointer<ComposeController> controller = m_controller;
     if (!controller)
         co_return false;
     const bool hadDraft = controller->state().draftUid.has_value();
     const bool sent = co_await controller->send();
-    if (!sent || !self || !self->container())
+    if (!sent || !live || !live->container())
         co_return false;
-    ProviderContainer &owner = *self->container();
+    ProviderContainer &owner = *live->container();
     detached(owner.read(soundFxProvider)->sent(), lcComposeScreen, "sent sound");
     owner.read(mailChangesProvider)->changed({QStringLiteral("sent")}, true);
     if (hadDraft)
-        self->syncScheduled();
-    emit self->closeRequested(true);
-    self->notice(self->strings().composeSent());
+        live->syncScheduled();
+    emit live->closeRequested(true);
+    live->notice(live->strings().composeSent());
     co_return true;
 }
 
 QCoro::Task<> ComposeScreenModel::sendWithUndo(int seconds)
 {
-    QPointer<ComposeScreenModel> self(this);
+    const AnswerGuard live(this);
     QPointer<ComposeController> controller = m_controller;
     if (!controller)
         co_return;
     const std::optional<ScheduledMessage> message = co_await controller->sendWithUndo(seconds);
-    if (!self || !controller)
+    if (!live || !controller)
         co_return;
     if (!message) {
         if (controller->undoUnsupported())
-            co_await self->sendDirect();
+            co_await live->sendDirect();
         co_return;
     }
     const ComposeState &state = controller->state();
     std::shared_ptr<const ComposeState> restore;
     if (!holdsStored(state))
         restore = std::make_shared<const ComposeState>(state);
-    ProviderContainer &owner = *self->container();
+    ProviderContainer &owner = *live->container();
     startUndoSend(owner, *owner.read(snackHostProvider), *owner.read(navigatorProvider), *message, seconds,
-                  self->m_owner, std::move(restore));
-    emit self->closeRequested(true);
+                  live->m_owner, std::move(restore));
+    emit live->closeRequested(true);
 }
 
 void ComposeScreenModel::syncScheduled()
@@ -299,15 +320,27 @@ bool ComposeScreenModel::beginSchedule()
     if (!m_controller->validateForSend())
         return false;
     m_busy = true;
+    m_pickerGone = false;
     emit viewChanged();
     return true;
 }
 
 void ComposeScreenModel::scheduleFinished(const QVariant &result)
 {
+    // Only the Send later begun last ends, once.
+    if (!m_busy)
+        return;
+    const bool scheduled = result.canConvert<ScheduledMessage>();
+    // Closed while the message is being scheduled: the screen stays busy until the answer,
+    // and then finishes the scheduling as the picker would have.
+    if (!scheduled && m_controller && m_controller->state().scheduling) {
+        m_pickerGone = true;
+        return;
+    }
+    m_pickerGone = false;
     m_busy = false;
     emit viewChanged();
-    if (!result.canConvert<ScheduledMessage>() || !container())
+    if (!scheduled || !container())
         return;
     const ScheduledMessage message = result.value<ScheduledMessage>();
     ProviderContainer &owner = *container();
@@ -360,28 +393,26 @@ QString ComposeScreenModel::leaveQuestion() const
 
 void ComposeScreenModel::saveAndLeave()
 {
-    detached([this, self = QPointer<ComposeScreenModel>(this)]() -> QCoro::Task<> {
-        if (self)
-            co_await self->saveAndLeaveFlow();
-    }, lcComposeScreen, "save as draft");
+    detached([](QCoro::Task<bool> saving) -> QCoro::Task<> { co_await std::move(saving); }(saveAndLeaveFlow()),
+             lcComposeScreen, "save as draft");
 }
 
 QCoro::Task<bool> ComposeScreenModel::saveAndLeaveFlow()
 {
-    QPointer<ComposeScreenModel> self(this);
+    const AnswerGuard live(this);
     QPointer<ComposeController> controller = m_controller;
     if (!controller)
         co_return false;
     const bool saved = co_await controller->saveDraft();
-    if (!saved || !self || !controller || !self->container())
+    if (!saved || !live || !controller || !live->container())
         co_return false;
-    ProviderContainer &owner = *self->container();
+    ProviderContainer &owner = *live->container();
     owner.read(mailChangesProvider)->changed({QStringLiteral("drafts")});
     if (controller->state().draftUid)
-        self->syncScheduled();
-    const L l = self->strings();
-    self->notice(controller->state().scheduleCancelled ? l.composeScheduleCancelled() : l.composeSavedDraft());
-    emit self->closeRequested(false);
+        live->syncScheduled();
+    const L l = live->strings();
+    live->notice(controller->state().scheduleCancelled ? l.composeScheduleCancelled() : l.composeSavedDraft());
+    emit live->closeRequested(false);
     co_return true;
 }
 
@@ -417,37 +448,37 @@ void ComposeScreenModel::retryLoad()
 
 QCoro::Task<> ComposeScreenModel::loadSignature()
 {
-    QPointer<ComposeScreenModel> self(this);
     ProviderContainer *owner = container();
     if (!owner)
         co_return;
-    QPointer<ProviderContainer> guard(owner);
+    // Alive and in the session the screen was opened in.
+    const AnswerGuard live(this, owner);
     QPointer<PrimarySignatureNotifier> primary = owner->read(primarySignatureProvider);
     co_await loaded(primary);
-    if (!self || !primary || !self->m_controller)
+    if (!live || !primary || !live->m_controller)
         co_return;
     const QString body = primary->body().trimmed();
     if (body.isEmpty())
         co_return;
     const std::optional<TemplateSignature> decoded = tryDecodeSignature(body);
     if (!decoded) {
-        if (!self->m_controller->state().text.trimmed().isEmpty())
+        if (!live->m_controller->state().text.trimmed().isEmpty())
             co_return;
         const QString text = QStringLiteral("\n\n") + body;
-        self->m_controller->setText(text);
-        emit self->bodyFilled(text);
+        live->m_controller->setText(text);
+        emit live->bodyFilled(text);
         co_return;
     }
-    const std::optional<AccountInfo> account = guard->read(authControllerProvider)->state().account();
+    const std::optional<AccountInfo> account = live->container()->read(authControllerProvider)->state().account();
     const SignatureFields fields = decoded->fields.copyWith(account ? account->email() : QString());
 
     QList<ComposeInlineImage> images;
     QByteArray photo;
     QByteArray logo;
     if (fields.photo) {
-        QPointer<MyAvatarNotifier> avatar = guard->read(myAvatarProvider);
+        QPointer<MyAvatarNotifier> avatar = live->container()->read(myAvatarProvider);
         co_await loaded(avatar);
-        if (!self || !avatar)
+        if (!live || !avatar)
             co_return;
         photo = avatar->state().value.value_or(std::nullopt).value_or(QByteArray());
         if (!photo.isEmpty()) {
@@ -456,10 +487,10 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
                 images.append({QStringLiteral("sig-photo"), *png});
         }
     }
-    if (fields.logo && self && guard) {
-        QPointer<MyLogoNotifier> logoSource = guard->read(myLogoProvider);
+    if (fields.logo && live) {
+        QPointer<MyLogoNotifier> logoSource = live->container()->read(myLogoProvider);
         co_await loaded(logoSource);
-        if (!self || !logoSource)
+        if (!live || !logoSource)
             co_return;
         logo = logoSource->state().value.value_or(std::nullopt).value_or(QByteArray());
         if (!logo.isEmpty()) {
@@ -468,7 +499,7 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
                 images.append({QStringLiteral("sig-logo"), *png});
         }
     }
-    if (!self || !self->m_controller)
+    if (!live || !live->m_controller)
         co_return;
     QList<SignatureIcon> icons;
     for (const SignatureContact &contact : fields.contacts()) {
@@ -491,11 +522,11 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
         if (html.contains(QStringLiteral("cid:") + image.contentId))
             used.append(image);
     }
-    self->m_controller->setSignature(html, used, buildSignaturePlainText(fields));
-    self->m_signature = TemplateSignature{decoded->templateId, fields, decoded->style};
-    self->m_photo = photo;
-    self->m_logo = logo;
-    emit self->signatureChanged();
+    live->m_controller->setSignature(html, used, buildSignaturePlainText(fields));
+    live->m_signature = TemplateSignature{decoded->templateId, fields, decoded->style};
+    live->m_photo = photo;
+    live->m_logo = logo;
+    emit live->signatureChanged();
 }
 
 } // namespace vexlo

@@ -85,7 +85,8 @@ public:
     // Send later: true when the screen should now open the send-time picker with
     // `scheduleTarget`; false when a send runs or the message is not ready (the banner says why).
     Q_INVOKABLE bool beginSchedule();
-    // The picker closed with a ScheduledMessage, or with nothing.
+    // The picker closed with a ScheduledMessage, or with nothing. Closed while the time is
+    // being scheduled, the screen stays busy and finishes the scheduling itself.
     Q_INVOKABLE void scheduleFinished(const QVariant &result);
     // What leaving asks: "" closes at once, "new" and "draft" ask (the discard choice of a new
     // message or of a draft).
@@ -136,6 +137,7 @@ private:
     bool m_complete = false;
     bool m_started = false;
     bool m_busy = false;
+    bool m_pickerGone = false; // the picker closed while its time was being scheduled
     EntryHold m_hold;
     QPointer<ComposeController> m_controller;
     ComposeScheduleTarget *m_scheduleTarget;

@@ -70,6 +70,25 @@ QString escapeHtml(const QString &text)
     return result;
 }
 
+namespace {
+
+QString shownForm(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
+    text.replace(QChar(QChar::LineSeparator), QChar(u'\n'));
+    text.replace(QChar(QChar::Nbsp), QChar(u' '));
+    return text;
+}
+
+} // namespace
+
+bool sameShownText(const QString &a, const QString &b)
+{
+    return a == b || shownForm(a) == shownForm(b);
+}
+
 QString htmlToPlain(const QString &html)
 {
     static const QRegularExpression scripts(QStringLiteral("<(script|style)[^>]*>[\\s\\S]*?</\\1>"),

@@ -23,6 +23,11 @@ QString escapeHtml(const QString &text);
 // for spaces, "&", "<", ">", quotes, and numeric ones), trimmed.
 QString htmlToPlain(const QString &html);
 
+// Whether two body texts read the same once their line ends and spaces are made plain (CR LF,
+// CR and the paragraph separator as LF, the no-break space as a space), as a text field shows
+// a stored text.
+bool sameShownText(const QString &a, const QString &b);
+
 // Whether the trimmed text looks like one address: no white space, one "@", a dot after it
 // and at least two characters after that dot.
 bool isMail(const QString &text);

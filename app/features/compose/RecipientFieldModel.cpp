@@ -2,8 +2,10 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/widgets/SnackHost.h"
 
 #include <QLoggingCategory>
 
@@ -161,32 +163,35 @@ void RecipientFieldModel::removeChip(int index)
 
 QCoro::Task<> RecipientFieldModel::lookup(QString text)
 {
-    const quint64 seq = ++m_lookupSeq;
+    ++m_lookupSeq;
     const QString query = text.trimmed();
     if (query.size() < 2) {
         setSuggestions({});
         co_return;
     }
-    QPointer<RecipientFieldModel> self(this);
-    // Suggestions come from the mailbox the form writes from.
+    // Only the answer to the latest text; from the mailbox the form writes from, also after a
+    // switch of mailbox.
+    const AnswerGuard live(this, AnswerGuardBase::SessionReader(), &m_lookupSeq);
     VexloApi *api = m_controller ? m_controller->api() : nullptr;
     if (!api)
         co_return;
     QList<MailAddress> answer;
-    bool failed = false;
+    std::optional<ApiError> failure;
     try {
         answer = co_await api->autocomplete(query);
-    } catch (const ApiError &) {
-        failed = true;
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self || self->m_lookupSeq != seq)
+    if (!live)
         co_return;
-    if (failed) {
-        self->setSuggestions({});
+    if (failure) {
+        live->setSuggestions({});
+        if (live->m_app)
+            live->m_app->container().read(snackHostProvider)->notice(failure->message());
         co_return;
     }
     QList<MailAddress> offered;
-    const QList<MailAddress> *present = self->addresses();
+    const QList<MailAddress> *present = live->addresses();
     for (const MailAddress &address : answer) {
         const QString lower = address.email().toLower();
         const bool inRow = present && std::any_of(present->cbegin(), present->cend(), [&](const MailAddress &a) {
@@ -195,7 +200,7 @@ QCoro::Task<> RecipientFieldModel::lookup(QString text)
         if (!inRow)
             offered.append(address);
     }
-    self->setSuggestions(std::move(offered));
+    live->setSuggestions(std::move(offered));
 }
 
 } // namespace vexlo

@@ -3,7 +3,9 @@
 #include "core/errors/ApiError.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
+#include "core/state/StartedState.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QLoggingCategory>
@@ -220,37 +222,36 @@ void SendTimePickerModel::submit()
 
 QCoro::Task<> SendTimePickerModel::runSubmit(QDateTime time)
 {
-    QPointer<SendTimePickerModel> self(this);
+    // Set by submit(); the picker is idle again however the step ends.
+    const AnswerGuard live(this);
+    StartedState busy(live, [this] {
+        m_busy = false;
+        emit changed();
+    });
     QPointer<SendTimeTarget> target = m_target;
     const L l = strings();
     std::optional<QVariant> result;
     std::optional<ApiError> failure;
-    if (!target) {
-        failure = ApiError::unexpected(l);
-    } else {
-        try {
-            result = co_await target->submitSendTime(time);
-        } catch (const ApiError &error) {
-            failure = error;
-        } catch (const std::exception &error) {
-            qCWarning(lcPicker) << "send-time submit:" << error.what();
-            failure = ApiError::unexpected(l);
-        }
+    try {
+        if (!target)
+            throw ApiError::unexpected(l);
+        result = co_await target->submitSendTime(time);
+    } catch (...) {
+        failure = ApiError::of(std::current_exception(), l);
     }
-    if (!self)
+    if (!live)
         co_return;
-    self->m_busy = false;
+    busy.end();
     if (result) {
-        emit self->changed();
-        emit self->finished(*result);
+        emit live->finished(*result);
         co_return;
     }
     const QStringList field{QStringLiteral("send_at")};
     if (failure->shownAt(field) && failure->field(field.first()))
-        self->m_problem = *failure->field(field.first());
+        live->m_problem = *failure->field(field.first());
     else
-        self->m_error = failure->message();
-    emit self->changed();
+        live->m_error = failure->message();
+    emit live->changed();
 }
 
 } // namespace vexlo

@@ -6,6 +6,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/navigation/Navigator.h"
 #include "core/notify/SoundFx.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
@@ -67,10 +68,10 @@ void UndoSendSession::dispose()
 
 QCoro::Task<UndoSendEnd> UndoSendSession::outcome()
 {
-    QPointer<UndoSendSession> self(this);
+    const AnswerGuard live(this);
     if (!m_end)
         co_await qCoro(this, &UndoSendSession::finished);
-    co_return self && self->m_end ? *self->m_end : UndoSendEnd::failed;
+    co_return live && live->m_end ? *live->m_end : UndoSendEnd::failed;
 }
 
 void UndoSendSession::finish(UndoSendEnd end)
@@ -99,7 +100,7 @@ QCoro::Task<UndoSendEnd> UndoSendSession::decide(bool release)
     }
     m_ended = true;
     dispose();
-    QPointer<UndoSendSession> self(this);
+    const AnswerGuard live(this);
     QPointer<VexloApi> api = m_api;
     const qint64 id = m_message.id();
     const std::optional<QString> token = m_token;
@@ -107,7 +108,7 @@ QCoro::Task<UndoSendEnd> UndoSendSession::decide(bool release)
     std::optional<ApiError> failure;
     try {
         if (!api)
-            throw ApiError(ApiErrorKind::unknown, QString());
+            throw ApiError(ApiErrorKind::unknown, QString()); // shown as the bar's own text
         if (release)
             answer = co_await api->sendScheduledNow(id, token);
         else
@@ -118,20 +119,20 @@ QCoro::Task<UndoSendEnd> UndoSendSession::decide(bool release)
         qCWarning(lcUndoSend) << "held send:" << error.what();
         failure = ApiError(ApiErrorKind::unknown, QString());
     }
-    if (!self)
+    if (!live)
         co_return release ? UndoSendEnd::failed : UndoSendEnd::undoFailed;
-    self->m_error = failure;
+    live->m_error = failure;
     if (release) {
         if (!failure && answer->isFailed())
-            self->m_error = ApiError(ApiErrorKind::server, answer->lastError().value_or(QString()));
-        self->finish(self->m_error ? UndoSendEnd::failed : UndoSendEnd::sent);
+            live->m_error = ApiError(ApiErrorKind::server, answer->lastError().value_or(QString()));
+        live->finish(live->m_error ? UndoSendEnd::failed : UndoSendEnd::sent);
     } else if (!failure) {
-        self->finish(UndoSendEnd::undone);
+        live->finish(UndoSendEnd::undone);
     } else {
         const bool late = failure->kind() == ApiErrorKind::validation || failure->status() == 409;
-        self->finish(late ? UndoSendEnd::tooLate : UndoSendEnd::undoFailed);
+        live->finish(late ? UndoSendEnd::tooLate : UndoSendEnd::undoFailed);
     }
-    co_return *self->m_end;
+    co_return *live->m_end;
 }
 
 // --- The bar ---------------------------------------------------------------------------------

@@ -3,19 +3,15 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/errors/ApiError.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailboxController.h"
-
-#include <QLoggingCategory>
 
 #include <QCoro/QCoroTask>
 
 namespace vexlo {
-
-namespace {
-Q_LOGGING_CATEGORY(lcDrawer, "vexlo.ui")
-}
 
 FolderClearAction::FolderClearAction(QObject *parent) : QObject(parent) {}
 
@@ -30,6 +26,20 @@ void FolderClearAction::setApp(AppFacade *app)
         return;
     m_app = app;
     emit appChanged();
+}
+
+void FolderClearAction::setHost(SnackHost *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    emit appChanged();
+}
+
+void FolderClearAction::notice(const QString &text)
+{
+    if (m_host)
+        m_host->notice(text);
 }
 
 VexloApi *FolderClearAction::api() const
@@ -59,35 +69,35 @@ void FolderClearAction::run(const QString &id, const QString &label, const QStri
     VexloApi *target = api();
     if (!target)
         return;
-    setRunning(true);
     QPointer<ProviderContainer> container = m_app ? &m_app->container() : nullptr;
     const int session = container ? container->sessionKey() : 0;
-    [](QPointer<FolderClearAction> self, VexloApi *api, QPointer<ProviderContainer> container, int session,
-       QString id, QString label, QString slug) -> QCoro::Task<> {
+    setRunning(true);
+    [](FolderClearAction *self, VexloApi *api, QPointer<ProviderContainer> container, int session, QString id,
+       QString label, QString slug) -> QCoro::Task<> {
+        const AnswerGuard live(self);
+        const StartedState running(live, [self] { self->setRunning(false); });
+        std::optional<ApiError> refused;
         try {
             co_await api->clearFolder(id);
-            // The lists are out of date whether or not the drawer is still shown.
-            if (container && container->sessionKey() == session) {
-                container->invalidate(foldersProvider);
-                container->invalidate(mailboxProvider, id);
-                if (!slug.isEmpty())
-                    container->invalidate(mailboxProvider, slug);
-            }
-            if (!self)
-                co_return;
-            self->setRunning(false);
-            emit self->cleared(id, slug, self->strings().folderEmptied(label));
         } catch (const ApiError &error) {
-            if (self) {
-                self->setRunning(false);
-                emit self->failed(error.message());
-            }
-        } catch (const std::exception &error) {
-            qCWarning(lcDrawer) << "emptying a folder failed:" << error.what();
-            if (self)
-                self->setRunning(false);
+            refused = error;
         }
-    }(QPointer<FolderClearAction>(this), target, container, session, id, label, slug);
+        // The lists are out of date whether or not the drawer is still shown.
+        if (!refused && container && container->sessionKey() == session) {
+            container->invalidate(foldersProvider);
+            container->invalidate(mailboxProvider, id);
+            if (!slug.isEmpty())
+                container->invalidate(mailboxProvider, slug);
+        }
+        if (!live)
+            co_return;
+        if (refused) {
+            live->notice(refused->message());
+            co_return;
+        }
+        live->notice(live->strings().folderEmptied(label));
+        emit live->cleared(id, slug);
+    }(this, target, container, session, id, label, slug);
 }
 
 } // namespace vexlo

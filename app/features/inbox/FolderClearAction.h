@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/widgets/SnackHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,12 +16,13 @@ class VexloApi;
 
 // Empties a folder on the server (its Spam or Trash) once the user confirmed it. On success the
 // folder list and the folder's lists (by id and by slug) of the application it is given are read
-// afresh, also when the action (and so its drawer) is gone by then; its own signals are dropped
-// once it is gone.
+// afresh, also when the action (and so its drawer) is gone by then. The outcome (emptied, or the
+// server's refusal) is a notice on the snack host it is given; nothing once it is gone.
 class FolderClearAction : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(vexlo::SnackHost *host READ host WRITE setHost NOTIFY appChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 public:
     explicit FolderClearAction(QObject *parent = nullptr);
@@ -29,6 +31,8 @@ public:
 
     AppFacade *app() const { return m_app; }
     void setApp(AppFacade *app);
+    SnackHost *host() const { return m_host; }
+    void setHost(SnackHost *host);
     bool running() const { return m_running; }
 
     // Empties the folder `id`; `label` names it in the texts, `slug` is its slug ("" without).
@@ -37,17 +41,18 @@ public:
 signals:
     void appChanged();
     void runningChanged();
-    // The folder is empty now; `text` is the emptied text for a snack bar.
-    void cleared(const QString &id, const QString &slug, const QString &text);
-    // The server refused: its message (or the default text of the failure).
-    void failed(const QString &message);
+    // The folder is empty now (its emptied text is shown).
+    void cleared(const QString &id, const QString &slug);
 
 private:
     VexloApi *api() const;
     L strings() const;
     void setRunning(bool running);
 
+    void notice(const QString &text);
+
     QPointer<AppFacade> m_app;
+    QPointer<SnackHost> m_host;
     VexloApi *m_api = nullptr;
     std::function<L()> m_strings;
     bool m_running = false;

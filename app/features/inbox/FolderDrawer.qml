@@ -50,9 +50,11 @@ Item {
         id: clearAction
 
         app: App
-        onCleared: (id, slug, text) => snack.show(text)
-        onFailed: (message) => snack.show(message)
+        host: drawerSnacks
     }
+
+    // The drawer's own notices, drawn above it.
+    SnackHost { id: drawerSnacks }
 
     Column {
         id: top
@@ -190,10 +192,9 @@ Item {
         onAccepted: clearAction.run(folderId, label, rowsModel.slugOf(folderId))
     }
 
-    SnackNote {
-        id: snack
-
+    SnackHostView {
         objectName: "drawerSnack"
         parent: Overlay.overlay
+        host: drawerSnacks
     }
 }

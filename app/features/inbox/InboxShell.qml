@@ -24,7 +24,6 @@ Rectangle {
         id: shellState
 
         wide: shell.wide
-        onNotice: (text) => App.snacks.notice(text)
         onSearchFocusRequested: if (wideSearch) wideSearch.forceActiveFocus()
         onDrawerCloseRequested: narrowDrawer.close()
     }
@@ -138,7 +137,6 @@ Rectangle {
         id: messagePage
 
         MessageScreen {
-            onNotice: (text) => App.snacks.notice(text)
             onPersonRequested: (email, name) => shell.showPerson(email, name)
             onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
         }
@@ -447,8 +445,7 @@ Rectangle {
                         folder: reader.folder
                         listRef: reader.listRef
                         closeAction: () => shellState.clearSelection()
-                        onNotice: (text) => App.snacks.notice(text)
-                                    onPersonRequested: (email, name) => shell.showPerson(email, name)
+                        onPersonRequested: (email, name) => shell.showPerson(email, name)
                         onMessageRequested: (uid, folder, listRef) => shell.pushMessage(uid, folder, listRef)
                     }
                 }

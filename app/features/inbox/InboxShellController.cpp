@@ -15,7 +15,6 @@
 #include "features/mail/MailboxController.h"
 #include "features/mail/MailboxState.h"
 #include "features/mail/MessageView.h"
-#include "features/mail/OpeningAttachments.h"
 #include "features/chat/ChatUnreadNotifier.h"
 #include "features/scheduled/ScheduledBadgeNotifier.h"
 #include "features/scheduled/ScheduledController.h"
@@ -97,8 +96,6 @@ void InboxShellController::start(ProviderContainer &container)
     connect(this, &InboxShellController::currentFolderChanged, this, &InboxShellController::followList);
     connect(container.read(authControllerProvider), &Notifier::stateChanged, this,
             &InboxShellController::profileChanged);
-    connect(container.read(openingAttachmentsProvider), &OpeningAttachments::notice, this,
-            &InboxShellController::notice);
 
     m_folders = std::make_unique<ProviderWatch<FoldersNotifier>>(container, foldersProvider, this,
                                                                  [this] { followFolders(); });
@@ -106,7 +103,12 @@ void InboxShellController::start(ProviderContainer &container)
     m_chatUnread = std::make_unique<ProviderWatch<ChatUnreadNotifier>>(container, chatUnreadProvider, this,
                                                                        [this] { emit countsChanged(); });
     m_scheduledBadge = std::make_unique<ProviderWatch<ScheduledBadgeNotifier>>(
-        container, scheduledBadgeProvider, this, [this] { emit countsChanged(); });
+        container, scheduledBadgeProvider, this, [this] {
+            emit countsChanged();
+            // The Scheduled folder's header count is the badge's.
+            if (isScheduledFolder())
+                emit listChanged();
+        });
     m_myAvatar = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this,
                                                                    [this] { emit profileChanged(); });
     // The stored name of the mailbox follows the server's profile.

@@ -131,8 +131,6 @@ signals:
     void listChanged();
     void countsChanged();
     void profileChanged();
-    // A short message for the snack bar (an attachment that could not be opened).
-    void notice(const QString &text);
     // The wide layout's search field is to take the keyboard focus.
     void searchFocusRequested();
     // The narrow layout closes its drawer after a pick.

@@ -2,7 +2,9 @@
 
 #include "AppFacade.h"
 #include "core/cache/CacheAccountNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
+#include "core/state/StartedState.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/FoldersNotifier.h"
 #include "features/mail/MailFilter.h"
@@ -27,10 +29,11 @@ QCoro::Task<> undoing(QCoro::Task<bool> task)
 MailListActions::MailListActions(QObject *parent) : QObject(parent) {}
 
 void MailListActions::use(MailboxController *controller, std::function<QList<Folder>()> folders,
-                          std::function<L()> strings)
+                          std::function<L()> strings, SnackHost *host)
 {
     m_folders = std::move(folders);
     m_strings = std::move(strings);
+    m_host = host;
     attach(controller);
 }
 
@@ -56,6 +59,7 @@ void MailListActions::bind()
         return;
     const QPointer<AppFacade> app = m_app;
     m_strings = [app] { return app ? app->l() : L(); };
+    m_host = app->container().read(snackHostProvider);
     m_folders = [this]() -> QList<Folder> {
         return mailboxSignedIn() ? m_app->container().read(foldersProvider)->state().folders : QList<Folder>();
     };
@@ -200,7 +204,18 @@ void MailListActions::showSnack(const QString &text, std::optional<PendingUndo> 
     m_undo = std::move(undo);
     if (hadUndo || m_undo)
         emit undoChanged();
-    emit snack(text, m_undo.has_value());
+    if (!m_host)
+        return;
+    if (!m_undo) {
+        m_host->notice(text);
+        return;
+    }
+    SnackBar bar{text, (m_strings ? m_strings() : L()).mailUndo(), 4000, true, {}, {}, {}, {}};
+    bar.onAction = [self = QPointer<MailListActions>(this)] {
+        if (self)
+            self->undo();
+    };
+    m_host->show(std::move(bar));
 }
 
 void MailListActions::swipe(qint64 uid, bool toArchive)
@@ -210,23 +225,23 @@ void MailListActions::swipe(qint64 uid, bool toArchive)
 
 QCoro::Task<> MailListActions::moveOne(qint64 uid, FolderKind kind)
 {
-    const QPointer<MailListActions> self(this);
+    const AnswerGuard live(this);
     const QPointer<MailboxController> controller(m_controller);
     if (!controller)
         co_return;
     const QString target = FolderKinds::target(m_folders ? m_folders() : QList<Folder>(), kind);
     const QList<qint64> uids{uid};
     const std::optional<MovedMessages> moved = co_await controller->moveReporting(uids, target);
-    if (!self || !moved || moved->rows.isEmpty())
+    if (!live || !moved || moved->rows.isEmpty())
         co_return;
-    const L l = m_strings ? m_strings() : L();
+    const L l = live->m_strings ? live->m_strings() : L();
     const QString done = kind == FolderKind::archive ? l.mailMovedToArchive() : l.mailMovedToTrash();
     const std::optional<qint64> there = moved->answer.uidAfterMove(uid);
     if (!there) {
-        showSnack(done);
+        live->showSnack(done);
         co_return;
     }
-    showSnack(done, PendingUndo{controller, moved->rows.first(), target, *there});
+    live->showSnack(done, PendingUndo{controller, moved->rows.first(), target, *there});
 }
 
 void MailListActions::undo()
@@ -257,7 +272,7 @@ void MailListActions::deleteSelected() { detached(moveSelected(FolderKind::trash
 
 QCoro::Task<> MailListActions::archiveSelection()
 {
-    const QPointer<MailListActions> self(this);
+    const AnswerGuard live(this);
     const QPointer<MailboxController> controller(m_controller);
     if (!controller)
         co_return;
@@ -266,13 +281,13 @@ QCoro::Task<> MailListActions::archiveSelection()
         co_return;
     const bool accepted = co_await controller->bulkAccepted(uids);
     // A refused archive shows its error in the banner, not a done message.
-    if (self && accepted)
-        showSnack((m_strings ? m_strings() : L()).doneArchivedCount(uids.size()));
+    if (live && accepted)
+        live->showSnack((live->m_strings ? live->m_strings() : L()).doneArchivedCount(uids.size()));
 }
 
 QCoro::Task<> MailListActions::moveSelected(FolderKind kind)
 {
-    const QPointer<MailListActions> self(this);
+    const AnswerGuard live(this);
     const QPointer<MailboxController> controller(m_controller);
     if (!controller)
         co_return;
@@ -281,31 +296,27 @@ QCoro::Task<> MailListActions::moveSelected(FolderKind kind)
         co_return;
     const QString target = FolderKinds::target(m_folders ? m_folders() : QList<Folder>(), kind);
     const std::optional<QList<MessageSummary>> moved = co_await controller->moveMany(uids, target);
-    if (!self || !moved)
+    if (!live || !moved)
         co_return;
-    const L l = m_strings ? m_strings() : L();
-    showSnack(kind == FolderKind::spam ? l.mailSpamDone() : l.doneTrashedCount(uids.size()));
+    const L l = live->m_strings ? live->m_strings() : L();
+    live->showSnack(kind == FolderKind::spam ? l.mailSpamDone() : l.doneTrashedCount(uids.size()));
 }
 
 void MailListActions::refresh() { detached(refreshList(), lcMail, "refresh:"); }
 
 QCoro::Task<> MailListActions::refreshList()
 {
-    const QPointer<MailListActions> self(this);
+    const AnswerGuard live(this);
     const QPointer<MailboxController> controller(m_controller);
     if (!controller)
         co_return;
     if (m_refreshing++ == 0)
         emit refreshingChanged();
-    try {
-        co_await controller->refresh();
-    } catch (...) {
-        if (self && --m_refreshing == 0)
+    const StartedState refreshing(live, [this] {
+        if (--m_refreshing == 0)
             emit refreshingChanged();
-        throw;
-    }
-    if (self && --m_refreshing == 0)
-        emit refreshingChanged();
+    });
+    co_await controller->refresh();
 }
 
 void MailListActions::scrolled(double extent, double offset)

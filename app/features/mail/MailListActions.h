@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/widgets/SnackHost.h"
 #include "core/api/models/Folder.h"
 #include "core/api/models/MessageSummary.h"
 #include "features/mail/FolderKinds.h"
@@ -53,10 +54,10 @@ class MailListActions : public QObject {
 public:
     explicit MailListActions(QObject *parent = nullptr);
 
-    // Works on `controller` with the folder list and the texts given (tests, or a screen
-    // wired by hand).
+    // Works on `controller` with the folder list, the texts and the snack host given (none: no
+    // bars), for tests or a screen wired by hand.
     void use(MailboxController *controller, std::function<QList<Folder>()> folders,
-             std::function<L()> strings);
+             std::function<L()> strings, SnackHost *host = nullptr);
 
     AppFacade *app() const { return m_app; }
     void setApp(AppFacade *app);
@@ -104,8 +105,6 @@ signals:
     void undoChanged();
     void refreshingChanged();
     void schedulesChanged();
-    // A snack bar to show, replacing any shown before; with Undo when `undo` is set.
-    void snack(const QString &text, bool undo);
 
 private:
     struct PendingUndo {
@@ -121,9 +120,11 @@ private:
     bool mailboxSignedIn() const;
     void followSchedules();
     bool isKind(FolderKind kind) const;
+    // Shows a snack bar in place of any shown before; with Undo when `undo` is set.
     void showSnack(const QString &text, std::optional<PendingUndo> undo = std::nullopt);
 
     QPointer<AppFacade> m_app;
+    QPointer<SnackHost> m_host;
     QString m_folderId;
     QPointer<MailboxController> m_controller;
     QMetaObject::Connection m_controllerWatch;

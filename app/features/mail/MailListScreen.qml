@@ -35,14 +35,6 @@ Item {
         id: actions
         app: App
         folderId: screen.folderId
-        onSnack: (text, undo) => {
-            if (!undo) {
-                App.snacks.notice(text)
-                return
-            }
-            const bar = App.snacks.showAction(text, App.l.text("mailUndo"), true)
-            bar.acted.connect(() => actions.undo())
-        }
     }
 
     // A tapped attachment chip opens its attachment.

@@ -24,11 +24,6 @@ bool reportsBothFlags(const QJsonObject &row)
 
 } // namespace
 
-bool MailboxController::Guard::alive() const
-{
-    return self && !self->isDisposed() && self->m_services.generation() == generation;
-}
-
 MailboxController::MailboxController(QString folderId, MailServices services, QObject *parent)
     : StateNotifier(MailboxState{}, parent), m_folderId(FolderKinds::listKey(folderId)),
       m_services(std::move(services)), m_pollTimer(new QTimer(this))
@@ -41,7 +36,10 @@ MailboxController::MailboxController(QString folderId, MailServices services, QO
 
 MailboxController::~MailboxController() = default;
 
-MailboxController::Guard MailboxController::guard() { return Guard{this, m_services.generation()}; }
+MailboxController::Guard MailboxController::guard()
+{
+    return Guard(this, [this] { return m_services.generation(); });
+}
 
 QCoro::Task<MailboxController::FetchedPage> MailboxController::fetchPage(int page, int perPage, MailFilter filter)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/Paged.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
 #include "features/mail/FolderKinds.h"
@@ -107,12 +108,9 @@ public:
     Q_INVOKABLE void moveTo(const QList<qint64> &uids, const QString &target);
 
 private:
-    // What a continuation checks before it touches the controller.
-    struct Guard {
-        QPointer<MailboxController> self;
-        quint64 generation = 0;
-        bool alive() const;
-    };
+    // What a continuation checks before it touches the controller: alive, not disposed, in
+    // the session it started in.
+    using Guard = AnswerGuard<MailboxController>;
     // Clears a running mark when the step ends by any path.
     class RunningMark;
     // Keeps the poll off rows whose change the server has not answered yet.

@@ -4,6 +4,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/cache/MailStore.h"
+#include "core/state/StartedState.h"
 #include "features/mail/MailLog.h"
 #include "features/mail/MailRowFlags.h"
 
@@ -188,24 +189,30 @@ QCoro::Task<> MailboxController::setUnread(qint64 uid, bool unread)
     const MailServices services = m_services;
     const PendingChange pending(this, {uid}, &MailboxController::m_pending);
     patchUnread(uid, unread);
+    // Undone everywhere the change went unless the server accepts it: the row, and the cached
+    // row in case a write reached it meanwhile.
+    StartedState change(g, [this, uid, unread] {
+        patchUnread(uid, !unread);
+        mirror(uid, QJsonObject{{MailRowFlags::unreadKey, !unread}});
+    });
 
+    std::optional<ApiError> refused;
     try {
         VexloApi *api = services.api();
         if (!api)
             throw ApiError::unexpected(services.strings());
         co_await api->setFlags(uid, row->folderId(), unread);
     } catch (const ApiError &error) {
-        if (!g.alive())
-            co_return;
-        // Undone everywhere the change went: the row, and the cached row in case a write
-        // reached it meanwhile.
-        patchUnread(uid, !unread);
-        mirror(uid, QJsonObject{{MailRowFlags::unreadKey, !unread}});
-        setError(error);
+        refused = error;
+    }
+    if (!g)
+        co_return;
+    if (refused) {
+        change.end();
+        setError(*refused);
         co_return;
     }
-    if (!g.alive())
-        co_return;
+    change.keep();
     mirror(uid, QJsonObject{{MailRowFlags::unreadKey, unread}});
     services.foldersChanged();
 }
@@ -240,8 +247,12 @@ QCoro::Task<bool> MailboxController::moveOut(QList<qint64> uids, std::optional<Q
     const PendingChange pending(this, uids, &MailboxController::m_leaving);
     qint64 lowered = 0;
     const QList<MessageSummary> removed = removeRows(uids, &lowered);
+    // Everything the removal touched comes back unless the server accepts: the rows (newest
+    // first) and the total. The cache still holds them: it is only written once accepted.
+    StartedState removal(g, [this, removed, lowered, applied] { restoreRows(removed, lowered, applied); });
     std::optional<QJsonObject> reply;
 
+    std::optional<ApiError> refused;
     try {
         VexloApi *api = services.api();
         if (!api)
@@ -251,16 +262,16 @@ QCoro::Task<bool> MailboxController::moveOut(QList<qint64> uids, std::optional<Q
         else
             reply = co_await api->bulk(source, uids, QStringLiteral("archive"));
     } catch (const ApiError &error) {
-        if (!g.alive())
-            co_return false;
-        // Everything the removal touched comes back: the rows (newest first) and the total.
-        // The cache still holds them: it is only written once the server accepted.
-        restoreRows(removed, lowered, applied);
-        setError(error);
+        refused = error;
+    }
+    if (!g)
+        co_return false;
+    if (refused) {
+        removal.end();
+        setError(*refused);
         co_return false;
     }
-    if (!g.alive())
-        co_return false;
+    removal.keep();
     mirrorRemove(removed);
     services.foldersChanged();
     *moved = removed;

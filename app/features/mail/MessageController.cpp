@@ -4,6 +4,7 @@
 #include "core/cache/CacheAccountNotifier.h"
 #include "core/cache/MailStore.h"
 #include "core/cache/MailStoreNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/FolderKinds.h"
 #include "features/mail/FoldersNotifier.h"
@@ -42,17 +43,7 @@ MessageController::MessageController(ProviderContainer &container, MessageRef re
     });
 }
 
-// --- Guards ------------------------------------------------------------------------------------
-
-bool MessageController::sameSession(quint64 generation) const
-{
-    return !isDisposed() && m_container.sessionGeneration() == generation;
-}
-
-bool MessageController::alive(const QPointer<MessageController> &self, quint64 generation)
-{
-    return self && self->sameSession(generation);
-}
+// --- Helpers ---------------------------------------------------------------------------------------
 
 std::optional<QString> MessageController::account() const
 {
@@ -73,21 +64,19 @@ ApiError MessageController::unexpected() const
 
 QCoro::Task<> MessageController::start()
 {
-    QPointer<MessageController> self(this);
-    const quint64 generation = m_container.sessionGeneration();
+    const AnswerGuard self(this, &m_container);
     QCoro::Task<std::optional<MessageDetail>> cached = readCache();
     // Runs up to its first wait now, so the state is marked loading before the cache answers.
     QCoro::Task<> loading = load();
     const std::optional<MessageDetail> detail = co_await std::move(cached);
-    if (alive(self, generation) && detail && !self->state().detail())
+    if (self && detail && !self->state().detail())
         self->setState(MessageState(self->withPendingFlags(*detail), false, std::nullopt, false));
     co_await std::move(loading);
 }
 
 QCoro::Task<std::optional<MessageDetail>> MessageController::readCache()
 {
-    QPointer<MessageController> self(this);
-    const quint64 generation = m_container.sessionGeneration();
+    const AnswerGuard self(this, &m_container);
     const MessageRef ref = m_ref;
     const QString cachedIn = FolderKinds::listKey(ref.folder);
     const std::optional<QString> cacheAccount = account();
@@ -96,10 +85,10 @@ QCoro::Task<std::optional<MessageDetail>> MessageController::readCache()
     try {
         QFuture<MailStore *> opening = m_container.read(mailStoreProvider)->store();
         MailStore *store = co_await opening;
-        if (!store || !alive(self, generation))
+        if (!store || !self)
             co_return std::nullopt;
         const std::optional<QJsonObject> body = co_await store->body(*cacheAccount, cachedIn, ref.uid);
-        if (!body || !alive(self, generation))
+        if (!body || !self)
             co_return std::nullopt;
         co_return MessageDetail::parse(*body);
     } catch (const std::exception &error) {
@@ -112,12 +101,12 @@ QCoro::Task<std::optional<MessageDetail>> MessageController::readCache()
 
 QCoro::Task<> MessageController::load(std::optional<bool> remoteImages)
 {
-    QPointer<MessageController> self(this);
-    const quint64 generation = m_container.sessionGeneration();
-    const quint64 request = ++m_loads;
+    ++m_loads;
+    // Only the latest load, in the session it started in.
+    const AnswerGuard self(this, &m_container, &m_loads);
     const MessageRef ref = m_ref;
     const QString cachedIn = FolderKinds::listKey(ref.folder);
-    const auto current = [&] { return alive(self, generation) && self->m_loads == request; };
+    const auto current = [&] { return bool(self); };
 
     setState(state().copyWith({.loading = !state().detail().has_value(), .clearError = true}));
     try {
@@ -132,7 +121,7 @@ QCoro::Task<> MessageController::load(std::optional<bool> remoteImages)
         }
         QPointer<VexloApi> api = self->m_services.api;
         if (!api)
-            throw std::runtime_error("no mail-service client");
+            throw unexpected();
         QCoro::Task<QJsonObject> fetching = api->messageRaw(ref.uid, ref.folder, true, false, images);
         const QJsonObject raw = co_await std::move(fetching);
         if (!current())
@@ -189,14 +178,14 @@ QCoro::Task<> MessageController::changeFlag(Flag flag, bool value, bool showRefu
 {
     if (!state().detail())
         co_return;
-    QPointer<MessageController> self(this);
-    const quint64 generation = m_container.sessionGeneration();
     const MessageRef ref = m_ref;
     const bool star = flag == Flag::star;
-    const quint64 request = star ? ++m_starChanges : ++m_unreadChanges;
-    const auto latest = [&] {
-        return alive(self, generation) && (star ? self->m_starChanges : self->m_unreadChanges) == request;
-    };
+    quint64 &changes = star ? m_starChanges : m_unreadChanges;
+    ++changes;
+    // In the session it started in; `latest` also while no newer change of the flag started.
+    const AnswerGuard self(this, &m_container);
+    const AnswerGuard latestChange(this, &m_container, &changes);
+    const auto latest = [&] { return bool(latestChange); };
     const auto settle = [&](bool shown, std::optional<ApiError> error) {
         (star ? self->m_pendingStar : self->m_pendingUnread).reset();
         const MessageDetail &detail = *self->state().detail();
@@ -209,7 +198,7 @@ QCoro::Task<> MessageController::changeFlag(Flag flag, bool value, bool showRefu
     try {
         QPointer<VexloApi> api = m_services.api;
         if (!api)
-            throw std::runtime_error("no mail-service client");
+            throw unexpected();
         QCoro::Task<> sending = star ? api->setFlags(ref.uid, ref.folder, std::nullopt, value)
                                      : api->setFlags(ref.uid, ref.folder, value, std::nullopt);
         co_await std::move(sending);
@@ -222,7 +211,7 @@ QCoro::Task<> MessageController::changeFlag(Flag flag, bool value, bool showRefu
             settle(!value, self->unexpected());
         co_return;
     }
-    if (!alive(self, generation))
+    if (!self)
         co_return;
     if (latest())
         (star ? self->m_pendingStar : self->m_pendingUnread).reset();
@@ -234,8 +223,7 @@ QCoro::Task<> MessageController::changeFlag(Flag flag, bool value, bool showRefu
 
 QCoro::Task<> MessageController::mirror(QJsonObject patch)
 {
-    QPointer<MessageController> self(this);
-    const quint64 generation = m_container.sessionGeneration();
+    const AnswerGuard self(this, &m_container);
     const MessageRef ref = m_ref;
     const QString cachedIn = FolderKinds::listKey(ref.folder);
     const std::optional<QString> cacheAccount = account();
@@ -244,13 +232,13 @@ QCoro::Task<> MessageController::mirror(QJsonObject patch)
     try {
         QFuture<MailStore *> opening = m_container.read(mailStoreProvider)->store();
         MailStore *store = co_await opening;
-        if (!store || !alive(self, generation))
+        if (!store || !self)
             co_return;
         co_await store->patchMessage(*cacheAccount, cachedIn, ref.uid, patch);
-        if (!alive(self, generation))
+        if (!self)
             co_return;
         std::optional<QJsonObject> body = co_await store->body(*cacheAccount, cachedIn, ref.uid);
-        if (!body || !alive(self, generation))
+        if (!body || !self)
             co_return;
         for (auto it = patch.constBegin(); it != patch.constEnd(); ++it)
             body->insert(it.key(), it.value());
@@ -272,7 +260,7 @@ void MessageController::markUnread() { unreadThenTell(); }
 
 QCoro::Task<> MessageController::unreadThenTell()
 {
-    QPointer<MessageController> self(this);
+    const AnswerGuard self(this);
     co_await setUnread();
     if (self)
         emit self->unreadSet();

@@ -82,8 +82,6 @@ private:
     QCoro::Task<> unreadThenTell();
 
     std::optional<QString> account() const;
-    bool sameSession(quint64 generation) const;
-    static bool alive(const QPointer<MessageController> &self, quint64 generation);
     // The detail with the flag changes the server has not answered yet.
     MessageDetail withPendingFlags(const MessageDetail &detail) const;
     ApiError unexpected() const;

@@ -12,8 +12,8 @@ import Vexlo
 // back control and leaves its StackView when it closes. Reply, reply to all, forward and
 // "mailto:" links open the compose screen through App.navigator. What else lies outside the
 // screen is asked for with signals the opener connects: personRequested(email, name) the person
-// sheet, messageRequested(uid, folder, listRef) a message of the thread, and notice(text)
-// shows a snack bar.
+// sheet and messageRequested(uid, folder, listRef) a message of the thread; notices go to the
+// window's snack bar from the model.
 Rectangle {
     id: screen
 
@@ -25,7 +25,6 @@ Rectangle {
 
     signal personRequested(string email, string name)
     signal messageRequested(int uid, string folder, string listRef)
-    signal notice(string text)
 
     readonly property var v: screenModel.view
     property bool expanded: false
@@ -48,7 +47,6 @@ Rectangle {
         listRef: screen.listRef
 
         onCloseRequested: screen.close()
-        onNotice: text => screen.notice(text)
         onPersonRequested: (email, name) => screen.personRequested(email, name)
     }
 

@@ -110,13 +110,13 @@ void MessageScreenModel::componentComplete()
 
 ProviderContainer *MessageScreenModel::container() const { return m_app ? &m_app->container() : nullptr; }
 
-bool MessageScreenModel::Guard::alive() const
-{
-    return self && !self->m_gone && self->container()
-        && self->container()->sessionGeneration() == generation;
-}
+MessageScreenModel::Guard MessageScreenModel::guard() { return Guard(this, container()); }
 
-MessageScreenModel::Guard MessageScreenModel::guard() { return Guard{this, m_generation}; }
+void MessageScreenModel::notice(const QString &text)
+{
+    if (ProviderContainer *owner = container())
+        owner->read(snackHostProvider)->notice(text);
+}
 
 void MessageScreenModel::start()
 {
@@ -137,7 +137,7 @@ void MessageScreenModel::start()
     if (!m_listRef.isEmpty() && !owner->read(authControllerProvider)->state().isManagerView()) {
         const Guard opened = guard();
         QTimer::singleShot(0, this, [this, opened] {
-            if (opened.alive())
+            if (opened)
                 container()->read(mailboxProvider, m_listRef)->markReadLocally(m_uid);
         });
     }
@@ -310,31 +310,29 @@ QCoro::Task<> MessageScreenModel::markUnreadThenClose()
 {
     const Guard opened = guard();
     QPointer<MessageController> controller = m_controller;
-    if (!opened.alive() || !controller)
+    if (!opened || !controller)
         co_return;
-    try {
-        co_await controller->setUnread();
-    } catch (const std::exception &failure) {
-        qCWarning(lcMail) << "marking unread failed:" << failure.what();
-    }
-    if (opened.alive())
-        emit opened.self->closeRequested();
+    // A refusal is the controller's error; the screen closes either way.
+    co_await controller->setUnread();
+    if (opened)
+        emit opened->closeRequested();
 }
 
 QCoro::Task<> MessageScreenModel::move(FolderKind kind, QString confirmation)
 {
     const Guard opened = guard();
     ProviderContainer *owner = container();
-    if (!opened.alive() || !owner || !m_controller || !m_controller->state().detail())
+    if (!opened || !owner || !m_controller || !m_controller->state().detail())
         co_return;
     const MessageDetail detail = *m_controller->state().detail();
     const QString target = FolderKinds::target(MailServices::fromContainer(*owner).folders(), kind);
     const QList<qint64> uids{detail.uid()};
+    std::optional<ApiError> refused;
     try {
         if (m_listRef.isEmpty()) {
             QPointer<VexloApi> api = owner->read(apiProvider);
             if (!api)
-                co_return;
+                throw ApiError::unexpected(m_app->l());
             QCoro::Task<std::optional<QJsonObject>> moving = api->move(detail.folderId(), uids, target);
             co_await std::move(moving);
         } else {
@@ -346,17 +344,16 @@ QCoro::Task<> MessageScreenModel::move(FolderKind kind, QString confirmation)
                 co_return;
         }
     } catch (const ApiError &error) {
-        if (opened.alive())
-            emit opened.self->notice(error.message());
+        refused = error;
+    }
+    if (!opened)
         co_return;
-    } catch (const std::exception &failure) {
-        qCWarning(lcMail) << "moving a message failed:" << failure.what();
+    if (refused) {
+        opened->notice(refused->message());
         co_return;
     }
-    if (!opened.alive())
-        co_return;
-    emit opened.self->closeRequested();
-    emit opened.self->notice(confirmation);
+    emit opened->closeRequested();
+    opened->notice(confirmation);
 }
 
 void MessageScreenModel::openAttachment(int index)

@@ -5,6 +5,8 @@
 #include "features/mail/MessageController.h"
 
 #include <QObject>
+#include "core/state/AnswerGuard.h"
+
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariantMap>
@@ -91,17 +93,15 @@ signals:
     void inputsChanged();
     void viewChanged();
     void closeRequested();
-    void notice(const QString &text);
     // `name` is the display name the message gives the address, empty without one.
     void personRequested(const QString &email, const QString &name);
 
 private:
-    struct Guard {
-        QPointer<MessageScreenModel> self;
-        quint64 generation = 0;
-        bool alive() const;
-    };
+    // Alive and in the session the screen was opened in.
+    using Guard = AnswerGuard<MessageScreenModel>;
     Guard guard();
+    // Shows the text on the window's snack bar.
+    void notice(const QString &text);
     ProviderContainer *container() const;
     void sessionChanged();
     QString ownAddress() const;

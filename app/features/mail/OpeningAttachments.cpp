@@ -1,18 +1,23 @@
 #include "features/mail/OpeningAttachments.h"
 
+#include "core/state/ProviderContainer.h"
+
 #include <algorithm>
 
 namespace vexlo {
 
 const Provider<OpeningAttachments> openingAttachmentsProvider{
-    [](ProviderContainer &) { return new OpeningAttachments(); }};
+    [](ProviderContainer &container) { return new OpeningAttachments(container.read(snackHostProvider)); }};
 
 QString attachmentKey(const QString &folder, qint64 uid, const QString &attachmentId)
 {
     return folder + u':' + QString::number(uid) + u':' + attachmentId;
 }
 
-OpeningAttachments::OpeningAttachments(QObject *parent) : StateNotifier(QSet<QString>(), parent) {}
+OpeningAttachments::OpeningAttachments(SnackHost *host, QObject *parent)
+    : StateNotifier(QSet<QString>(), parent), m_host(host)
+{
+}
 
 bool OpeningAttachments::start(const QString &key)
 {
@@ -40,6 +45,10 @@ QStringList OpeningAttachments::keys() const
     return sorted;
 }
 
-void OpeningAttachments::tell(const QString &text) { emit notice(text); }
+void OpeningAttachments::tell(const QString &text)
+{
+    if (m_host)
+        m_host->notice(text);
+}
 
 } // namespace vexlo

@@ -3,6 +3,9 @@
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
 
+#include "core/widgets/SnackHost.h"
+
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -15,15 +18,14 @@ QString attachmentKey(const QString &folder, qint64 uid, const QString &attachme
 
 // The attachments being downloaded and opened, for the whole process: views show a spinner
 // for a key in the set and take no taps on it, and one attachment is never opened twice at
-// once. Also the place where the outcome of an opening is told: the application's snack bar
-// area shows each `notice`.
+// once. Also the place where the outcome of an opening is told, on the snack host it was given.
 class OpeningAttachments : public StateNotifier<QSet<QString>> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("read through the application")
     Q_PROPERTY(QStringList keys READ keys NOTIFY stateChanged)
 public:
-    explicit OpeningAttachments(QObject *parent = nullptr);
+    explicit OpeningAttachments(SnackHost *host, QObject *parent = nullptr);
 
     // Adds the key; false (and no change) when it is already there.
     bool start(const QString &key);
@@ -32,11 +34,11 @@ public:
     Q_INVOKABLE bool contains(const QString &key) const { return state().contains(key); }
     QStringList keys() const;
 
-    // Shows the text in the snack bar area (there may be none).
+    // Shows the text on the snack host (there may be none left).
     void tell(const QString &text);
 
-signals:
-    void notice(const QString &text);
+private:
+    QPointer<SnackHost> m_host;
 };
 
 extern const Provider<OpeningAttachments> openingAttachmentsProvider;

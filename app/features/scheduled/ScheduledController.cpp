@@ -7,6 +7,7 @@
 #include "core/notify/MailChanges.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 #include "features/scheduled/SendTimes.h"
 
@@ -63,10 +64,12 @@ QString ScheduledController::errorMessage() const
     return state().error ? state().error->message() : QString();
 }
 
-bool ScheduledController::holds(const QPointer<ScheduledController> &self, const Ticket &ticket)
+VexloApi &ScheduledController::api() const
 {
-    return self && !self->isDisposed() && self->m_services.generation() == ticket.generation
-        && self->m_request == ticket.request;
+    VexloApi *api = m_services.api();
+    if (!api)
+        throw ApiError::unexpected(m_services.strings());
+    return *api;
 }
 
 void ScheduledController::startRefresh()
@@ -79,29 +82,30 @@ void ScheduledController::startRefresh()
 
 QCoro::Task<> ScheduledController::refresh()
 {
-    QPointer<ScheduledController> self(this);
-    const Ticket ticket{m_services.generation(), ++m_request};
-    VexloApi *api = m_services.api();
+    ++m_request;
+    // Only the answer to the latest refresh, in the session it was asked in.
+    const AnswerGuard live(this, [this] { return m_services.generation(); }, &m_request);
     std::exception_ptr failure;
     QList<ScheduledMessage> list;
     try {
-        list = co_await api->scheduled();
+        QCoro::Task<QList<ScheduledMessage>> fetching = api().scheduled();
+        list = co_await std::move(fetching);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!holds(self, ticket))
+    if (!live)
         co_return;
     if (failure) {
         // Armed again from the last list known, so one failure does not end the refreshing.
-        if (self->state().value)
-            self->armTick(*self->state().value);
-        self->setState(ScheduledList::failed(listError(failure, self->m_services.strings()),
-                                             self->state().value));
+        if (live->state().value)
+            live->armTick(*live->state().value);
+        live->setState(ScheduledList::failed(listError(failure, live->m_services.strings()),
+                                             live->state().value));
         co_return;
     }
-    self->m_lastFetch = self->m_services.clock.now();
-    self->armTick(list);
-    self->setState(ScheduledList::of(list));
+    live->m_lastFetch = live->m_services.clock.now();
+    live->armTick(list);
+    live->setState(ScheduledList::of(list));
 }
 
 QCoro::Task<> ScheduledController::refreshIfStale()
@@ -145,43 +149,43 @@ void ScheduledController::armTick(const QList<ScheduledMessage> &list)
 
 QCoro::Task<ScheduledMessage> ScheduledController::cancel(qint64 id)
 {
-    VexloApi *api = m_services.api();
-    return finishChange(api->cancelScheduled(id), false);
+    return finishChange([id](VexloApi &api) { return api.cancelScheduled(id); }, false);
 }
 
 QCoro::Task<ScheduledMessage> ScheduledController::reschedule(qint64 id, QDateTime sendAt)
 {
-    VexloApi *api = m_services.api();
-    return finishChange(api->reschedule(id, SendTimes::isoWithOffset(sendAt)), false);
+    const QString at = SendTimes::isoWithOffset(sendAt);
+    return finishChange([id, at](VexloApi &api) { return api.reschedule(id, at); }, false);
 }
 
 QCoro::Task<ScheduledMessage> ScheduledController::sendNow(qint64 id)
 {
-    VexloApi *api = m_services.api();
-    return finishChange(api->sendScheduledNow(id), true);
+    return finishChange([id](VexloApi &api) { return api.sendScheduledNow(id); }, true);
 }
 
-QCoro::Task<ScheduledMessage> ScheduledController::finishChange(QCoro::Task<ScheduledMessage> change,
-                                                                bool reloadSent)
+QCoro::Task<ScheduledMessage> ScheduledController::finishChange(
+    std::function<QCoro::Task<ScheduledMessage>(VexloApi &)> change, bool reloadSent)
 {
-    QPointer<ScheduledController> self(this);
-    const quint64 generation = m_services.generation();
+    // In the session the change was made in.
+    const AnswerGuard live(this, [this] { return m_services.generation(); });
+    const L strings = m_services.strings();
     std::exception_ptr failure;
     ScheduledMessage answer;
     try {
-        answer = co_await std::move(change);
+        QCoro::Task<ScheduledMessage> step = change(api());
+        answer = co_await std::move(step);
     } catch (...) {
         failure = std::current_exception();
     }
     // The lists are reloaded whether the change went through or not, but not for another
     // account than the one the change was made in.
-    if (self && !self->isDisposed() && self->m_services.generation() == generation) {
-        if (!failure && reloadSent && self->m_services.mailChanged)
-            self->m_services.mailChanged({QStringLiteral("sent")}, false);
-        co_await self->syncAfterChange();
+    if (live) {
+        if (!failure && reloadSent && live->m_services.mailChanged)
+            live->m_services.mailChanged({QStringLiteral("sent")}, false);
+        co_await live->syncAfterChange();
     }
     if (failure)
-        std::rethrow_exception(failure);
+        throw ApiError::of(failure, strings);
     co_return answer;
 }
 

@@ -89,13 +89,12 @@ public:
     std::optional<std::chrono::milliseconds> armedDelay() const;
 
 private:
-    struct Ticket {
-        quint64 generation = 0;
-        quint64 request = 0;
-    };
-    static bool holds(const QPointer<ScheduledController> &self, const Ticket &ticket);
+    // The API, or the unexpected-response error without one.
+    VexloApi &api() const;
 
-    QCoro::Task<ScheduledMessage> finishChange(QCoro::Task<ScheduledMessage> change, bool reloadSent);
+    // Runs the change on the API and brings the lists up to date; fails only with ApiError.
+    QCoro::Task<ScheduledMessage> finishChange(std::function<QCoro::Task<ScheduledMessage>(VexloApi &)> change,
+                                               bool reloadSent);
     void armTick(const QList<ScheduledMessage> &list);
     // Runs refresh() on its own, for the timer and the first load.
     void startRefresh();

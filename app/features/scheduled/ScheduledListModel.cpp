@@ -208,7 +208,8 @@ QCoro::Task<> ScheduledListModel::sendNowFlow(qint64 id)
     host->show(std::move(sending));
     QString outcome;
     try {
-        const ScheduledMessage answer = co_await list->sendNow(id);
+        QCoro::Task<ScheduledMessage> sending = list->sendNow(id);
+        const ScheduledMessage answer = co_await std::move(sending);
         outcome = answer.isFailed() ? answer.lastError().value_or(QString()) : l.composeSent();
         if (outcome.isEmpty())
             outcome = l.schedNotSent();
@@ -224,10 +225,11 @@ void ScheduledListModel::cancel(qint64 id)
     QPointer<ScheduledController> list = controller();
     if (!list || !m_app)
         return;
-    detached(cancelScheduledWithToast(*m_app->container().read(snackHostProvider), m_app->l(),
-                                      [list, id]() -> QCoro::Task<ScheduledMessage> {
+    const L l = m_app->l();
+    detached(cancelScheduledWithToast(*m_app->container().read(snackHostProvider), l,
+                                      [list, id, l]() -> QCoro::Task<ScheduledMessage> {
                                           if (!list)
-                                              throw ApiError(ApiErrorKind::unknown, QString());
+                                              throw ApiError::unexpected(l);
                                           const ScheduledMessage answer = co_await list->cancel(id);
                                           co_return answer;
                                       }),

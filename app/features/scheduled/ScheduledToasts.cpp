@@ -11,12 +11,11 @@ QCoro::Task<> cancelScheduledWithToast(SnackHost &messenger, L l,
                                        std::function<QCoro::Task<ScheduledMessage>()> cancel)
 {
     QPointer<SnackHost> host(&messenger);
-    QString text;
+    QString text = l.scheduledCancelledToast();
     try {
         co_await cancel();
-        text = l.scheduledCancelledToast();
-    } catch (const ApiError &error) {
-        text = error.message();
+    } catch (...) {
+        text = ApiError::of(std::current_exception(), l).message();
     }
     if (host)
         host->notice(text);

@@ -64,20 +64,16 @@ SearchController::Tag SearchController::nextRequest()
     return currentTag();
 }
 
-bool SearchController::holds(const QPointer<SearchController> &self, const Tag &tag)
+SearchController::Guard SearchController::guard()
 {
-    if (!self || self->isDisposed())
-        return false;
-    const Tag now = self->currentTag();
-    return now.generation == tag.generation && now.request == tag.request && now.q == tag.q
-        && now.scope == tag.scope;
+    return Guard(this, [this] { return generation(); }, &m_requests);
 }
 
 QCoro::Task<Paged<MessageSummary>> SearchController::query(Tag tag, int page) const
 {
     QPointer<VexloApi> api = m_services.api;
     if (!api)
-        throw std::runtime_error("no mail-service client");
+        throw unexpected();
     const QString text = tag.q.trimmed();
     // Every folder is searched; a narrowed scope adds its one flag.
     const bool attachments = tag.scope == SearchScope::attachments;
@@ -121,25 +117,25 @@ QCoro::Task<> SearchController::run()
     if (!longEnough(state().q()))
         co_return;
     cancelDebounce();
-    QPointer<SearchController> self(this);
     const Tag tag = nextRequest();
+    const Guard live = guard();
     setState(state().copyWith({.loading = true, .loadingMore = false, .clearError = true}));
     try {
         QCoro::Task<Paged<MessageSummary>> fetching = query(tag, 1);
         const Paged<MessageSummary> page = co_await std::move(fetching);
-        if (!holds(self, tag))
+        if (!live)
             co_return;
-        self->setState(self->state().copyWith({.items = page.items,
+        live->setState(live->state().copyWith({.items = page.items,
                                                .loading = false,
                                                .meta = page.meta,
                                                .ran = true,
                                                .clearMeta = !page.meta}));
     } catch (const ApiError &error) {
-        if (holds(self, tag))
-            self->setState(self->state().copyWith({.error = error, .loading = false, .ran = true}));
+        if (live)
+            live->setState(live->state().copyWith({.error = error, .loading = false, .ran = true}));
     } catch (...) {
-        if (holds(self, tag))
-            self->setState(self->state().copyWith({.error = self->unexpected(), .loading = false, .ran = true}));
+        if (live)
+            live->setState(live->state().copyWith({.error = live->unexpected(), .loading = false, .ran = true}));
     }
 }
 
@@ -148,17 +144,17 @@ QCoro::Task<> SearchController::loadMore()
     const std::optional<PageMeta> &meta = state().meta();
     if (state().loading() || state().loadingMore() || !meta || meta->page() >= meta->lastPage())
         co_return;
-    QPointer<SearchController> self(this);
     // The page belongs to the current request: a new run or query drops it.
     const Tag tag = currentTag();
+    const Guard live = guard();
     const int next = int(meta->page()) + 1;
     setState(state().copyWith({.loadingMore = true}));
     try {
         QCoro::Task<Paged<MessageSummary>> fetching = query(tag, next);
         const Paged<MessageSummary> page = co_await std::move(fetching);
-        if (!holds(self, tag))
+        if (!live)
             co_return;
-        QList<MessageSummary> items = self->state().items();
+        QList<MessageSummary> items = live->state().items();
         QSet<QString> listed;
         for (const MessageSummary &item : items)
             listed.insert(item.key());
@@ -168,14 +164,14 @@ QCoro::Task<> SearchController::loadMore()
                 items.append(item);
             }
         }
-        self->setState(self->state().copyWith(
+        live->setState(live->state().copyWith(
             {.items = items, .loadingMore = false, .meta = page.meta, .clearMeta = !page.meta}));
     } catch (const ApiError &error) {
-        if (holds(self, tag))
-            self->setState(self->state().copyWith({.error = error, .loadingMore = false}));
+        if (live)
+            live->setState(live->state().copyWith({.error = error, .loadingMore = false}));
     } catch (...) {
-        if (holds(self, tag))
-            self->setState(self->state().copyWith({.error = self->unexpected(), .loadingMore = false}));
+        if (live)
+            live->setState(live->state().copyWith({.error = live->unexpected(), .loadingMore = false}));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/Paged.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
 #include "features/search/SearchState.h"
@@ -94,7 +95,9 @@ private:
     // A new request: answers of earlier ones are dropped from now on.
     Tag nextRequest();
     Tag currentTag() const;
-    static bool holds(const QPointer<SearchController> &self, const Tag &tag);
+    // Alive, in its session and answering the latest request (a new query, scope or run).
+    using Guard = AnswerGuard<SearchController>;
+    Guard guard();
     QCoro::Task<Paged<MessageSummary>> query(Tag tag, int page) const;
     void cancelDebounce();
     QDateTime now() const;

@@ -111,7 +111,7 @@ void ShownTextTest::markupShowsLiterally_data()
     QTest::addColumn<QByteArray>("member");
 
     QTest::newRow("folder drawer's snack bar (a refused clear)")
-        << QByteArray("FolderDrawer { width: 300; height: 900 }") << "drawerSnack" << QByteArray("show");
+        << QByteArray("FolderDrawer { width: 300; height: 900 }") << "drawerSnack" << QByteArray("host.notice");
     QTest::newRow("registration screen's snack bar")
         << QByteArray("RegisterScreen { width: 480; height: 640 }") << "registerSnack" << QByteArray("show");
     QTest::newRow("snack note of the shell and the drawer")

@@ -17,6 +17,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 #include <memory>
@@ -56,6 +57,7 @@ private slots:
     void pressWavesStayInside();
     void overlayPopupsTakeThePalette_data();
     void overlayPopupsTakeThePalette();
+    void timeWheelsTakeClicksAndTheMouseWheel();
 
 private:
     QQuickItem *load(const QByteArray &body);
@@ -417,6 +419,40 @@ void WidgetsQmlTest::overlayPopupsTakeThePalette()
         QCOMPARE(QQmlProperty(shown, QStringLiteral("Material.theme"), qmlContext(root)).read().toInt(),
                  theme.materialTheme());
     }
+}
+
+// Besides dragging, a wheel of the time picker turns to a clicked value and a notch of the
+// mouse wheel at a time, past the end round to the start.
+void WidgetsQmlTest::timeWheelsTakeClicksAndTheMouseWheel()
+{
+    QQuickItem *root = load("Item { anchors.fill: parent; TimePickerDialog { id: picker } "
+                            "Component.onCompleted: picker.openAt(9, 58) }");
+    QVERIFY(root);
+    QQuickItem *hours = nullptr;
+    QTRY_VERIFY((hours = itemNamed(m_scene->view().contentItem(), "hourWheel")) && hours->isVisible());
+    QQuickItem *minutes = itemNamed(m_scene->view().contentItem(), "minuteWheel");
+    QQuickTest::qWaitForPolish(&m_scene->view());
+    QTest::qWait(300); // the opening transition
+
+    // Five values show: the one two rows below the middle is 11.
+    const qreal row = hours->height() / 5;
+    const QPointF below = hours->mapToScene(QPointF(hours->width() / 2, hours->height() / 2 + 2 * row));
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, below.toPoint());
+    QTRY_COMPARE(hours->property("currentIndex").toInt(), 11);
+
+    const QPointF middle = minutes->mapToScene(QPointF(minutes->width() / 2, minutes->height() / 2));
+    const auto turn = [&](int notches) {
+        QWheelEvent event(middle, m_scene->view().mapToGlobal(middle), QPoint(), QPoint(0, -120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&m_scene->view(), &event);
+    };
+    turn(1);
+    QTRY_COMPARE(minutes->property("currentIndex").toInt(), 59);
+    turn(1);
+    QTRY_COMPARE(minutes->property("currentIndex").toInt(), 0);
+    turn(-2);
+    QTRY_COMPARE(minutes->property("currentIndex").toInt(), 58);
+    QCOMPARE(hours->property("currentIndex").toInt(), 11);
 }
 
 QTEST_MAIN(WidgetsQmlTest)

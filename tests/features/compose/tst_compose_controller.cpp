@@ -35,6 +35,8 @@ private slots:
     void schedule();
     void sendWithUndo_data();
     void sendWithUndo();
+    void timingFieldComesBeforeTheFiles_data();
+    void timingFieldComesBeforeTheFiles();
 };
 
 namespace {
@@ -456,6 +458,36 @@ void ComposeControllerTest::sendWithUndo()
     QCOMPARE(layout(posted).last(), QString("undo_seconds"));
     QCOMPARE(posted.field("undo_seconds"), QString("10"));
     QVERIFY(!layout(posted).contains("send_at"));
+}
+
+void ComposeControllerTest::timingFieldComesBeforeTheFiles_data()
+{
+    QTest::addColumn<bool>("later"); // else: held back for the undo window
+    QTest::addColumn<QString>("field");
+    QTest::newRow("scheduled send") << true << "send_at";
+    QTest::newRow("undo window") << false << "undo_seconds";
+}
+
+// The timing field is the last text field: every file (attachments, then inline images) after it.
+void ComposeControllerTest::timingFieldComesBeforeTheFiles()
+{
+    QFETCH(bool, later);
+    QFETCH(QString, field);
+    QTemporaryDir dir;
+    Compose compose;
+    compose.api.on("POST", "/messages/schedule", test::FakeReply::data(scheduledAnswer));
+    compose.controller.addRecipient("to", "a@x.az");
+    QVERIFY(!compose.controller.addAttachment(writeFile(dir, "plan.csv", "a,b\n"), "plan.csv", 4));
+    compose.controller.setSignature("<img src=\"cid:sig-logo\">", {{"sig-logo", QByteArray("png")}}, "Sig");
+
+    if (later)
+        test::await(compose.controller.schedule(QDateTime(QDate(2026, 3, 9), QTime(9, 0), Qt::LocalTime)));
+    else
+        QVERIFY(test::await(compose.controller.sendWithUndo(10)));
+
+    QCOMPARE(layout(compose.posts().last()),
+             (QStringList{"to[]", "subject", "body_html", "body_text", field, "attachments[]=plan.csv",
+                          "inline_images[]=sig-logo.png"}));
 }
 
 QTEST_GUILESS_MAIN(ComposeControllerTest)

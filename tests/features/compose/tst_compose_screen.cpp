@@ -3,8 +3,13 @@
 #include "core/widgets/SnackHost.h"
 #include "features/compose/ComposeScreenModel.h"
 #include "features/compose/SendTimePickerModel.h"
+#include "core/i18n/LocaleController.h"
+#include "core/i18n/QtTranslations.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/ThemeController.h"
 #include "features/settings/SignatureMeta.h"
 #include "support/FakeService.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
@@ -16,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 using namespace vexlo;
@@ -60,17 +66,25 @@ private slots:
     void commaMakesChip();
     void focusLossKeepsOnlyValidAddresses();
     void clickBesideTheInputFocusesIt();
+    void cursorIsTheAccent();
     void olderLookupAnswerIgnored();
     void doubleSendPostsOnce();
     void directSendClosesWithNotice();
     void unsupportedUndoSendsDirectly();
     void undoDelayHandsTheSendToTheUndoBar();
     void scheduleFlows();
+    void pickerClosedWhileSchedulingPostsOnce();
     void leaveFlow_data();
     void leaveFlow();
     void filesStopAtTheFirstTooLarge();
+    void fallbackFileDialogPicture_data();
+    void fallbackFileDialogPicture();
     void templateSignatureWithoutPhoto();
+    void signatureReadableInEveryTheme_data();
+    void signatureReadableInEveryTheme();
     void editingScheduledMessage();
+    void reopenedDraftStaysClean_data();
+    void reopenedDraftStaysClean();
     void replyOpensWithQuote();
 
 private:
@@ -132,11 +146,11 @@ void ComposeScreenTest::settings(int undoSeconds)
                   test::FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", undoSeconds}}}}));
 }
 
+// Writes the window into the folder VEXLO_PICTURES names (docs/screens/ of the source tree);
+// nothing without one.
 void ComposeScreenTest::shoot(const QString &name)
 {
-    const QImage shot = m_scene->view().grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QStringLiteral("/tmp/") + name + QStringLiteral(".png")));
+    QVERIFY(test::savePicture(m_scene->view().grabWindow(), name + QStringLiteral(".png")));
 }
 
 void ComposeScreenTest::commaMakesChip()
@@ -205,6 +219,31 @@ void ComposeScreenTest::clickBesideTheInputFocusesIt()
     QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, beside.toPoint());
     QTRY_VERIFY(input->hasActiveFocus());
     QCOMPARE(test::itemsNamed(to, "recipientChip").size(), 1);
+}
+
+// The text cursor of the address rows is drawn in the palette's accent, not the style's pink.
+void ComposeScreenTest::cursorIsTheAccent()
+{
+    QVERIFY(open(R"({ "mode": "fresh" })"));
+    QQuickItem *input = test::itemNamed(find("toField"), "recipientInput");
+    input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
+    // The cursor: the one thin coloured item the focused input draws.
+    const auto thinItems = [input] {
+        QList<QQuickItem *> found;
+        QList<QQuickItem *> queue = input->childItems();
+        while (!queue.isEmpty()) {
+            QQuickItem *item = queue.takeFirst();
+            queue.append(item->childItems());
+            if (item->isVisible() && item->width() <= 3 && item->height() > 8 && item->property("color").isValid())
+                found.append(item);
+        }
+        return found;
+    };
+    QTRY_COMPARE(thinItems().size(), 1);
+    const QList<QQuickItem *> thin = thinItems();
+    QCOMPARE(thin.size(), 1);
+    QCOMPARE(thin.first()->property("color").value<QColor>(), m_scene->facade().appTheme().accent);
 }
 
 void ComposeScreenTest::olderLookupAnswerIgnored()
@@ -340,7 +379,7 @@ void ComposeScreenTest::scheduleFlows()
     QCOMPARE(m_service->count("POST", "/api/v1/messages/schedule"), 1);
     QVERIFY(!find("sendTimeError")->isVisible());
     QCOMPARE(m_root->property("closes").toInt(), 0);
-    shoot("compose-picker-dialog");
+    shoot("compose-send-later");
 
     // Accepted: the screen closes and the bar offers Cancel.
     scheduleStatus = 200;
@@ -354,6 +393,38 @@ void ComposeScreenTest::scheduleFlows()
     m_scene->facade().snacks()->act();
     QTRY_COMPARE(snack(), QStringLiteral("Cancelled — the message stays in Drafts"));
     QCOMPARE(m_service->count("DELETE", "/api/v1/scheduled/40"), 1);
+}
+
+// The picker closed while its time is being scheduled: the screen stays busy (a send now
+// would post the message a second time and delete the draft the scheduled entry points at),
+// then finishes the scheduling as the picker would have.
+void ComposeScreenTest::pickerClosedWhileSchedulingPostsOnce()
+{
+    test::FakeReply slow = test::FakeReply::data(scheduledRecord(40, 77));
+    slow.delay = 400ms;
+    m_service->on("POST", "/api/v1/messages/schedule", slow);
+    m_service->on("GET", "/api/v1/drafts/77", test::FakeReply::data(draftRecord(77, "Numbers")));
+    QVERIFY(open(R"({ "mode": "fresh", "draftUid": 77 })"));
+    QQuickItem *later = find("compose-schedule");
+    QTRY_VERIFY(later->isEnabled());
+    m_scene->click(later);
+    QQuickItem *confirm = nullptr;
+    QTRY_VERIFY((confirm = find("schedule-confirm")) && confirm->isVisible());
+    m_scene->click(find("preset-tomorrowMorning"));
+    m_scene->click(confirm);
+    QTRY_VERIFY(form()->controller()->state().scheduling);
+
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, QPoint(10, 10)); // outside the panel
+    QTRY_VERIFY(!find("schedule-confirm"));
+    QVERIFY(form()->busy());
+    form()->send();
+    QTRY_COMPARE(m_root->property("closes").toInt(), 1);
+
+    QVERIFY(snack().startsWith(QStringLiteral("The message will be sent on ")));
+    QCOMPARE(m_service->count("POST", "/api/v1/messages/schedule"), 1);
+    QCOMPARE(m_service->count("POST", "/api/v1/messages"), 0);
+    QCOMPARE(m_service->count("DELETE", "/api/v1/drafts/77"), 0);
+    QVERIFY(!form()->busy());
 }
 
 void ComposeScreenTest::leaveFlow_data()
@@ -481,6 +552,52 @@ void ComposeScreenTest::filesStopAtTheFirstTooLarge()
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 
+void ComposeScreenTest::fallbackFileDialogPicture_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("dark, Russian") << "dark" << "ru";
+    QTest::newRow("light, Turkish") << "light" << "tr";
+}
+
+// Without a dialog of the desktop's, Qt's own file dialog shows: in the palette's colours (its
+// selected row readable) and, where Qt ships the language, in the shown language. A picture
+// to look at, written when VEXLO_PICTURES names a folder.
+void ComposeScreenTest::fallbackFileDialogPicture()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, language);
+    if (qEnvironmentVariableIsEmpty("VEXLO_PICTURES"))
+        QSKIP("VEXLO_PICTURES names no folder for the pictures");
+    QVERIFY(m_scene->facade().theme()->set(theme));
+    m_scene->container().read(localeProvider)->set(language);
+    QtTranslations qtTexts;
+    qtTexts.show(language);
+    m_scene->view().engine()->retranslate();
+    const QPalette before = QGuiApplication::palette();
+    QGuiApplication::setPalette(qtPaletteOf(m_scene->facade().c()));
+    QTemporaryDir dir;
+    for (const char *name : {"offer.pdf", "plan.xlsx", "photo.png"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    }
+
+    QVERIFY(open(R"({ "mode": "fresh", "to": "leyla@firma.az" })"));
+    QMetaObject::invokeMethod(m_root, "pickFiles");
+    QObject *dialog = nullptr;
+    for (QObject *child : m_root->children()) {
+        if (QByteArray(child->metaObject()->className()).contains("FileDialog"))
+            dialog = child;
+    }
+    QVERIFY(dialog);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
+    QTest::qWait(600); // the folder is listed and the dialog opened
+    QQuickTest::qWaitForPolish(&m_scene->view());
+    shoot(QStringLiteral("compose-file-dialog-") + theme);
+    QMetaObject::invokeMethod(dialog, "reject");
+    QGuiApplication::setPalette(before);
+}
+
 void ComposeScreenTest::templateSignatureWithoutPhoto()
 {
     settings(0);
@@ -523,6 +640,52 @@ void ComposeScreenTest::templateSignatureWithoutPhoto()
     QVERIFY(sent.field("body_text").contains(QStringLiteral("Aysel Məmmədova\nSales lead")));
 }
 
+void ComposeScreenTest::signatureReadableInEveryTheme_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<int>("layout");
+    QTest::newRow("dark, minimal (no box of its own)") << "dark" << int(SignatureTemplateId::minimal);
+    QTest::newRow("dark, classic") << "dark" << int(SignatureTemplateId::classic);
+    QTest::newRow("light, minimal") << "light" << int(SignatureTemplateId::minimal);
+}
+
+// The preview draws a signature as a mail program shows it, dark text on a white page; in the
+// dark palette it keeps that page, or its name is near-black on the dark screen.
+void ComposeScreenTest::signatureReadableInEveryTheme()
+{
+    QFETCH(QString, theme);
+    QFETCH(int, layout);
+    QVERIFY(m_scene->facade().theme()->set(theme));
+    SignatureFields fields;
+    fields.name = QStringLiteral("Aysel Məmmədova");
+    fields.title = QStringLiteral("Sales lead");
+    const QString body = signature::encodeMeta(SignatureTemplateId(layout), fields, SignatureStyle());
+    m_service->on("GET", "/api/v1/signatures", test::FakeReply::data(QJsonArray{QJsonObject{{"id", 3}, {"body", body}}}));
+    QVERIFY(open(R"({ "mode": "fresh", "to": "leyla@firma.az" })"));
+    QQuickItem *preview = nullptr;
+    QTRY_VERIFY((preview = find("signaturePreview")) && find("signatureBox")->isVisible() && preview->height() > 0);
+    QQuickTest::qWaitForPolish(&m_scene->view());
+
+    const QImage shot = m_scene->view().grabWindow();
+    const QRectF area = preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height()));
+    // The lightest and darkest pixels of the preview: a page behind the text, and text on it.
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = int(area.top()); y < int(area.bottom()); ++y) {
+        for (int x = int(area.left()); x < int(area.right()); ++x) {
+            const int lightness = shot.pixelColor(x, y).lightness();
+            lightest = std::max(lightest, lightness);
+            darkest = std::min(darkest, lightness);
+        }
+    }
+    QVERIFY2(lightest > 240, qPrintable(QString::number(lightest)));
+    QVERIFY2(darkest < 110, qPrintable(QString::number(darkest)));
+    // Around the name, the page: the pixel left of the preview is white, not the screen.
+    QVERIFY2(shot.pixelColor(int(area.left()) - 4, int(area.top()) + 2).lightness() > 240,
+             qPrintable(shot.pixelColor(int(area.left()) - 4, int(area.top()) + 2).name()));
+    shoot(QStringLiteral("compose-signature-") + theme + QString::number(layout));
+}
+
 void ComposeScreenTest::editingScheduledMessage()
 {
     m_service->on("GET", "/api/v1/signatures",
@@ -538,6 +701,37 @@ void ComposeScreenTest::editingScheduledMessage()
     QVERIFY(!find("signatureBox")->isVisible());
     QCOMPARE(form()->controller()->state().text, QStringLiteral("Stored text"));
     QVERIFY(!form()->controller()->state().dirty);
+}
+
+void ComposeScreenTest::reopenedDraftStaysClean_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("CRLF line ends") << QStringLiteral("Line one\r\nLine two\r\n");
+    QTest::newRow("lone CR") << QStringLiteral("Line one\rLine two");
+    QTest::newRow("no-break spaces") << QStringLiteral("Total:\u00a0120\u00a0AZN");
+    QTest::newRow("both") << QStringLiteral("Dear\u00a0Leyla,\r\n\r\nSee you.");
+}
+
+// The body field shows a stored text with its line ends and spaces made plain; showing it is
+// no edit: the draft stays clean, leaves without asking and keeps its stored HTML.
+void ComposeScreenTest::reopenedDraftStaysClean()
+{
+    QFETCH(QString, stored);
+    QJsonObject record = draftRecord(91, stored);
+    record.insert("body_html", "<p><b>Stored</b> HTML</p>");
+    m_service->on("GET", "/api/v1/drafts/91", test::FakeReply::data(record));
+    QVERIFY(open(R"({ "mode": "fresh", "draftUid": 91 })"));
+    QTRY_VERIFY(!form()->controller()->state().loadingDraft);
+    QTRY_VERIFY(!textOf(find("bodyInput")).isEmpty());
+    QTest::qWait(50); // any change the field makes of its own arrives with the next events
+
+    QVERIFY(!form()->controller()->state().dirty);
+    QCOMPARE(form()->leaveQuestion(), QString());
+    QCOMPARE(form()->controller()->state().text, stored);
+
+    // A real edit still counts.
+    find("bodyInput")->setProperty("text", textOf(find("bodyInput")) + QStringLiteral(" More."));
+    QVERIFY(form()->controller()->state().dirty);
 }
 
 void ComposeScreenTest::replyOpensWithQuote()

@@ -1,6 +1,7 @@
 #include "AppFacade.h"
 #include "core/errors/ApiError.h"
 #include "features/compose/SendTimePickerModel.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 
@@ -304,7 +305,8 @@ void SendTimePickerTest::panelKind()
     else
         QCOMPARE(panel->property("width").toReal(), qreal(width));
     QTest::qWait(300); // the opening transition
-    QVERIFY(m_scene->view().grabWindow().save(QStringLiteral("/tmp/send-time-") + kind + QStringLiteral(".png")));
+    const QString picture = QStringLiteral("send-time-") + kind.mid(8).toLower() + QStringLiteral(".png");
+    QVERIFY(test::savePicture(m_scene->view().grabWindow(), picture));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 

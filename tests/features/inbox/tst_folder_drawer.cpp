@@ -155,8 +155,8 @@ void FolderDrawerTest::clearAction_data()
 
     QTest::newRow("emptied") << 200 << "cleared: “Spam & more” emptied";
     QTest::newRow("no content is success too") << 204 << "cleared: “Spam & more” emptied";
-    QTest::newRow("refused: the server's message") << 403 << "failed: Not yours";
-    QTest::newRow("server error: its message") << 500 << "failed: Not yours";
+    QTest::newRow("refused: the server's message") << 403 << "Not yours";
+    QTest::newRow("server error: its message") << 500 << "Not yours";
 }
 
 void FolderDrawerTest::clearAction()
@@ -167,15 +167,18 @@ void FolderDrawerTest::clearAction()
     f.on("POST", "/folders/INBOX/Junk mail/clear",
          status < 300 ? FakeReply::empty(status) : FakeReply::json(status, QJsonObject{{"message", "Not yours"}}));
     FolderClearAction action(&f.api, [] { return L(LEn()); });
+    SnackHost snacks;
+    action.setHost(&snacks);
     QStringList outcomes;
-    connect(&action, &FolderClearAction::cleared, this,
-            [&](const QString &id, const QString &slug, const QString &text) {
-                QCOMPARE(id, QStringLiteral("INBOX/Junk mail"));
-                QCOMPARE(slug, QStringLiteral("junk"));
-                outcomes.append(QStringLiteral("cleared: ") + text);
-            });
-    connect(&action, &FolderClearAction::failed, this,
-            [&](const QString &message) { outcomes.append(QStringLiteral("failed: ") + message); });
+    connect(&snacks, &SnackHost::changed, this, [&] {
+        if (snacks.shown())
+            outcomes.append(snacks.text());
+    });
+    connect(&action, &FolderClearAction::cleared, this, [&](const QString &id, const QString &slug) {
+        QCOMPARE(id, QStringLiteral("INBOX/Junk mail"));
+        QCOMPARE(slug, QStringLiteral("junk"));
+        outcomes.last().prepend(QStringLiteral("cleared: "));
+    });
     action.run(QStringLiteral("INBOX/Junk mail"), QStringLiteral("Spam & more"), QStringLiteral("junk"));
     QVERIFY(action.running());
     QTRY_COMPARE(outcomes, QStringList{outcome});

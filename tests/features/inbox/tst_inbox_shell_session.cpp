@@ -9,6 +9,7 @@
 #include "features/mail/MailboxController.h"
 #include "features/mail/MessageController.h"
 #include "features/mail/OpeningAttachments.h"
+#include "features/scheduled/ScheduledController.h"
 #include "features/settings/MeNotifier.h"
 #include "support/SessionFixture.h"
 
@@ -120,7 +121,8 @@ private slots:
     void watcherRunsWhileTheShellDoes_data();
     void watcherRunsWhileTheShellDoes();
     void bottomBarPictureWithoutAnAccount();
-    void attachmentNoticesReachTheShell();
+    void attachmentNoticesReachTheWindowsSnackBar();
+    void scheduledHeaderCountFollowsTheList();
 };
 
 void InboxShellSessionTest::readMarkRefreshesTheFolderCounts()
@@ -233,13 +235,35 @@ void InboxShellSessionTest::bottomBarPictureWithoutAnAccount()
     QVERIFY(!s.shell.profilePhoto().isValid());
 }
 
-void InboxShellSessionTest::attachmentNoticesReachTheShell()
+void InboxShellSessionTest::attachmentNoticesReachTheWindowsSnackBar()
 {
     Shell s;
-    QSignalSpy notices(&s.shell, &InboxShellController::notice);
     s.f.container.read(openingAttachmentsProvider)->tell(QStringLiteral("No app found to open this file"));
-    QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().first().toString(), QStringLiteral("No app found to open this file"));
+    QCOMPARE(s.f.container.read(snackHostProvider)->text(), QStringLiteral("No app found to open this file"));
+}
+
+// The Scheduled folder's header count is the list's: a screen bound to `total` hears of every
+// change, as the badge does.
+void InboxShellSessionTest::scheduledHeaderCountFollowsTheList()
+{
+    const auto pending = [](qint64 id) {
+        return QJsonObject{{"id", id}, {"draft_uid", 800 + id}, {"status", "pending"}, {"send_at", "2030-03-09T09:00:00Z"}};
+    };
+    Shell s;
+    s.f.onMail("GET", "/scheduled", FakeReply::data(QJsonArray{pending(1), pending(2), pending(3), pending(4), pending(5)}));
+    QTRY_COMPARE_WITH_TIMEOUT(s.shell.inboxRef(), QStringLiteral("INBOX"), 5000);
+    s.shell.pickFolder(QStringLiteral("@scheduled"));
+    QTRY_COMPARE_WITH_TIMEOUT(s.shell.total(), qint64(5), 5000);
+
+    // A binding to `total` reads it again when its notify signal comes.
+    const QMetaProperty total = s.shell.metaObject()->property(s.shell.metaObject()->indexOfProperty("total"));
+    QSignalSpy told(&s.shell, total.notifySignal());
+    s.f.onMail("GET", "/scheduled", FakeReply::data(QJsonArray{pending(1), pending(2), pending(3)}));
+    await(s.f.container.read(scheduledProvider)->refresh());
+
+    QTRY_COMPARE_WITH_TIMEOUT(s.shell.scheduledCount(), 3, 5000);
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(s.shell.total(), qint64(3));
 }
 
 void InboxShellSessionTest::notificationTapShowsTheInbox_data()

@@ -2,6 +2,7 @@
 #include "features/mail/AttachmentOpener.h"
 #include "features/mail/OpeningAttachments.h"
 #include "support/AuthFixture.h"
+#include "support/ShownNotices.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,8 @@ struct OpeningFixture {
     void open(const Attachment &part) { await(opener().open(part, QStringLiteral("INBOX"), 481)); }
 
     AuthFixture f;
-    OpeningAttachments opening;
+    SnackHost host;
+    OpeningAttachments opening{&host};
 };
 
 } // namespace
@@ -119,7 +121,8 @@ void AttachmentOpeningTest::openingSet()
 {
     QCOMPARE(attachmentKey(QStringLiteral("INBOX"), 481, QStringLiteral("2")), QStringLiteral("INBOX:481:2"));
 
-    OpeningAttachments opening;
+    SnackHost host;
+    OpeningAttachments opening(&host);
     QSignalSpy changes(&opening, &Notifier::stateChanged);
     QVERIFY(opening.start(QStringLiteral("INBOX:481:2")));
     QVERIFY(!opening.start(QStringLiteral("INBOX:481:2")));
@@ -199,7 +202,7 @@ void AttachmentOpeningTest::downloadsWritesMarksAndOpens()
 {
     OpeningFixture o;
     o.f.onMail("GET", QStringLiteral("/attachments/481/2"), FakeReply::raw(200, "%PDF-1.4"));
-    QSignalSpy notices(&o.opening, &OpeningAttachments::notice);
+    ShownNotices notices(o.host);
 
     o.open(attachment(QStringLiteral("2"), QStringLiteral("Quarterly report.pdf")));
 
@@ -267,11 +270,11 @@ void AttachmentOpeningTest::failures()
         QFile blocker(QDir(o.f.platform.paths.appSupport()).filePath(AttachmentFolder::folderName));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    QSignalSpy notices(&o.opening, &OpeningAttachments::notice);
+    ShownNotices notices(o.host);
 
     o.open(attachment(QStringLiteral("2"), QStringLiteral("a.txt")));
     QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().first().toString(), o.f.strings().text(notice));
+    QCOMPARE(notices.texts.first(), o.f.strings().text(notice));
     QVERIFY(o.opening.state().isEmpty());
 }
 
@@ -282,7 +285,7 @@ void AttachmentOpeningTest::answerAfterTheSessionChangedIsDropped()
         o.f.container.setSessionKey(o.f.container.sessionKey() + 1);
         return FakeReply::raw(200, "bytes");
     });
-    QSignalSpy notices(&o.opening, &OpeningAttachments::notice);
+    ShownNotices notices(o.host);
 
     o.open(attachment(QStringLiteral("2"), QStringLiteral("a.txt")));
     QVERIFY(o.f.platform.urls.openedUrls.isEmpty());

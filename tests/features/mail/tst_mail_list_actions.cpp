@@ -12,6 +12,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The bars a snack host showed and nobody read yet: their text and whether they offer an action.
+class SnackQueue {
+public:
+    explicit SnackQueue(SnackHost &host) : m_host(&host)
+    {
+        m_link = QObject::connect(&host, &SnackHost::changed, [this] {
+            if (m_host->shown())
+                m_bars.append({m_host->text(), !m_host->actionLabel().isEmpty()});
+        });
+    }
+    ~SnackQueue() { QObject::disconnect(m_link); }
+    SnackQueue(const SnackQueue &) = delete;
+    SnackQueue &operator=(const SnackQueue &) = delete;
+
+    bool isEmpty() const { return m_bars.isEmpty(); }
+    bool wait(int timeout) { return QTest::qWaitFor([this] { return !m_bars.isEmpty(); }, timeout); }
+    std::pair<QString, bool> takeFirst() { return m_bars.takeFirst(); }
+
+private:
+    SnackHost *m_host;
+    QMetaObject::Connection m_link;
+    QList<std::pair<QString, bool>> m_bars;
+};
+
 FakeReply moveAnswer(const QJsonObject &uids)
 {
     return FakeReply::data(QJsonObject{{"uids", uids}});
@@ -24,18 +48,18 @@ struct ListFixture : MailboxFixture {
     {
         onPage(mailPage(mailRows(uids, folder), 1, 1, -1, folder));
         controller = opened(folder);
-        actions.use(controller.get(), [this] { return folders; }, [] { return L(LEn()); });
+        actions.use(controller.get(), [this] { return folders; }, [] { return L(LEn()); }, &host);
     }
 
     // Waits for the next snack bar; its text and whether it offers Undo, or none.
-    std::optional<std::pair<QString, bool>> nextSnack(QSignalSpy &spy, int timeout = 2000)
+    std::optional<std::pair<QString, bool>> nextSnack(SnackQueue &bars, int timeout = 2000)
     {
-        if (spy.isEmpty() && !spy.wait(timeout))
+        if (bars.isEmpty() && !bars.wait(timeout))
             return std::nullopt;
-        const QList<QVariant> args = spy.takeFirst();
-        return std::pair{args.at(0).toString(), args.at(1).toBool()};
+        return bars.takeFirst();
     }
 
+    SnackHost host;
     std::unique_ptr<MailboxController> controller;
     MailListActions actions;
 };
@@ -61,7 +85,7 @@ private slots:
         QFETCH(bool, undo);
         ListFixture f;
         f.api.on("POST", "/messages/move", answer);
-        QSignalSpy snacks(&f.actions, &MailListActions::snack);
+        SnackQueue snacks(f.host);
 
         f.actions.swipe(3, true);
         QCOMPARE(uidsOf(f.controller->state().items), (QList<qint64>{5, 4, 2, 1}));
@@ -79,13 +103,14 @@ private slots:
     {
         ListFixture f;
         f.api.on("POST", "/messages/move", moveAnswer({{"3", 903}}));
-        QSignalSpy snacks(&f.actions, &MailListActions::snack);
+        SnackQueue snacks(f.host);
         f.actions.swipe(3, false);
         QCOMPARE(f.nextSnack(snacks)->first, QStringLiteral("Moved to Trash"));
         const int foldersBefore = f.foldersChanged;
 
         f.api.on("POST", "/messages/move", moveAnswer({{"903", 31}}));
-        f.actions.undo();
+        QCOMPARE(f.host.actionLabel(), QStringLiteral("Undo"));
+        f.host.act(); // the bar's Undo
         QVERIFY(!f.actions.canUndo());
         QTRY_COMPARE(uidsOf(f.controller->state().items), (QList<qint64>{5, 4, 31, 2, 1}));
         QCOMPARE(f.controller->state().items.at(2).subject(), QStringLiteral("Subject 3"));
@@ -107,7 +132,7 @@ private slots:
     {
         ListFixture f;
         f.api.on("POST", "/messages/move", moveAnswer({{"3", 903}}));
-        QSignalSpy snacks(&f.actions, &MailListActions::snack);
+        SnackQueue snacks(f.host);
         f.actions.swipe(3, true);
         QVERIFY(f.nextSnack(snacks));
         const qsizetype pagesBefore = f.requests("/messages").size();
@@ -123,7 +148,7 @@ private slots:
     {
         ListFixture f;
         f.api.on("POST", "/messages/move", moveAnswer({{"3", 903}}));
-        QSignalSpy snacks(&f.actions, &MailListActions::snack);
+        SnackQueue snacks(f.host);
         f.actions.swipe(3, true);
         QVERIFY(f.nextSnack(snacks));
 
@@ -139,7 +164,7 @@ private slots:
     {
         ListFixture f;
         f.api.on("POST", "/messages/move", FakeReply::json(500, QJsonObject{{"message", "Broken"}}));
-        QSignalSpy snacks(&f.actions, &MailListActions::snack);
+        SnackQueue snacks(f.host);
         f.actions.swipe(3, true);
         QTRY_VERIFY(f.controller->state().error.has_value());
         QCOMPARE(uidsOf(f.controller->state().items), (QList<qint64>{5, 4, 3, 2, 1}));
@@ -152,7 +177,7 @@ private slots:
     {
         ListFixture f;
         f.api.on("POST", "/messages/move", moveAnswer({{"3", 903}}));
-        QSignalSpy snacks(&f.actions, &MailListActions::snack);
+        SnackQueue snacks(f.host);
         f.actions.swipe(3, true);
         QVERIFY(f.nextSnack(snacks)->second);
 
@@ -175,7 +200,7 @@ private slots:
         g.folders = {Folder::parse(QJsonObject{{"id", "INBOX.Archive"}, {"slug", "Archive"}}),
                      Folder::parse(QJsonObject{{"id", "INBOX.Sent"}, {"slug", "sent"}})};
         g.api.on("POST", "/messages/move", FakeReply::data(QJsonObject{}));
-        QSignalSpy snacks(&g.actions, &MailListActions::snack);
+        SnackQueue snacks(g.host);
         g.actions.swipe(2, true);
         QVERIFY(g.nextSnack(snacks));
         QCOMPARE(g.requests("/messages/move").first().json()["target"].toString(),
@@ -273,7 +298,7 @@ private slots:
                                         : FakeReply::json(422, QJsonObject{{"message", "No"}}));
         f.controller->toggleSelect(2);
         f.controller->toggleSelect(4);
-        QSignalSpy snacks(&f.actions, &MailListActions::snack);
+        SnackQueue snacks(f.host);
         if (action == "archive")
             f.actions.archiveSelected();
         else if (action == "spam")

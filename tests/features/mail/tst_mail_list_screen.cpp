@@ -156,8 +156,7 @@ void MailListScreenTest::rowsGroupedByDayWithTheCountBelow()
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
 
     QTest::qWait(100);
-    const QImage shot = m_scene->view().grabWindow();
-    QVERIFY(shot.save(QStringLiteral("/tmp/mail_list_screen.png")));
+    QVERIFY(test::savePicture(m_scene->view().grabWindow(), QStringLiteral("mail_list_screen.png")));
 }
 
 void MailListScreenTest::emptyInboxShowsTheEmptyTexts()
@@ -234,8 +233,7 @@ void MailListScreenTest::offlineStartShowsTheCachedRowsBesideTheError()
     QCOMPARE(inbox()->state().error->kind(), ApiErrorKind::network);
 
     QTest::qWait(100);
-    const QImage shot = m_scene->view().grabWindow();
-    QVERIFY(shot.save(QStringLiteral("/tmp/mail_list_offline.png")));
+    QVERIFY(test::savePicture(m_scene->view().grabWindow(), QStringLiteral("mail_list_offline.png")));
 }
 
 void MailListScreenTest::selectionShowsTheBulkBar()

@@ -8,6 +8,7 @@
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/RecordingNavigator.h"
+#include "support/ShownNotices.h"
 #include "support/ServiceOverrides.h"
 
 #include <QJsonArray>
@@ -107,9 +108,7 @@ QQuickItem *MessageScreenTest::loadMessage()
 
 void MessageScreenTest::shoot(const QString &name)
 {
-    const QImage shot = m_scene->view().grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QStringLiteral("/tmp/") + name + QStringLiteral(".png")));
+    QVERIFY(test::savePicture(m_scene->view().grabWindow(), name + QStringLiteral(".png")));
 }
 
 void MessageScreenTest::showsHtmlMessageWithAttachment()
@@ -195,12 +194,12 @@ void MessageScreenTest::archiveWithoutListMovesDirectly()
     m_service->on("POST", QStringLiteral("/api/v1/messages/move"), test::FakeReply::data(QJsonObject()));
     std::unique_ptr<MessageScreenModel> model = shownModel();
     QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
-    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+    test::ShownNotices notices(*m_scene->container().read(snackHostProvider));
 
     model->archive();
     QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().first().toString(), QStringLiteral("Moved to Archive"));
+    QCOMPARE(notices.texts.first(), QStringLiteral("Moved to Archive"));
     const test::RecordedRequest move = m_service->last();
     QCOMPARE(move.path, QStringLiteral("/api/v1/messages/move"));
     QVERIFY(move.body.contains("archive"));
@@ -212,11 +211,11 @@ void MessageScreenTest::refusedDirectMoveStaysOpen()
                   test::FakeReply::json(422, QJsonObject{{QStringLiteral("message"), QStringLiteral("Folder is full")}}));
     std::unique_ptr<MessageScreenModel> model = shownModel();
     QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
-    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+    test::ShownNotices notices(*m_scene->container().read(snackHostProvider));
 
     model->trash();
     QTRY_COMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().first().toString(), QStringLiteral("Folder is full"));
+    QCOMPARE(notices.texts.first(), QStringLiteral("Folder is full"));
     QCOMPARE(closed.size(), 0);
 }
 
@@ -228,7 +227,7 @@ void MessageScreenTest::moveTheListDoesNotCarryOutStaysOpen()
     m_service->on("GET", QStringLiteral("/api/v1/messages"), test::FakeReply::data(QJsonArray(), meta));
     std::unique_ptr<MessageScreenModel> model = shownModel(QStringLiteral("INBOX"));
     QSignalSpy closed(model.get(), &MessageScreenModel::closeRequested);
-    QSignalSpy notices(model.get(), &MessageScreenModel::notice);
+    test::ShownNotices notices(*m_scene->container().read(snackHostProvider));
 
     QCoro::waitFor(model->move(FolderKind::spam, QStringLiteral("Marked as spam")));
     QCOMPARE(closed.size(), 0);

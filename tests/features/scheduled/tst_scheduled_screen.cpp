@@ -5,6 +5,7 @@
 #include "features/scheduled/ScheduleChipText.h"
 #include "features/scheduled/ScheduledListModel.h"
 #include "support/FakeService.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/RecordingNavigator.h"
@@ -146,7 +147,7 @@ void ScheduledScreenTest::screenListsOpenMessages()
     QVERIFY(!test::itemNamed(root, "scheduled-3")->isEnabled());
     QCOMPARE(test::itemNamed(test::itemNamed(root, "scheduled-5"), "rowChip")->property("text").toString(),
              QStringLiteral("Scheduled"));
-    QVERIFY(m_scene->view().grabWindow().save(QStringLiteral("/tmp/scheduled-list.png")));
+    QVERIFY(test::savePicture(m_scene->view().grabWindow(), QStringLiteral("scheduled-list.png")));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 
