@@ -177,7 +177,7 @@ Item {
         }
     }
 
-    // The settings hub under its title, with the window's snack bars over it.
+    // The settings hub under its title.
     Component {
         id: settings
 
@@ -199,7 +199,6 @@ Item {
                     pages: root.StackView.view
                 }
             }
-            SnackHostView {}
         }
     }
 

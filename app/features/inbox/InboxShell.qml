@@ -678,10 +678,4 @@ Rectangle {
             function show(text) { App.snacks.notice(text) }
         }
     }
-
-    // The window's snack bars: confirmations, refusals, Undo of a move, the undo-send bar.
-    SnackHostView {
-        objectName: "shellSnack"
-        bottomGap: shell.wide ? 24 : 80
-    }
 }
