@@ -42,6 +42,14 @@ Item {
         watching: App.started
     }
 
+    // The window's snack bars (confirmations, refusals, Undo of a move, the undo-send bar), above
+    // every page, sheet and dialog; clear of the bottom tab bar where the shells have one.
+    SnackHostView {
+        objectName: "shellSnack"
+        parent: Overlay.overlay
+        bottomGap: root.width >= 1000 ? 24 : 80
+    }
+
     // Pages that screens open through the navigator cover the whole window.
     Connections {
         target: App.navigator
@@ -79,8 +87,7 @@ Item {
         }
 
         function onSecurityOpened() {
-            const page = pages.push(Qt.resolvedUrl("features/settings/SecurityScreen.qml"));
-            page.notice.connect((text) => App.snacks.notice(text));
+            pages.push(Qt.resolvedUrl("features/settings/SecurityScreen.qml"));
         }
 
         function onChatOpened(peer) {

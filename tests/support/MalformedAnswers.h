@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
 #include <QtTest>
 
 // The two malformed answers every failure table runs its cases with: a success whose "data"
@@ -35,6 +36,28 @@ void addMalformedRows(const char *name, Values &&...values)
     (QTest::newRow(qPrintable(QStringLiteral("%1: message not text").arg(QLatin1String(name))))
      << Malformed::messageNotText << ... << values);
 }
+
+// The requests that change something (every method but GET) a fake service received from a
+// mark on, as "METHOD path": what a failure table checks to know that nothing else was sent.
+class ChangesSent {
+public:
+    explicit ChangesSent(const FakeService &service) : m_service(service) {}
+    void mark() { m_mark = m_service.requests().size(); }
+    QStringList list() const
+    {
+        QStringList sent;
+        for (qsizetype i = m_mark; i < m_service.requests().size(); ++i) {
+            const RecordedRequest &request = m_service.requests().at(i);
+            if (request.method != "GET")
+                sent.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+        }
+        return sent;
+    }
+
+private:
+    const FakeService &m_service;
+    qsizetype m_mark = 0;
+};
 
 } // namespace vexlo::test
 

@@ -7,20 +7,30 @@
 
 namespace vexlo::test {
 
-// A real snack host that keeps the text of every bar it showed, in order.
-struct NoticeLog {
-    SnackHost host;
-    QStringList shown;
-
-    NoticeLog()
+// Every bar a snack host showed from now on, by its text, in order (a bar that replaces
+// another counts once, a bar's close not at all). It watches the host it is given, or else a
+// host of its own (`host`) to give a model.
+class NoticeLog : public QObject {
+public:
+    NoticeLog() : NoticeLog(host) {}
+    explicit NoticeLog(SnackHost &watched) : m_host(&watched)
     {
-        QObject::connect(&host, &SnackHost::changed, &host, [this] {
-            if (host.shown())
-                shown.append(host.text());
+        connect(m_host, &SnackHost::changed, this, [this] {
+            if (m_host->shown() && !m_counted) {
+                texts.append(m_host->text());
+                m_counted = true;
+            } else if (!m_host->shown()) {
+                m_counted = false;
+            }
         });
     }
-    NoticeLog(const NoticeLog &) = delete;
-    NoticeLog &operator=(const NoticeLog &) = delete;
+
+    SnackHost host;
+    QStringList texts;
+
+private:
+    SnackHost *m_host;
+    bool m_counted = false; // the bar shown now was counted (its extra values may change)
 };
 
 } // namespace vexlo::test

@@ -186,7 +186,7 @@ Item {
         }
     }
 
-    // The settings hub under its title, with the window's snack bars over it.
+    // The settings hub under its title.
     Component {
         id: settings
 
@@ -208,7 +208,6 @@ Item {
                     pages: root.StackView.view
                 }
             }
-            SnackHostView {}
         }
     }
 

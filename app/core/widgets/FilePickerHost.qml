@@ -3,12 +3,16 @@ import QtQuick.Dialogs
 import Vexlo
 
 // Shows the window's file panel whenever a screen asks App.filePicker for a file, and hands
-// the choice (or its absence) back. One per window.
+// the choice (or its absence) back. One per window. The panel is made for each request, inside
+// the window shown then, as compose makes its own: where the desktop offers no file dialog of
+// its own, Qt's built-in one opens in the window that holds it, and a panel made with the
+// window's first items would have none yet.
 //   FilePickerHost {}
 Item {
     id: host
 
     property int request: 0
+    property var panel: null
 
     Connections {
         target: App.filePicker
@@ -17,26 +21,39 @@ Item {
             // One panel at a time: a request still open is closed without a choice.
             if (host.request !== 0)
                 App.filePicker.dismiss(host.request);
+            host.closePanel();
             host.request = request;
-            panel.title = title;
-            panel.nameFilters = nameFilters;
-            panel.open();
+            host.panel = panelMaker.createObject(host, { title: title, nameFilters: nameFilters });
+            if (host.panel)
+                host.panel.open();
+            else
+                host.finish("");
         }
     }
 
-    FileDialog {
-        id: panel
+    Component {
+        id: panelMaker
 
-        objectName: "filePanel"
-        fileMode: FileDialog.OpenFile
+        FileDialog {
+            objectName: "filePanel"
+            fileMode: FileDialog.OpenFile
 
-        onAccepted: host.finish(selectedFile)
-        onRejected: host.finish("")
+            onAccepted: host.finish(selectedFile)
+            onRejected: host.finish("")
+        }
+    }
+
+    function closePanel() {
+        if (panel) {
+            panel.destroy();
+            panel = null;
+        }
     }
 
     function finish(url) {
         const answered = request;
         request = 0;
+        closePanel();
         if (answered !== 0)
             App.filePicker.answer(answered, url);
     }

@@ -3,9 +3,9 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Vexlo
 
-// The main action of a form: full width, the call-to-action gradient in every state, with a
-// spinner in place of its content while `busy`. It is disabled (and ignores clicks) while
-// busy or when `enabled` is false; the gradient stays.
+// The main action of a form: full width, the call-to-action gradient, with a spinner in place
+// of its content while `busy`. It ignores clicks while busy or when `enabled` is false; only
+// the latter looks disabled (faded), as a button that cannot be used yet.
 //   PrimaryButton { label: ...; icon: "check"; busy: form.sending; onClicked: form.send() }
 Item {
     id: root
@@ -20,6 +20,7 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitWidth: Math.max(64, content.implicitWidth + 32)
     implicitHeight: 48
+    opacity: enabled ? 1 : 0.4
 
     CtaFill {
         anchors.fill: parent

@@ -132,6 +132,7 @@ QVariantList dayBars(const QList<CompanyAnalytics::Day> &series, const L &l)
             {QStringLiteral("received"), barFraction(day.second.received(), scale)},
             {QStringLiteral("sent"), barFraction(day.second.sent(), scale)},
             {QStringLiteral("label"), dayLabelShown(days, i) ? date : QString()},
+            {QStringLiteral("date"), date},
             {QStringLiteral("tooltip"), date + QStringLiteral(": ") + pair(day.second)},
         });
     }

@@ -4,6 +4,7 @@
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 #include "features/company/AnalyticsView.h"
 
@@ -144,7 +145,7 @@ QCoro::Task<> CompanyAnalyticsModel::loaded(bool fresh)
     if (!m_app)
         co_return;
     // Whatever ran before is not wanted any more, also when nothing can be asked now.
-    const quint64 number = ++m_latest;
+    ++m_latest;
     const std::optional<CompanySession> company = m_app->auth()->state().company();
     if (!company || m_domain.isEmpty()) {
         if (m_loading) {
@@ -153,7 +154,7 @@ QCoro::Task<> CompanyAnalyticsModel::loaded(bool fresh)
         }
         co_return;
     }
-    QPointer<CompanyAnalyticsModel> self(this);
+    const AnswerGuard live(this, AnswerGuardBase::SessionReader(), &m_latest);
     m_loading = true;
     m_failure.reset();
     emit changed();
@@ -163,18 +164,18 @@ QCoro::Task<> CompanyAnalyticsModel::loaded(bool fresh)
         VexloApi *api = m_app->container().read(apiProvider);
         QCoro::Task<CompanyAnalytics> call = api->companyAnalytics(m_domain, m_period, fresh, company->token());
         answer = co_await std::move(call);
-    } catch (...) {
-        failure = ApiError::of(std::current_exception(), strings());
+    } catch (const ApiError &error) {
+        failure = error;
     }
     // The page has closed, or another load has started since: this answer is not wanted.
-    if (!self || number != m_latest)
+    if (!live)
         co_return;
-    m_loading = false;
+    live->m_loading = false;
     if (answer)
-        m_analytics = std::move(answer);
+        live->m_analytics = std::move(answer);
     else
-        m_failure = std::move(failure);
-    emit changed();
+        live->m_failure = std::move(failure);
+    emit live->changed();
 }
 
 } // namespace vexlo

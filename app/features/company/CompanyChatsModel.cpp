@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/state/AnswerGuard.h"
 #include "features/company/ChatOversightView.h"
 
 namespace vexlo {
@@ -33,25 +34,25 @@ QCoro::Task<> CompanyChatsModel::loaded()
 {
     if (!app())
         co_return;
-    QPointer<CompanyChatsModel> self(this);
     const quint64 number = startLoad();
+    const AnswerGuard live(this, AnswerGuardBase::SessionReader(), latestLoad());
     m_failure.reset();
     emit changed();
     std::optional<QList<ChatPair>> answer;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         QCoro::Task<QList<ChatPair>> call = api().companyChats(domain(), token());
         answer = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self || !finishLoad(number))
+    if (!live || !live->finishLoad(number))
         co_return;
     if (answer)
-        m_pairs = std::move(answer);
+        live->m_pairs = std::move(answer);
     else
-        m_failure = failureOf(failure);
-    emit changed();
+        live->m_failure = failure;
+    emit live->changed();
 }
 
 } // namespace vexlo

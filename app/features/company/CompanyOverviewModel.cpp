@@ -4,6 +4,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/mail/ListDates.h"
 
 namespace vexlo {
@@ -125,19 +126,19 @@ QCoro::Task<> CompanyOverviewModel::refreshed()
 {
     if (!m_app)
         co_return;
-    QPointer<CompanyOverviewModel> self(this);
+    const AnswerGuard live(this);
     ++m_refreshing;
     emit changed();
+    StartedState refreshing(live, [this] {
+        --m_refreshing;
+        emit changed();
+    });
     try {
         QCoro::Task<> sync = m_app->auth()->refreshCompany(true);
         co_await std::move(sync);
-    } catch (...) {
+    } catch (const ApiError &) {
         // The session stays as it was; the page keeps showing what it holds.
     }
-    if (!self)
-        co_return;
-    --m_refreshing;
-    emit changed();
 }
 
 void CompanyOverviewModel::signIn()

@@ -4,6 +4,7 @@
 #include "core/auth/AuthController.h"
 #include "core/errors/ApiErrorValue.h"
 #include "core/navigation/Navigator.h"
+#include "core/state/StartedState.h"
 #include "features/company/TaskOversightView.h"
 #include "features/todos/TaskRules.h"
 
@@ -98,28 +99,28 @@ QCoro::Task<> CompanyTasksModel::loaded()
 {
     if (!app())
         co_return;
-    QPointer<CompanyTasksModel> self(this);
     const quint64 number = startLoad();
+    const AnswerGuard live(this, AnswerGuardBase::SessionReader(), latestLoad());
     m_failure.reset();
     emit changed();
     std::optional<CompanyTaskOverview> answer;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         QCoro::Task<CompanyTaskOverview> call = api().companyTasks(domain(), m_filter, m_person, token());
         answer = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self || !finishLoad(number))
+    if (!live || !live->finishLoad(number))
         co_return;
     if (answer) {
-        m_tasks = std::move(answer->tasks);
-        m_boards = std::move(answer->boards);
-        m_people = std::move(answer->people);
+        live->m_tasks = std::move(answer->tasks);
+        live->m_boards = std::move(answer->boards);
+        live->m_people = std::move(answer->people);
     } else {
-        m_failure = failureOf(failure);
+        live->m_failure = failure;
     }
-    emit changed();
+    emit live->changed();
 }
 
 void CompanyTasksModel::chooseFilter(const QString &filter)
@@ -153,8 +154,13 @@ QCoro::Task<> CompanyTasksModel::statusSet(qint64 id, QString status)
     const std::optional<TodoItem> task = taskOf(id);
     if (!app() || !next || !task || *next == taskStatusOf(*task))
         co_return;
-    QPointer<CompanyTasksModel> self(this);
-    // Shown at once; the reload that follows shows what the server holds.
+    const AnswerGuard live(this);
+    // Shown at once and put back when the server refuses it; the reload that follows shows
+    // what the server holds.
+    StartedState change(live, [this, before = m_tasks] {
+        m_tasks = before;
+        emit changed();
+    });
     TodoItem::Changes changes;
     changes.status(*next);
     if (*next == TaskStatus::done)
@@ -166,20 +172,24 @@ QCoro::Task<> CompanyTasksModel::statusSet(qint64 id, QString status)
             shown = shown.copyWith(changes);
     }
     emit changed();
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         TodoChanges sent;
         sent.status = *next;
         QCoro::Task<TodoItem> call = api().updateTodo(id, token(), sent);
         co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self)
+    if (!live)
         co_return;
-    if (failure)
-        notify(failureOf(failure).message());
-    co_await loaded();
+    if (failure) {
+        change.end();
+        live->notify(failure->message());
+    } else {
+        change.keep();
+    }
+    co_await live->loaded();
 }
 
 void CompanyTasksModel::remove(qint64 id) { removed(id); }
@@ -188,22 +198,22 @@ QCoro::Task<> CompanyTasksModel::removed(qint64 id)
 {
     if (!app() || !taskOf(id))
         co_return;
-    QPointer<CompanyTasksModel> self(this);
-    std::exception_ptr failure;
+    const AnswerGuard live(this);
+    std::optional<ApiError> failure;
     try {
         QCoro::Task<void> call = api().deleteTodo(id, token());
         co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self)
+    if (!live)
         co_return;
     // A refused deletion leaves the list as it is.
     if (failure) {
-        notify(failureOf(failure).message());
+        live->notify(failure->message());
         co_return;
     }
-    co_await loaded();
+    co_await live->loaded();
 }
 
 void CompanyTasksModel::open(qint64 id)

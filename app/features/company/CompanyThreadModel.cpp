@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/state/AnswerGuard.h"
 #include "features/company/ChatOversightView.h"
 
 namespace vexlo {
@@ -48,7 +49,7 @@ QCoro::Task<> CompanyThreadModel::loaded(bool older)
 {
     if (!app())
         co_return;
-    QPointer<CompanyThreadModel> self(this);
+    const AnswerGuard live(this);
     const quint64 number = startLoad();
     if (older)
         m_loadingOlder = true;
@@ -57,33 +58,33 @@ QCoro::Task<> CompanyThreadModel::loaded(bool older)
     const std::optional<qint64> before =
         older && !m_messages.isEmpty() ? std::optional<qint64>(m_messages.first().id()) : std::nullopt;
     std::optional<CompanyThread> page;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         QCoro::Task<CompanyThread> call = api().companyThread(m_aEmail, m_bEmail, before, domain(), token());
         page = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self)
+    if (!live)
         co_return;
     if (older)
-        m_loadingOlder = false;
-    if (!finishLoad(number)) {
-        emit changed();
+        live->m_loadingOlder = false;
+    if (!live->finishLoad(number)) {
+        emit live->changed();
         co_return;
     }
     if (page) {
         if (older)
-            m_messages = page->messages + m_messages;
+            live->m_messages = page->messages + live->m_messages;
         else
-            m_messages = page->messages;
-        m_hasMore = page->hasMore;
-        m_loaded = true;
-        m_failure.reset();
+            live->m_messages = page->messages;
+        live->m_hasMore = page->hasMore;
+        live->m_loaded = true;
+        live->m_failure.reset();
     } else {
-        m_failure = failureOf(failure);
+        live->m_failure = failure;
     }
-    emit changed();
+    emit live->changed();
 }
 
 } // namespace vexlo

@@ -85,6 +85,24 @@ Rectangle {
                 model: thread.rows
                 ScrollBar.vertical: ScrollBar {}
 
+                // The thread opens at its newest message, as a chat thread does, and so does
+                // every reload; when older messages come in above, the message that was first
+                // stays where it was. Set while older messages are asked for: the rows shown then.
+                property int rowsBeforeOlder: -1
+
+                onCountChanged: {
+                    if (count === 0)
+                        return;
+                    if (rowsBeforeOlder >= 0) {
+                        const first = count - rowsBeforeOlder;
+                        rowsBeforeOlder = -1;
+                        Qt.callLater(() => list.positionViewAtIndex(first, ListView.Beginning));
+                    } else {
+                        Qt.callLater(list.positionViewAtEnd);
+                    }
+                }
+                onVisibleChanged: if (visible && rowsBeforeOlder < 0) Qt.callLater(list.positionViewAtEnd)
+
                 header: Column {
                     width: list.width
                     topPadding: 12
@@ -111,7 +129,10 @@ Rectangle {
                             Material.foreground: App.c.accent
                             enabled: !thread.loadingOlder
                             text: App.l.text("oversightOlder")
-                            onClicked: thread.loadOlder()
+                            onClicked: {
+                                list.rowsBeforeOlder = list.count;
+                                thread.loadOlder();
+                            }
                         }
                     }
                 }

@@ -7,6 +7,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QHash>
@@ -202,9 +203,8 @@ void DashboardController::reload()
 
 QCoro::Task<> DashboardController::run()
 {
-    QPointer<DashboardController> self(this);
-    const quint64 generation = m_container.sessionGeneration();
-    const quint64 request = ++m_request;
+    ++m_request;
+    const AnswerGuard live(this, &m_container, &m_request);
     setState(AsyncValue<DashboardData>{true, state().value, std::nullopt});
 
     const L strings = m_container.read(lProvider)->state();
@@ -214,16 +214,14 @@ QCoro::Task<> DashboardController::run()
     std::optional<ApiError> failure;
     try {
         data = co_await loadDashboard(sources);
-    } catch (const ApiError &error) {
-        failure = error;
     } catch (...) {
-        failure = ApiError::unexpected(strings);
+        // The keychain's own failures under the company refresh too.
+        failure = ApiError::of(std::current_exception(), strings);
     }
-    if (!self || self->isDisposed() || self->m_container.sessionGeneration() != generation
-        || self->m_request != request)
+    if (!live)
         co_return;
-    self->setState(data ? AsyncValue<DashboardData>::of(*data)
-                        : AsyncValue<DashboardData>::failed(*failure, self->state().value));
+    live->setState(data ? AsyncValue<DashboardData>::of(*data)
+                        : AsyncValue<DashboardData>::failed(*failure, live->state().value));
 }
 
 const Provider<DashboardController> dashboardProvider{

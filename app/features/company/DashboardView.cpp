@@ -151,10 +151,12 @@ QVariantMap invoiceRow(const CorvaneInvoice &invoice, const L &l, const QDateTim
         title = l.invoiceNumber(invoice.number().value_or(QString::number(invoice.id())));
     const InvoiceRow::Status status = InvoiceRow::statusOf(invoice, l);
     const QString &label = status.label;
+    // An invoice without a date (a refunded one may have none) shows its status alone.
+    const QString date = formatListDate(invoice.date(), l, now);
     return QVariantMap{
         {QStringLiteral("invoice"), QVariant::fromValue(invoice)},
         {QStringLiteral("title"), title},
-        {QStringLiteral("subtitle"), formatListDate(invoice.date(), l, now) + separator + label},
+        {QStringLiteral("subtitle"), date.isEmpty() ? label : date + separator + label},
         {QStringLiteral("amount"), amount(invoice.total())},
         {QStringLiteral("status"), status.key},
         {QStringLiteral("statusIcon"), status.icon},

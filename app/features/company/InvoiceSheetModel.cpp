@@ -134,7 +134,7 @@ void InvoiceSheetModel::setBusy(bool busy)
     emit changed();
 }
 
-bool InvoiceSheetModel::isShown(const QPointer<InvoiceSheetModel> &self) { return self && self->m_shown; }
+bool InvoiceSheetModel::isShown(const AnswerGuard<InvoiceSheetModel> &live) { return live && live->m_shown; }
 
 void InvoiceSheetModel::closeSheet()
 {
@@ -157,18 +157,18 @@ QCoro::Task<> InvoiceSheetModel::loadDetail()
     const std::optional<CompanySession> company = session();
     if (!company)
         co_return;
-    QPointer<InvoiceSheetModel> self(this);
+    const AnswerGuard live(this);
     CorvaneApi *corvane = m_app->container().read(corvaneApiProvider);
     std::optional<CorvaneInvoice> detail;
     try {
         detail = co_await corvane->invoice(company->jwt(), m_invoice.id());
-    } catch (...) {
+    } catch (const ApiError &) {
         co_return; // the list's copy stays
     }
-    if (!isShown(self))
+    if (!isShown(live))
         co_return;
-    self->m_detail = detail;
-    emit self->changed();
+    live->m_detail = detail;
+    emit live->changed();
 }
 
 std::optional<InvoiceSheetModel::Request> InvoiceSheetModel::beginRequest()
@@ -177,18 +177,18 @@ std::optional<InvoiceSheetModel::Request> InvoiceSheetModel::beginRequest()
     if (!company || m_busy || !m_shown)
         return std::nullopt;
     setBusy(true);
-    return Request{*company, QPointer<InvoiceSheetModel>(this), m_app, m_app->l(),
+    return Request{*company, AnswerGuard(this), m_app, m_app->l(),
                    m_app->container().read(corvaneApiProvider)};
 }
 
-bool InvoiceSheetModel::endRequest(const Request &request, const std::exception_ptr &failure)
+bool InvoiceSheetModel::endRequest(const Request &request, const std::optional<ApiError> &failure)
 {
-    if (!isShown(request.self) || !request.app)
+    if (!isShown(request.live) || !request.app)
         return false;
     if (!failure)
         return true;
-    request.app->snacks()->notice(ApiError::of(failure, request.l).message());
-    request.self->setBusy(false);
+    request.app->snacks()->notice(failure->message());
+    request.live->setBusy(false);
     return false;
 }
 
@@ -201,15 +201,15 @@ QCoro::Task<> InvoiceSheetModel::pay()
     // closed.
     QPointer<QObject> context(m_context ? m_context.data() : static_cast<QObject *>(m_app.data()));
     std::optional<EpointCheckout> checkout;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         checkout = co_await request->corvane->epointCheckout(request->company.jwt(), m_invoice.id(), m_invoice.total());
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
     if (!endRequest(*request, failure))
         co_return;
-    request->self->closeSheet();
+    request->live->closeSheet();
 
     QPointer<AppFacade> app = request->app;
     PaymentWebView *handOff = app->payments();
@@ -230,15 +230,15 @@ QCoro::Task<> InvoiceSheetModel::cancelInvoice()
     const std::optional<Request> request = beginRequest();
     if (!request)
         co_return;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         co_await request->corvane->cancelInvoice(request->company.jwt(), m_invoice.id());
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
     if (!endRequest(*request, failure))
         co_return;
-    request->self->closeSheet();
+    request->live->closeSheet();
     request->app->snacks()->notice(request->l.invoiceSheetCancelled());
     refreshLists(request->app->container());
 }
@@ -249,20 +249,20 @@ QCoro::Task<> InvoiceSheetModel::openPdf()
     if (!request)
         co_return;
     std::optional<QUrl> url;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         url = co_await request->corvane->invoicePdfUrl(request->company.jwt(), m_invoice.id());
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
     if (!endRequest(*request, failure))
         co_return;
     // The PDF opens in the browser, or its address is copied; nothing follows.
     const PaymentOptions options{.title = QString(), .watchCallbacks = false};
-    QCoro::Task<std::optional<PaymentResult>> opened = request->app->payments()->open(request->self.data(), *url, options);
+    QCoro::Task<std::optional<PaymentResult>> opened = request->app->payments()->open(request->live.get(), *url, options);
     co_await opened;
-    if (isShown(request->self))
-        request->self->setBusy(false);
+    if (isShown(request->live))
+        request->live->setBusy(false);
 }
 
 } // namespace vexlo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/state/AnswerGuard.h"
 #include "core/api/models/CompanySession.h"
 #include "core/api/models/CorvaneInvoice.h"
 
@@ -112,7 +113,7 @@ private:
     // A request of the sheet under way: what its continuation needs, the sheet included.
     struct Request {
         CompanySession company;
-        QPointer<InvoiceSheetModel> self;
+        AnswerGuard<InvoiceSheetModel> live;
         QPointer<AppFacade> app;
         L l;
         CorvaneApi *corvane = nullptr;
@@ -122,11 +123,11 @@ private:
     std::optional<Request> beginRequest();
     // After the request's answer: false when the sheet has closed meanwhile, or when it failed
     // (its message shown, `busy` cleared).
-    static bool endRequest(const Request &request, const std::exception_ptr &failure);
+    static bool endRequest(const Request &request, const std::optional<ApiError> &failure);
     std::optional<CompanySession> session() const;
     void setBusy(bool busy);
     // Still open, and not torn down.
-    static bool isShown(const QPointer<InvoiceSheetModel> &self);
+    static bool isShown(const AnswerGuard<InvoiceSheetModel> &live);
     void closeSheet();
 
     QPointer<AppFacade> m_app;

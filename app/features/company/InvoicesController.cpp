@@ -3,6 +3,7 @@
 #include "core/api/CorvaneApi.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QPointer>
@@ -68,9 +69,8 @@ void InvoicesController::reload() { run(); }
 
 QCoro::Task<> InvoicesController::run()
 {
-    QPointer<InvoicesController> self(this);
-    const quint64 generation = m_container.sessionGeneration();
-    const quint64 request = ++m_request;
+    ++m_request;
+    const AnswerGuard live(this, &m_container, &m_request);
     const QString jwt = m_identity;
     if (jwt.isEmpty()) {
         setState(AsyncValue<QList<CorvaneInvoice>>::of({}));
@@ -79,22 +79,19 @@ QCoro::Task<> InvoicesController::run()
     setState(AsyncValue<QList<CorvaneInvoice>>{true, state().value, std::nullopt});
     CorvaneApi *corvane = m_container.read(corvaneApiProvider);
     std::optional<QList<CorvaneInvoice>> list;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         list = co_await corvane->invoices(jwt);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self || self->isDisposed() || self->m_container.sessionGeneration() != generation
-        || self->m_request != request)
+    if (!live)
         co_return;
     if (list) {
-        self->setState(AsyncValue<QList<CorvaneInvoice>>::of(*list));
+        live->setState(AsyncValue<QList<CorvaneInvoice>>::of(*list));
         co_return;
     }
-    // Worded in the language shown now.
-    const L strings = self->m_container.read(lProvider)->state();
-    self->setState(AsyncValue<QList<CorvaneInvoice>>::failed(ApiError::of(failure, strings), self->state().value));
+    live->setState(AsyncValue<QList<CorvaneInvoice>>::failed(*failure, live->state().value));
 }
 
 const Provider<InvoicesController> invoicesProvider{

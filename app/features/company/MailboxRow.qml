@@ -111,6 +111,16 @@ ItemDelegate {
 
                 objectName: "memberMenu"
                 y: more.height
+                // As wide as its longest entry, so that none is cut off.
+                width: {
+                    let widest = implicitWidth;
+                    for (let i = 0; i < count; ++i) {
+                        const entry = itemAt(i);
+                        if (entry)
+                            widest = Math.max(widest, entry.implicitWidth + leftPadding + rightPadding);
+                    }
+                    return widest;
+                }
                 // A popup takes the window's style, not the screen's: the palette is set here.
                 Material.theme: App.appTheme.materialTheme
                 Material.background: App.c.surfaceRaised

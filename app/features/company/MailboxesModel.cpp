@@ -8,6 +8,7 @@
 #include "core/platform/SecretClipboard.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 #include "features/company/MailboxesView.h"
 
 namespace vexlo {
@@ -107,32 +108,21 @@ void MailboxesModel::notify(const QString &text)
         m_app->snacks()->notice(text);
 }
 
-void MailboxesModel::notifyFailure(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError &error) {
-        notify(error.message());
-    } catch (...) {
-        notify(ApiError::unexpected(strings()).message());
-    }
-}
-
 template <class T>
 QCoro::Task<std::optional<T>> MailboxesModel::request(Send<T> send)
 {
-    QPointer<MailboxesModel> self(this);
-    std::exception_ptr failure;
+    const AnswerGuard live(this);
+    std::optional<ApiError> failure;
     std::optional<T> answer;
     try {
         const CompanySession company = requireSession();
         QCoro::Task<T> call = send(*api(), company);
         answer = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (self && failure)
-        notifyFailure(failure);
+    if (live && failure)
+        live->notify(failure->message());
     co_return answer;
 }
 
@@ -173,11 +163,15 @@ QCoro::Task<> MailboxesModel::loaded()
 {
     if (!m_app)
         co_return;
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     const quint64 number = ++m_loadsStarted;
     ++m_running;
     m_loadError.reset();
     emit changed();
+    StartedState running(live, [this] {
+        --m_running;
+        emit changed();
+    });
     std::optional<CompanyMembers> answer;
     std::optional<ApiError> failure;
     try {
@@ -185,23 +179,19 @@ QCoro::Task<> MailboxesModel::loaded()
         answer = co_await api()->companyMembers(m_domain, company.jwt(), company.token());
     } catch (const ApiError &error) {
         failure = error;
-    } catch (...) {
-        failure = ApiError::unexpected(strings());
     }
-    if (!self)
+    if (!live)
         co_return;
-    --m_running;
     // An answer older than the list shown is dropped.
-    if (number > m_loadShown) {
+    if (number > live->m_loadShown) {
         if (answer) {
-            m_members = std::move(answer);
-            m_loadShown = number;
-            emit listChanged();
+            live->m_members = std::move(answer);
+            live->m_loadShown = number;
+            emit live->listChanged();
         } else {
-            m_loadError = std::move(failure);
+            live->m_loadError = std::move(failure);
         }
     }
-    emit changed();
 }
 
 void MailboxesModel::create()
@@ -216,15 +206,16 @@ QCoro::Task<void> MailboxesModel::createMailbox(NewMailbox mailbox)
 {
     if (!m_app)
         co_return;
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     const CompanySession company = requireSession();
     const QString domain = m_domain;
     co_await api()->createMember(domain, mailbox.localPart, mailbox.password, mailbox.name, mailbox.position,
                                  mailbox.quotaMb, company.jwt(), company.token());
-    if (!self)
+    if (!live)
         co_return;
     const QString email = mailbox.localPart + QLatin1Char('@') + domain;
-    m_passwords.insert(email, mailbox.password);
+    live->m_passwords.insert(email, mailbox.password);
+    QPointer<MailboxesModel> self(live.get());
     // The form closes now; the rest does not wait for it, nor needs it.
     const QString password = mailbox.password;
     detached([self, email, password]() -> QCoro::Task<> {
@@ -235,12 +226,12 @@ QCoro::Task<void> MailboxesModel::createMailbox(NewMailbox mailbox)
 
 QCoro::Task<> MailboxesModel::afterCreate(QString email, QString password)
 {
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     co_await loaded();
-    if (!self || !m_app)
+    if (!live || !live->m_app)
         co_return;
-    detached(m_app->auth()->refreshCompany(), lcAuth, "refreshing the company");
-    emit credentialsReady(strings().staffMailboxCreated(email), email, password);
+    detached(live->m_app->auth()->refreshCompany(), lcAuth, "refreshing the company");
+    emit live->credentialsReady(live->strings().staffMailboxCreated(email), email, password);
 }
 
 void MailboxesModel::saveStaff(const QString &email, const QString &name, const QString &position)
@@ -252,18 +243,18 @@ QCoro::Task<> MailboxesModel::staffSaved(QString email, QString name, QString po
 {
     if (!m_app)
         co_return;
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     const QString domain = m_domain;
     const Send<StaffMember> send = [=](VexloApi &api, const CompanySession &company) {
             return api.upsertStaff(domain, email, name.trimmed(), position.trimmed(), company.token());
         };
     QCoro::Task<std::optional<StaffMember>> call = request(send);
     const std::optional<StaffMember> saved = co_await std::move(call);
-    if (!self || !saved)
+    if (!live || !saved)
         co_return;
-    co_await loaded();
-    if (self)
-        notify(strings().staffSaved());
+    co_await live->loaded();
+    if (live)
+        live->notify(live->strings().staffSaved());
 }
 
 QString MailboxesModel::newPassword() const { return generateMailboxPassword(); }
@@ -280,19 +271,19 @@ QCoro::Task<> MailboxesModel::passwordChanged(QString email, QString password)
 {
     if (!m_app)
         co_return;
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     const Send<qint64> send = [=](VexloApi &api, const CompanySession &company) {
             return api.memberPassword(email, password, company.jwt(), company.token());
         };
     QCoro::Task<std::optional<qint64>> call = request(send);
     const std::optional<qint64> closed = co_await std::move(call);
-    if (!self || !closed)
+    if (!live || !closed)
         co_return;
-    m_passwords.insert(email, password);
-    notify(strings().staffPasswordChanged(QString::number(*closed)));
-    co_await loaded();
-    if (self)
-        emit credentialsReady(strings().staffNewPasswordFor(email), email, password);
+    live->m_passwords.insert(email, password);
+    live->notify(live->strings().staffPasswordChanged(QString::number(*closed)));
+    co_await live->loaded();
+    if (live)
+        emit live->credentialsReady(live->strings().staffNewPasswordFor(email), email, password);
 }
 
 void MailboxesModel::signOut(const QString &email) { signedOut(email); }
@@ -301,14 +292,14 @@ QCoro::Task<> MailboxesModel::signedOut(QString email)
 {
     if (!m_app)
         co_return;
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     const Send<qint64> send = [=](VexloApi &api, const CompanySession &company) { return api.memberSignOut(email, company.token()); };
     QCoro::Task<std::optional<qint64>> call = request(send);
     const std::optional<qint64> closed = co_await std::move(call);
-    if (!self || !closed)
+    if (!live || !closed)
         co_return;
-    notify(strings().staffSessionsClosed(QString::number(*closed)));
-    co_await loaded();
+    live->notify(live->strings().staffSessionsClosed(QString::number(*closed)));
+    co_await live->loaded();
 }
 
 void MailboxesModel::remove(const QString &email) { removed(email); }
@@ -317,20 +308,20 @@ QCoro::Task<> MailboxesModel::removed(QString email)
 {
     if (!m_app)
         co_return;
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     const Send<bool> send = [=](VexloApi &api, const CompanySession &company) {
             return api.removeMember(email, company.jwt(), company.token());
         };
     QCoro::Task<std::optional<bool>> call = request(send);
     const std::optional<bool> mailboxDeleted = co_await std::move(call);
-    if (!self || !mailboxDeleted)
+    if (!live || !mailboxDeleted)
         co_return;
-    co_await loaded();
-    if (!self || !m_app)
+    co_await live->loaded();
+    if (!live || !live->m_app)
         co_return;
-    detached(m_app->auth()->refreshCompany(), lcAuth, "refreshing the company");
-    const L l = strings();
-    notify(*mailboxDeleted ? l.staffMailboxDeleted() : l.staffRemovedFromTeam());
+    detached(live->m_app->auth()->refreshCompany(), lcAuth, "refreshing the company");
+    const L l = live->strings();
+    live->notify(*mailboxDeleted ? l.staffMailboxDeleted() : l.staffRemovedFromTeam());
 }
 
 void MailboxesModel::enterMailbox(const QString &email) { entered(email); }
@@ -339,21 +330,21 @@ QCoro::Task<> MailboxesModel::entered(QString email)
 {
     if (!m_app)
         co_return;
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     const std::optional<ApiError> error = co_await m_app->auth()->openAsManager(email);
-    if (!self)
+    if (!live)
         co_return;
     if (!error) {
-        emit closeAllRequested();
+        emit live->closeAllRequested();
         co_return;
     }
     if (error->code() == notInVexlo) {
-        notify(strings().staffNotInVexlo());
+        live->notify(live->strings().staffNotInVexlo());
         const QString asked;
-        co_await mailOpened(email, asked);
+        co_await live->mailOpened(email, asked);
         co_return;
     }
-    notify(error->message());
+    live->notify(error->message());
 }
 
 void MailboxesModel::openMail(const QString &email, const QString &password) { mailOpened(email, password); }
@@ -368,27 +359,27 @@ QCoro::Task<> MailboxesModel::mailOpened(QString email, QString password)
         emit passwordNeeded(email);
         co_return;
     }
-    QPointer<MailboxesModel> self(this);
+    const AnswerGuard live(this);
     AuthController *auth = m_app->auth();
     QPointer<AuthController> authGuard(auth);
     const QString device = Env::deviceName();
     QCoro::Task<> signIn = auth->login(email, password, device);
     co_await std::move(signIn);
-    if (!self || !authGuard || !m_app)
+    if (!live || !authGuard || !live->m_app)
         co_return;
     const AuthState &state = auth->state();
     if (!state.error() || state.stage() == AuthStage::twoFactor) {
-        emit closeAllRequested();
+        emit live->closeAllRequested();
         co_return;
     }
     const ApiError error = *state.error();
-    notify(error.message());
+    live->notify(error.message());
     auth->clearError();
     // A password this page remembered and the service refused is not tried again: the
     // manager types the right one.
-    if (refusesPassword(error) && m_passwords.value(email) == password) {
-        m_passwords.remove(email);
-        emit passwordNeeded(email);
+    if (refusesPassword(error) && live->m_passwords.value(email) == password) {
+        live->m_passwords.remove(email);
+        emit live->passwordNeeded(email);
     }
 }
 

@@ -134,8 +134,6 @@ private:
     CompanySession requireSession() const;
     VexloApi *api() const;
     void notify(const QString &text);
-    // Shows the failure of an action: an ApiError's message, else the unexpected-answer text.
-    void notifyFailure(std::exception_ptr failure);
     QCoro::Task<> afterCreate(QString email, QString password);
     // Sends an action's request with the company session then in force. Its failure shows as
     // a snack and gives none.

@@ -329,6 +329,7 @@ Rectangle {
 
                 objectName: "editPosition"
                 label: App.l.text("staffPosition")
+                placeholderText: App.l.text("staffPositionHint")
                 inputMethodHints: Qt.ImhNone
             }
             PrimaryButton {

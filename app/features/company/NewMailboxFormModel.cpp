@@ -2,6 +2,7 @@
 
 #include "core/platform/SecretClipboard.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 
 namespace vexlo {
 
@@ -170,30 +171,29 @@ QCoro::Task<> NewMailboxFormModel::submitted()
         co_return;
     }
     const NewMailbox values = mailbox();
-    QPointer<NewMailboxFormModel> self(this);
+    const AnswerGuard live(this);
     QPointer<MailboxCreator> creator(m_creator);
     m_error.reset();
     emit errorsChanged();
     setBusy(true);
+    StartedState busy(live, [this] { setBusy(false); });
     std::optional<ApiError> refusal;
     try {
         QCoro::Task<void> create = creator->createMailbox(values);
         co_await std::move(create);
     } catch (const ApiError &error) {
         refusal = error;
-    } catch (...) {
-        refusal = ApiError::unexpected(l);
     }
     // The form may have been closed meanwhile: the creator has the mailbox either way.
-    if (!self)
+    if (!live)
         co_return;
-    setBusy(false);
+    busy.end();
     if (refusal) {
-        m_error = std::move(refusal);
-        emit errorsChanged();
+        live->m_error = std::move(refusal);
+        emit live->errorsChanged();
         co_return;
     }
-    emit done(values.toMap());
+    emit live->done(values.toMap());
 }
 
 } // namespace vexlo

@@ -60,6 +60,8 @@ protected:
     quint64 startLoad();
     // Whether `number` is the latest load; ends the loading state when it is.
     bool finishLoad(quint64 number);
+    // The number of the latest load, for an answer guard that drops every earlier one.
+    const quint64 *latestLoad() const { return &m_started; }
 
 private:
     QPointer<AppFacade> m_app;

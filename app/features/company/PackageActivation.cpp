@@ -2,6 +2,7 @@
 
 #include "core/api/CorvaneApi.h"
 #include "core/auth/AuthController.h"
+#include "core/state/AnswerGuard.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -51,25 +52,25 @@ void PackageActivation::fail(const QString &text)
     emit changed();
 }
 
-QCoro::Task<PackageActivation::Payment> PackageActivation::confirmPayment(QPointer<PackageActivation> self)
+QCoro::Task<PackageActivation::Payment> PackageActivation::confirmPayment(AnswerGuard<PackageActivation> live)
 {
     for (int check = 0; check < statusChecks; ++check) {
-        if (!self || !self->m_corvane)
+        if (!live || !live->m_corvane)
             co_return Payment::stopped;
-        CorvaneApi *corvane = self->m_corvane;
+        CorvaneApi *corvane = live->m_corvane;
         QString status;
         try {
-            status = co_await corvane->epointStatus(self->m_session.jwt(), self->m_orderId);
+            status = co_await corvane->epointStatus(live->m_session.jwt(), live->m_orderId);
         } catch (const ApiError &) {
             status.clear(); // not final yet: ask again
         }
-        if (!self)
+        if (!live)
             co_return Payment::stopped;
         if (status == QLatin1String("success"))
             co_return Payment::confirmed;
         if (status == QLatin1String("failed") || status == QLatin1String("refunded"))
             co_return Payment::failed;
-        Delay delay = self->m_delay;
+        Delay delay = live->m_delay;
         co_await delay(pause);
     }
     co_return Payment::unconfirmed;
@@ -88,18 +89,18 @@ std::optional<CompanyDomain> PackageActivation::readyDomain() const
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<CompanyDomain>> PackageActivation::awaitDomain(QPointer<PackageActivation> self)
+QCoro::Task<std::optional<CompanyDomain>> PackageActivation::awaitDomain(AnswerGuard<PackageActivation> live)
 {
     for (int round = 0; round < companyRounds; ++round) {
-        if (!self || !self->m_auth)
+        if (!live || !live->m_auth)
             co_return std::nullopt;
-        AuthController *auth = self->m_auth;
+        AuthController *auth = live->m_auth;
         co_await auth->refreshCompany(true);
-        if (!self)
+        if (!live)
             co_return std::nullopt;
-        if (std::optional<CompanyDomain> found = self->readyDomain())
+        if (std::optional<CompanyDomain> found = live->readyDomain())
             co_return found;
-        Delay delay = self->m_delay;
+        Delay delay = live->m_delay;
         co_await delay(pause);
     }
     co_return std::nullopt;
@@ -107,50 +108,50 @@ QCoro::Task<std::optional<CompanyDomain>> PackageActivation::awaitDomain(QPointe
 
 QCoro::Task<> PackageActivation::run()
 {
-    QPointer<PackageActivation> self(this);
+    const AnswerGuard live(this);
     try {
-        const Payment payment = co_await confirmPayment(self);
-        if (!self || payment == Payment::stopped)
+        const Payment payment = co_await confirmPayment(live);
+        if (!live || payment == Payment::stopped)
             co_return;
         if (payment == Payment::failed) {
-            self->m_payment = Step::failed;
-            emit self->changed();
+            live->m_payment = Step::failed;
+            emit live->changed();
             co_return;
         }
         if (payment == Payment::unconfirmed) {
             // The bank never confirmed: the payment step keeps waiting for it.
-            self->m_needsTime = true;
-            emit self->changed();
+            live->m_needsTime = true;
+            emit live->changed();
             co_return;
         }
-        self->m_paymentConfirmed = true;
-        self->m_payment = Step::done;
-        self->m_hosting = Step::active;
-        emit self->changed();
+        live->m_paymentConfirmed = true;
+        live->m_payment = Step::done;
+        live->m_hosting = Step::active;
+        emit live->changed();
 
-        const std::optional<CompanyDomain> found = co_await awaitDomain(self);
-        if (!self)
+        const std::optional<CompanyDomain> found = co_await awaitDomain(live);
+        if (!live)
             co_return;
         if (!found) {
-            self->m_needsTime = true;
-            emit self->changed();
+            live->m_needsTime = true;
+            emit live->changed();
             co_return;
         }
-        self->m_hosting = Step::done;
-        self->m_mail = Step::active;
-        emit self->changed();
-        Delay delay = self->m_delay;
+        live->m_hosting = Step::done;
+        live->m_mail = Step::active;
+        emit live->changed();
+        Delay delay = live->m_delay;
         co_await delay(finishDelay);
-        if (!self)
+        if (!live)
             co_return;
-        self->m_mail = Step::done;
-        self->m_result = found;
-        emit self->changed();
+        live->m_mail = Step::done;
+        live->m_result = found;
+        emit live->changed();
     } catch (...) {
         // Anything but a service error (a malformed answer, a failed write) ends the run
         // instead of leaving the screen waiting for ever.
-        if (self)
-            self->fail(self->m_unexpectedText);
+        if (live)
+            live->fail(live->m_unexpectedText);
     }
 }
 

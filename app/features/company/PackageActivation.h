@@ -2,6 +2,7 @@
 
 #include "core/api/models/CompanyDomain.h"
 #include "core/api/models/CompanySession.h"
+#include "core/state/AnswerGuard.h"
 
 #include <QObject>
 #include <QPointer>
@@ -93,8 +94,8 @@ signals:
 
 private:
     enum class Payment { confirmed, failed, unconfirmed, stopped };
-    QCoro::Task<Payment> confirmPayment(QPointer<PackageActivation> self);
-    QCoro::Task<std::optional<CompanyDomain>> awaitDomain(QPointer<PackageActivation> self);
+    QCoro::Task<Payment> confirmPayment(AnswerGuard<PackageActivation> live);
+    QCoro::Task<std::optional<CompanyDomain>> awaitDomain(AnswerGuard<PackageActivation> live);
     std::optional<CompanyDomain> readyDomain() const;
     void fail(const QString &text);
 

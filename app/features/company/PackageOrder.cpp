@@ -1,6 +1,7 @@
 #include "features/company/PackageOrder.h"
 
 #include "core/api/CorvaneApi.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 #include "features/auth/PaymentWebView.h"
 #include "features/company/PackagesController.h"
@@ -158,14 +159,14 @@ void PackageOrder::notice(const QString &text)
         m_app->snacks()->notice(text);
 }
 
-bool PackageOrder::holds(const QPointer<PackageOrder> &self) { return self && self->m_context && self->m_app; }
+bool PackageOrder::holds(const AnswerGuard<PackageOrder> &live) { return live && live->m_context && live->m_app; }
 
-bool PackageOrder::continues(const QPointer<PackageOrder> &self)
+bool PackageOrder::continues(const AnswerGuard<PackageOrder> &live)
 {
-    if (holds(self))
+    if (holds(live))
         return true;
-    if (self)
-        self->finish(); // the section is gone: the window's one order is free again
+    if (live)
+        live->finish(); // the section is gone: the window's one order is free again
     return false;
 }
 
@@ -237,19 +238,19 @@ void PackageOrder::closeActivation(const QVariant &domain)
         emit activationClosed(domain);
 }
 
-QCoro::Task<bool> PackageOrder::askAddress(QPointer<PackageOrder> self)
+QCoro::Task<bool> PackageOrder::askAddress(AnswerGuard<PackageOrder> live)
 {
     const auto [first, last] = splitName(m_session->name().value_or(QString()));
     m_firstName = first;
     m_lastName = last;
     setStage(QStringLiteral("billing"));
     const bool saved = co_await qCoro(this, &PackageOrder::billingAnswered);
-    if (!holds(self) || !saved)
+    if (!holds(live) || !saved)
         co_return false;
-    const Billing billing = self->m_billing;
-    const CompanySession session = *self->m_session;
-    const L l = self->m_app->l();
-    CorvaneApi *corvane = self->m_app->container().read(corvaneApiProvider);
+    const Billing billing = live->m_billing;
+    const CompanySession session = *live->m_session;
+    const L l = live->m_app->l();
+    CorvaneApi *corvane = live->m_app->container().read(corvaneApiProvider);
     std::exception_ptr failure;
     try {
         co_await corvane->createBillingProfile(session.jwt(), billing.first, billing.last, billing.address,
@@ -257,10 +258,10 @@ QCoro::Task<bool> PackageOrder::askAddress(QPointer<PackageOrder> self)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!holds(self))
+    if (!holds(live))
         co_return false;
     if (failure) {
-        self->notice(ApiError::of(failure, l).message());
+        live->notice(ApiError::of(failure, l).message());
         co_return false;
     }
     co_return true;
@@ -268,7 +269,7 @@ QCoro::Task<bool> PackageOrder::askAddress(QPointer<PackageOrder> self)
 
 QCoro::Task<> PackageOrder::run(QString domain, PackagePrice price)
 {
-    QPointer<PackageOrder> self(this);
+    const AnswerGuard live(this);
     const CompanySession session = *m_session;
     const CorvanePackage package = *m_package;
     const L l = m_app->l();
@@ -287,13 +288,13 @@ QCoro::Task<> PackageOrder::run(QString domain, PackagePrice price)
         failure = std::current_exception();
     }
     if (needsAddress) {
-        if (!continues(self))
+        if (!continues(live))
             co_return;
-        const bool stored = co_await self->askAddress(self);
-        if (!continues(self))
+        const bool stored = co_await live->askAddress(live);
+        if (!continues(live))
             co_return;
         if (!stored) {
-            self->finish();
+            live->finish();
             co_return;
         }
         // Once more, and only once: a second refusal is reported like any failure.
@@ -303,7 +304,7 @@ QCoro::Task<> PackageOrder::run(QString domain, PackagePrice price)
             failure = std::current_exception();
         }
     }
-    if (!continues(self))
+    if (!continues(live))
         co_return;
     if (!failure) {
         const std::optional<qint64> invoiceId = invoiceIdOf(*answer);
@@ -313,20 +314,20 @@ QCoro::Task<> PackageOrder::run(QString domain, PackagePrice price)
             failure = std::make_exception_ptr(ApiError(ApiErrorKind::unknown, l.errBadResponse()));
         } else {
             try {
-                co_await self->payInvoiceAndActivate(self, domain, *invoiceId, amount);
+                co_await live->payInvoiceAndActivate(live, domain, *invoiceId, amount);
             } catch (...) {
                 failure = std::current_exception();
             }
         }
     }
-    if (!self)
+    if (!live)
         co_return;
     if (failure)
-        self->notice(ApiError::of(failure, l).message());
-    self->finish();
+        live->notice(ApiError::of(failure, l).message());
+    live->finish();
 }
 
-QCoro::Task<> PackageOrder::payInvoiceAndActivate(QPointer<PackageOrder> self, QString domain, qint64 invoiceId,
+QCoro::Task<> PackageOrder::payInvoiceAndActivate(AnswerGuard<PackageOrder> live, QString domain, qint64 invoiceId,
                                                   double amount)
 {
     const CompanySession session = *m_session;
@@ -335,25 +336,25 @@ QCoro::Task<> PackageOrder::payInvoiceAndActivate(QPointer<PackageOrder> self, Q
     QPointer<QObject> context(m_context);
     CorvaneApi *corvane = m_app->container().read(corvaneApiProvider);
     const EpointCheckout checkout = co_await corvane->epointCheckout(session.jwt(), invoiceId, amount);
-    if (!holds(self))
+    if (!holds(live))
         co_return;
-    self->setStage(QStringLiteral("paying"));
+    live->setStage(QStringLiteral("paying"));
     PaymentWebView *handOff = app->payments();
     QCoro::Task<std::optional<PaymentResult>> opening = handOff->open(context, checkout.url);
     const std::optional<PaymentResult> result = co_await opening;
-    if (!holds(self))
+    if (!holds(live))
         co_return;
     if (result != PaymentResult::unknown) {
-        self->notice(l.billingPaymentCancelled());
+        live->notice(l.billingPaymentCancelled());
         co_return;
     }
     AuthController *auth = app->auth();
-    self->m_activation = new PackageActivation(*corvane, *auth, session, checkout.orderId, domain, l, self->m_delay, self);
-    self->setStage(QStringLiteral("activation"));
-    emit self->changed();
-    self->m_activation->run();
-    const QVariant closedWith = co_await qCoro(self.data(), &PackageOrder::activationClosed);
-    if (!holds(self))
+    live->m_activation = new PackageActivation(*corvane, *auth, session, checkout.orderId, domain, l, live->m_delay, live.get());
+    live->setStage(QStringLiteral("activation"));
+    emit live->changed();
+    live->m_activation->run();
+    const QVariant closedWith = co_await qCoro(live.get(), &PackageOrder::activationClosed);
+    if (!holds(live))
         co_return;
     const CompanyDomain ready = closedWith.value<CompanyDomain>();
     if (closedWith.isValid() && ready.corvaneServiceId())

@@ -3,6 +3,7 @@
 #include "AppFacade.h"
 #include "core/api/models/CompanySession.h"
 #include "core/api/models/CorvanePackage.h"
+#include "core/state/AnswerGuard.h"
 #include "features/company/PackageActivation.h"
 
 #include <QJsonObject>
@@ -119,12 +120,12 @@ private:
     };
 
     QCoro::Task<> run(QString domain, PackagePrice price);
-    QCoro::Task<bool> askAddress(QPointer<PackageOrder> self);
-    QCoro::Task<> payInvoiceAndActivate(QPointer<PackageOrder> self, QString domain, qint64 invoiceId,
+    QCoro::Task<bool> askAddress(AnswerGuard<PackageOrder> live);
+    QCoro::Task<> payInvoiceAndActivate(AnswerGuard<PackageOrder> live, QString domain, qint64 invoiceId,
                                         double amount);
-    static bool holds(const QPointer<PackageOrder> &self);
+    static bool holds(const AnswerGuard<PackageOrder> &live);
     // holds(), ending the flow when only its section is gone.
-    static bool continues(const QPointer<PackageOrder> &self);
+    static bool continues(const AnswerGuard<PackageOrder> &live);
     void setStage(const QString &stage);
     void finish();
     void notice(const QString &text);

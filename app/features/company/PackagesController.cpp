@@ -2,6 +2,7 @@
 
 #include "core/api/CorvaneApi.h"
 #include "core/i18n/LNotifier.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QPointer>
@@ -39,7 +40,7 @@ QCoro::Task<> PackagesController::retry()
 
 QCoro::Task<> PackagesController::run()
 {
-    QPointer<PackagesController> self(this);
+    const AnswerGuard live(this);
     const L strings = m_container.read(lProvider)->state();
     setState(AsyncValue<QList<CorvanePackage>>{true, std::nullopt, std::nullopt});
     CorvaneApi *corvane = m_container.read(corvaneApiProvider);
@@ -49,13 +50,12 @@ QCoro::Task<> PackagesController::run()
         const QList<CorvanePackage> catalogue = co_await corvane->hostingPackages();
         packages = orderablePackages(catalogue);
     } catch (const ApiError &error) {
-        failure = error;
-    } catch (...) {
-        failure = ApiError(ApiErrorKind::unknown, strings.packagesFailed());
+        // A catalogue of the wrong shape has a text of its own.
+        failure = error.isConverted() ? ApiError(ApiErrorKind::unknown, strings.packagesFailed()) : error;
     }
-    if (!self || self->isDisposed())
+    if (!live)
         co_return;
-    self->setState(packages ? AsyncValue<QList<CorvanePackage>>::of(*packages)
+    live->setState(packages ? AsyncValue<QList<CorvanePackage>>::of(*packages)
                             : AsyncValue<QList<CorvanePackage>>::failed(*failure));
 }
 

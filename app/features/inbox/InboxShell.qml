@@ -688,10 +688,4 @@ Rectangle {
         pages: shell.pageStack
         snacks: App.snacks
     }
-
-    // The window's snack bars: confirmations, refusals, Undo of a move, the undo-send bar.
-    SnackHostView {
-        objectName: "shellSnack"
-        bottomGap: shell.wide ? 24 : 80
-    }
 }

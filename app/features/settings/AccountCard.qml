@@ -18,7 +18,6 @@ Item {
         id: card
 
         app: App
-        onNotice: (text) => App.snacks.notice(text)
     }
 
     width: parent ? parent.width : implicitWidth

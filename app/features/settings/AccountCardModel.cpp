@@ -2,6 +2,8 @@
 
 #include "core/auth/ApiProviders.h"
 #include "core/networking/MultipartForm.h"
+#include "core/state/StartedState.h"
+#include "core/widgets/SnackHost.h"
 #include "features/settings/ProfilePhotoFile.h"
 
 #include <QLoggingCategory>
@@ -89,7 +91,7 @@ QCoro::Task<> AccountCardModel::photoChosen()
 {
     if (!m_app || m_busy)
         co_return;
-    QPointer<AccountCardModel> self(this);
+    const AnswerGuard live(this);
     FilePicker *picker = m_app->filePicker();
     const L l = m_app->l();
     FileChoice choice{l.morePhotoTitle(), {l.morePhotoTitle() + QStringLiteral(" (")
@@ -102,29 +104,29 @@ QCoro::Task<> AccountCardModel::photoChosen()
         qCWarning(lcCard) << "the file panel failed:" << error.what();
         panelFailed = true;
     }
-    if (!self || !self->m_app)
+    if (!live || !live->m_app)
         co_return;
     if (panelFailed) {
-        emit self->notice(l.morePhotoUploadFailed());
+        live->tell(l.morePhotoUploadFailed());
         co_return;
     }
     // Closed without a choice: nothing happens.
     if (!chosen)
         co_return;
     if (!chosen->isLocalFile() || chosen->toLocalFile().isEmpty()) {
-        emit self->notice(l.morePhotoUploadFailed());
+        live->tell(l.morePhotoUploadFailed());
         co_return;
     }
     const QString path = chosen->toLocalFile();
-    Request upload = [path](VexloApi &api) -> QCoro::Task<void> {
+    Request upload = [path, l](VexloApi &api) -> QCoro::Task<void> {
         std::optional<ProfilePhotoFile> photo = co_await prepareProfilePhoto(path);
         if (!photo)
-            throw LocalFileError("the picked file is no picture that can be sent");
+            throw ApiError::unexpected(l);
         MultipartForm form;
         form.addFile(QStringLiteral("file"), photo->fileName, photo->data, photo->contentType);
         co_await api.uploadAvatar(std::move(form));
     };
-    co_await self->change(std::move(upload), l.morePhotoUploadFailed());
+    co_await live->change(std::move(upload), l.morePhotoUploadFailed());
 }
 
 QCoro::Task<> AccountCardModel::photoRemoved()
@@ -137,19 +139,17 @@ QCoro::Task<> AccountCardModel::photoRemoved()
 
 QCoro::Task<> AccountCardModel::change(Request request, QString failureText)
 {
-    QPointer<AccountCardModel> self(this);
+    const AnswerGuard live(this);
     QPointer<ProviderContainer> container(&m_app->container());
     const quint64 started = container->sessionGeneration();
     VexloApi *api = container->read(apiProvider);
     setBusy(true);
+    StartedState busy(live, [this] { setBusy(false); });
     std::optional<QString> failure;
     try {
         co_await request(*api);
     } catch (const ApiError &error) {
         failure = error.message().isEmpty() || error.isConverted() ? failureText : error.message();
-    } catch (const std::exception &error) {
-        qCWarning(lcCard) << "changing the profile photo failed:" << error.what();
-        failure = failureText;
     }
     // Every place that shows the own photo follows, also when the card has closed meanwhile;
     // never in another session's name.
@@ -157,11 +157,16 @@ QCoro::Task<> AccountCardModel::change(Request request, QString failureText)
         container->invalidate(meProvider);
         container->invalidate(myAvatarProvider);
     }
-    if (!self)
+    if (!live)
         co_return;
     if (failure)
-        emit self->notice(*failure);
-    self->setBusy(false);
+        live->tell(*failure);
+}
+
+void AccountCardModel::tell(const QString &text)
+{
+    if (m_app)
+        m_app->snacks()->notice(text);
 }
 
 } // namespace vexlo

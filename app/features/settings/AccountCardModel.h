@@ -60,12 +60,12 @@ signals:
     void appChanged();
     void changed();
     void busyChanged();
-    // A short message for the snack bar.
-    void notice(const QString &text);
 
 private:
     using Request = std::function<QCoro::Task<void>(VexloApi &)>;
     QCoro::Task<> change(Request request, QString failureText);
+    // A short message in the window's snack bar.
+    void tell(const QString &text);
     std::optional<AccountInfo> account() const;
     void setBusy(bool busy);
 

@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/errors/ApiError.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/AsyncValue.h"
 #include "core/state/Notifier.h"
 #include "l10n/L.h"
@@ -46,24 +47,18 @@ protected:
 private:
     QCoro::Task<> load(Call call)
     {
-        QPointer<AccountValueNotifier> self(this);
-        const quint64 generation = m_services.generation();
+        const AnswerGuard live(this, m_services.generation);
         VexloApi *api = m_services.api();
         std::optional<T> value;
         std::optional<ApiError> failure;
-        bool unexpected = false;
         try {
             value = co_await call(api);
         } catch (const ApiError &error) {
             failure = error;
-        } catch (...) {
-            unexpected = true;
         }
-        if (!self || self->isDisposed() || self->m_services.generation() != generation)
+        if (!live)
             co_return;
-        if (unexpected)
-            failure = ApiError::unexpected(self->m_services.strings());
-        self->setState(value ? AsyncValue<T>::of(*value) : AsyncValue<T>::failed(*failure));
+        live->setState(value ? AsyncValue<T>::of(*value) : AsyncValue<T>::failed(*failure));
     }
 
     Services m_services;

@@ -3,6 +3,8 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
+#include "core/widgets/SnackHost.h"
 
 #include <QJsonObject>
 
@@ -74,10 +76,11 @@ QCoro::Task<> ChangePasswordModel::saved(QString current, QString next, QString 
         emit errorsChanged();
         co_return;
     }
-    QPointer<ChangePasswordModel> self(this);
+    const AnswerGuard live(this);
     m_error.reset();
     emit errorsChanged();
     setBusy(true);
+    StartedState busy(live, [this] { setBusy(false); });
     VexloApi *api = m_app->container().read(apiProvider);
     QJsonObject fields;
     fields.insert(currentKey, current);
@@ -88,18 +91,18 @@ QCoro::Task<> ChangePasswordModel::saved(QString current, QString next, QString 
         co_await api->changePassword(fields);
     } catch (const ApiError &error) {
         failure = error;
-    } catch (...) {
-        failure = ApiError::unexpected(l);
     }
-    if (!self)
+    if (!live)
         co_return;
-    setBusy(false);
+    busy.end();
     if (failure) {
-        m_error = failure;
-        emit errorsChanged();
+        live->m_error = failure;
+        emit live->errorsChanged();
         co_return;
     }
-    emit changed(l.secPasswordChanged());
+    if (live->m_app)
+        live->m_app->snacks()->notice(l.secPasswordChanged());
+    emit live->changed();
 }
 
 } // namespace vexlo

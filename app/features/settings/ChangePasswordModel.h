@@ -50,8 +50,8 @@ signals:
     void appChanged();
     void errorsChanged();
     void busyChanged();
-    // The password was changed: the page closes and confirms below.
-    void changed(const QString &notice);
+    // The password was changed (and the window's snack bar says so): the page closes.
+    void changed();
 
 private:
     L strings() const;

@@ -5,13 +5,13 @@ import Vexlo
 
 // The new password of the account the mail service acts for: three fields checked here first,
 // one request, the server's refusal under its field or in the banner. Only the security page
-// opens it; `changed` hands it the confirmation to show once this page is gone.
+// opens it; `changed` tells it to close this page (the window's snack bar confirms).
 Page {
     id: screen
 
     objectName: "changePasswordScreen"
 
-    signal changed(string text)
+    signal changed()
 
     function save() { form.save(current.text, next.text, repeat.text); }
 
@@ -25,7 +25,7 @@ Page {
         id: form
 
         app: App
-        onChanged: (text) => screen.changed(text)
+        onChanged: screen.changed()
     }
 
     Flickable {

@@ -6,6 +6,7 @@
 #include "core/platform/Platform.h"
 #include "core/platform/UrlOpener.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 
 #include <QUrl>
 
@@ -101,28 +102,30 @@ QCoro::Task<> DeleteAccountModel::removed()
 {
     if (!m_app || !m_confirmed || m_busy)
         co_return;
-    QPointer<DeleteAccountModel> self(this);
+    const AnswerGuard live(this);
     const L l = m_app->l();
     AuthController *auth = m_app->auth();
     setBusy(true);
+    StartedState busy(live, [this] { setBusy(false); });
     setErrorText(QString());
     QString failure;
     try {
         co_await auth->deleteAccount(m_manager);
-    } catch (const ApiError &error) {
-        failure = error.message();
     } catch (...) {
-        failure = l.errUnexpected();
+        // The keychain's own failures too: shown as the unexpected-response text.
+        failure = ApiError::of(std::current_exception(), l).message();
     }
     // The page may have closed meanwhile: then nothing is left to show.
-    if (!self)
+    if (!live)
         co_return;
     if (failure.isEmpty()) {
-        emit self->deleted();
+        // The pages close: the button stays busy until they have gone.
+        busy.keep();
+        emit live->deleted();
         co_return;
     }
-    self->setBusy(false);
-    self->setErrorText(failure);
+    busy.end();
+    live->setErrorText(failure);
 }
 
 void DeleteAccountModel::mailUs() const

@@ -154,7 +154,6 @@ Rectangle {
         id: twoFactorPage
 
         TwoFactorSetupScreen {
-            onNotice: (text) => App.snacks.notice(text)
             onClosed: hub.refreshTwoFactor()
         }
     }
@@ -162,8 +161,6 @@ Rectangle {
     Component {
         id: securityPage
 
-        SecurityScreen {
-            onNotice: (text) => App.snacks.notice(text)
-        }
+        SecurityScreen {}
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QLoggingCategory>
@@ -54,9 +55,7 @@ void OwnImageNotifier::follow()
 
 QCoro::Task<> OwnImageNotifier::download()
 {
-    QPointer<OwnImageNotifier> self(this);
-    const quint64 generation = m_services.generation();
-    const quint64 request = m_request;
+    const AnswerGuard live(this, m_services.generation, &m_request);
     VexloApi *api = m_services.api();
     const char *what = m_picture.what;
     std::optional<QByteArray> bytes;
@@ -64,14 +63,13 @@ QCoro::Task<> OwnImageNotifier::download()
         const QByteArray body = co_await m_picture.download(*api);
         if (!body.isEmpty())
             bytes = body;
-    } catch (const std::exception &error) {
+    } catch (const ApiError &error) {
+        // No picture: the initials show instead.
         qCDebug(lcAccount) << what << error.what();
-    } catch (...) {
     }
-    if (!self || self->isDisposed() || self->m_services.generation() != generation
-        || self->m_request != request)
+    if (!live)
         co_return;
-    self->setState(ImageState::of(bytes));
+    live->setState(ImageState::of(bytes));
 }
 
 OwnImageNotifier::Services ownImageServices(ProviderContainer &container)

@@ -37,7 +37,6 @@ Rectangle {
         id: twoFactorPage
 
         TwoFactorSetupScreen {
-            onNotice: (text) => App.snacks.notice(text)
             onClosed: profile.twoFactorClosed()
         }
     }

@@ -14,6 +14,8 @@ Column {
     property bool secret: false
     property bool mono: false
     property alias text: input.text
+    // Shown in the empty field.
+    property alias placeholderText: input.placeholderText
     property alias inputMethodHints: input.inputMethodHints
     property alias maximumLength: input.maximumLength
 

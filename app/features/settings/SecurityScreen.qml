@@ -11,9 +11,6 @@ Page {
 
     objectName: "securityScreen"
 
-    // A short message for the window's snack bar.
-    signal notice(string text)
-
     function close() {
         if (StackView.view)
             StackView.view.pop();
@@ -29,14 +26,12 @@ Page {
         id: security
 
         app: App
-        onNotice: (text) => screen.notice(text)
     }
 
     Component {
         id: setupPage
 
         TwoFactorSetupScreen {
-            onNotice: (text) => screen.notice(text)
             onClosed: security.refreshStatus()
         }
     }
@@ -45,10 +40,9 @@ Page {
         id: passwordPage
 
         ChangePasswordScreen {
-            onChanged: (text) => {
+            onChanged: {
                 if (screen.StackView.view)
                     screen.StackView.view.pop(screen);
-                screen.notice(text);
             }
         }
     }

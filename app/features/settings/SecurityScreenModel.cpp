@@ -3,6 +3,8 @@
 #include "core/auth/ApiProviders.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/AnswerGuard.h"
+#include "core/widgets/SnackHost.h"
 #include "features/settings/SessionRow.h"
 
 namespace vexlo {
@@ -128,7 +130,7 @@ QCoro::Task<> SecurityScreenModel::close(std::function<QCoro::Task<void>(VexloAp
 {
     if (!m_app)
         co_return;
-    QPointer<SecurityScreenModel> self(this);
+    const AnswerGuard live(this);
     QPointer<ProviderContainer> container(&m_app->container());
     const quint64 generation = container->sessionGeneration();
     VexloApi *api = container->read(apiProvider);
@@ -138,12 +140,10 @@ QCoro::Task<> SecurityScreenModel::close(std::function<QCoro::Task<void>(VexloAp
         co_await std::move(request);
     } catch (const ApiError &error) {
         failure = error.message();
-    } catch (...) {
-        failure = ApiError::unexpected(self ? self->strings() : L()).message();
     }
     if (failure) {
-        if (self)
-            emit self->notice(*failure);
+        if (live && live->m_app)
+            live->m_app->snacks()->notice(*failure);
         co_return;
     }
     // The list is read again also when the page has closed meanwhile, but never in another

@@ -51,7 +51,8 @@ public:
     QVariantList sessions() const;
     bool othersShown() const;
 
-    // Closes one session at once; success reads the list again, a refusal is a notice.
+    // Closes one session at once; success reads the list again, a refusal is a notice in the window's
+    // snack bar.
     Q_INVOKABLE void revoke(const QString &id);
     // Closes every session but this device's; as revoke().
     Q_INVOKABLE void revokeOthers();
@@ -66,8 +67,6 @@ signals:
     void appChanged();
     void cardChanged();
     void sessionsChanged();
-    // A short message for the snack bar.
-    void notice(const QString &text);
 
 private:
     QCoro::Task<> close(std::function<QCoro::Task<void>(VexloApi *)> call);

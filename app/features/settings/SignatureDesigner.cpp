@@ -8,6 +8,8 @@
 #include "core/networking/MultipartForm.h"
 #include "core/platform/FilePicker.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
+#include "core/widgets/SnackHost.h"
 #include "features/settings/SignatureHtml.h"
 #include "features/settings/SignatureMeta.h"
 #include "features/settings/SignatureTheme.h"
@@ -257,11 +259,16 @@ quint64 SignatureDesigner::generation() const
 
 QCoro::Task<> SignatureDesigner::run(Action action)
 {
-    QPointer<SignatureDesigner> self(this);
+    const AnswerGuard live(this);
     QPointer<ProviderContainer> container = m_container;
     const quint64 started = generation();
-    this->*action.busy = true;
+    bool SignatureDesigner::*flag = action.busy;
+    this->*flag = true;
     emit busyChanged();
+    StartedState busy(live, [this, flag] {
+        this->*flag = false;
+        emit busyChanged();
+    });
     VexloApi *api = m_container->read(apiProvider);
     bool done = false;
     std::optional<ApiError> failure;
@@ -269,26 +276,26 @@ QCoro::Task<> SignatureDesigner::run(Action action)
         co_await action.call(*api);
         done = true;
     } catch (const ApiError &error) {
-        failure = error;
-    } catch (const std::exception &error) {
         // Also a local file that cannot be read: nothing was sent.
-        qCWarning(lcSignature) << action.what << "failed:" << error.what();
+        qCInfo(lcSignature) << action.what << "failed:" << kindText(error.kind());
+        failure = error;
     }
     // What the change means for the rest of the application holds even when the screen has
     // closed meanwhile.
     if (done && container && container->sessionGeneration() == started)
         action.refresh(*container);
-    if (!self)
+    if (!live || live->generation() != started)
         co_return;
-    if (self->generation() == started) {
-        if (done)
-            action.done(*self);
-        else
-            emit self->notice(failureText(failure, (self->strings().*action.failure)()));
-    }
-    SignatureDesigner *open = self.data();
-    open->*action.busy = false;
-    emit open->busyChanged();
+    if (done)
+        action.done(*live.get());
+    else
+        live->tell(failureText(failure, (live->strings().*action.failure)()));
+}
+
+void SignatureDesigner::tell(const QString &text)
+{
+    if (m_container)
+        m_container->read(snackHostProvider)->notice(text);
 }
 
 void SignatureDesigner::save()
@@ -305,7 +312,7 @@ void SignatureDesigner::save()
          [saved](SignatureDesigner &self) {
              self.m_current = *saved;
              emit self.formChanged();
-             emit self.notice(self.strings().sigSaved());
+             self.tell(self.strings().sigSaved());
          },
          &L::sigSaveFailed, "saving the signature"});
 }
@@ -336,7 +343,7 @@ void SignatureDesigner::chooseLogo()
 
 QCoro::Task<> SignatureDesigner::runChooseLogo()
 {
-    QPointer<SignatureDesigner> self(this);
+    const AnswerGuard live(this);
     FilePicker *picker = m_container->read(filePickerProvider);
     const L l = strings();
     FileChoice choice{l.sigLogo(), {l.sigLogo() + QStringLiteral(" (") + logoPatterns.join(QLatin1Char(' '))
@@ -348,10 +355,10 @@ QCoro::Task<> SignatureDesigner::runChooseLogo()
         qCWarning(lcSignature) << "the file panel failed:" << error.what();
     }
     // Only a file on the disk can be sent.
-    if (!self || !chosen || !chosen->isLocalFile() || chosen->toLocalFile().isEmpty())
+    if (!live || !chosen || !chosen->isLocalFile() || chosen->toLocalFile().isEmpty())
         co_return;
     const QString path = chosen->toLocalFile();
-    self->uploadLogo(path, QFileInfo(path).fileName());
+    live->uploadLogo(path, QFileInfo(path).fileName());
 }
 
 void SignatureDesigner::uploadLogo(const QString &path, const QString &fileName)

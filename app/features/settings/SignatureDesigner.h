@@ -36,7 +36,8 @@ class VexloApi;
 // current signature (primarySignatureProvider) and saved back to it. It also uploads and
 // removes the company logo. Made by its screen and gone with it: an answer that arrives after
 // that, or after the session changed, touches nothing and shows nothing.
-//   SignatureDesigner { id: form; app: App; onNotice: (text) => snack.show(text) }
+// Its messages go to the window's snack bar.
+//   SignatureDesigner { id: form; app: App }
 class SignatureDesigner : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -169,8 +170,6 @@ signals:
     void appChanged();
     void formChanged();
     void busyChanged();
-    // A message for the snack bar.
-    void notice(const QString &text);
 
 private:
     void follow();
@@ -192,6 +191,8 @@ private:
     QCoro::Task<> run(Action action);
     L strings() const;
     quint64 generation() const;
+    // A message in the window's snack bar.
+    void tell(const QString &text);
     QCoro::Task<> runChooseLogo();
     // `evenWithoutLogo`: a logo was just uploaded or removed and its bytes are still on their way.
     void setLogoFlag(bool on, bool evenWithoutLogo);

@@ -163,9 +163,11 @@ std::optional<TemplateSignature> tryDecodeSignature(const QString &text)
     const std::optional<QByteArray> bytes = strictBase64(rest.mid(marker.size(), end - marker.size()));
     if (!bytes)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Malformed UTF-8 gives nothing, a sequence cut off at the end included (a decoder that
+    // keeps its state would wait for the rest of it instead of failing).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString json = utf8.decode(*bytes);
-    if (utf8.hasError())
+    if (utf8.hasError() || json.toUtf8() != *bytes)
         return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);

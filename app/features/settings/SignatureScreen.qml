@@ -24,7 +24,6 @@ Page {
         id: designer
 
         app: App
-        onNotice: (text) => snack.show(text)
     }
 
     header: ToolBar {
@@ -356,12 +355,5 @@ Page {
                 }
             }
         }
-    }
-
-    SnackNote {
-        id: snack
-
-        objectName: "signatureSnack"
-        parent: Overlay.overlay
     }
 }

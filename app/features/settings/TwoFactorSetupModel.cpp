@@ -2,33 +2,30 @@
 
 #include "core/auth/ApiProviders.h"
 #include "core/platform/SecretClipboard.h"
+#include "core/state/StartedState.h"
+#include "core/widgets/SnackHost.h"
 
 namespace vexlo {
 
 namespace {
 
-// How a call went: its failure, if any.
-struct Outcome {
-    std::exception_ptr failure;
-};
-
-// Runs a call that changes the two-step status; on success the status is read again, unless
-// the session changed meanwhile.
-QCoro::Task<Outcome> changeStatus(ProviderContainer &owner,
-                                             std::function<QCoro::Task<void>(VexloApi *)> call)
+// Runs a call that changes the two-step status and gives its failure, if any; on success the
+// status is read again, unless the session changed meanwhile.
+QCoro::Task<std::optional<ApiError>> changeStatus(ProviderContainer &owner,
+                                                  std::function<QCoro::Task<void>(VexloApi *)> call)
 {
     QPointer<ProviderContainer> container(&owner);
     const quint64 generation = owner.sessionGeneration();
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         QCoro::Task<void> request = call(owner.read(apiProvider));
         co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
     if (!failure && container && container->sessionGeneration() == generation)
         container->invalidate(twoFactorProvider);
-    co_return Outcome{failure};
+    co_return failure;
 }
 
 } // namespace
@@ -114,45 +111,35 @@ void TwoFactorSetupModel::setError(const QString &text)
     emit errorChanged();
 }
 
-QString TwoFactorSetupModel::failureText(std::exception_ptr failure) const
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError &error) {
-        return error.message();
-    } catch (...) {
-        return ApiError::unexpected(strings()).message();
-    }
-}
-
 void TwoFactorSetupModel::start() { started(); }
 
 QCoro::Task<> TwoFactorSetupModel::started()
 {
     if (!m_app || m_busy)
         co_return;
-    QPointer<TwoFactorSetupModel> self(this);
-    const quint64 generation = m_app->container().sessionGeneration();
+    const AnswerGuard live(this);
+    QPointer<ProviderContainer> container(&m_app->container());
+    const quint64 generation = container->sessionGeneration();
     setBusy(true);
+    StartedState busy(live, [this] { setBusy(false); });
     setError(QString());
-    VexloApi *api = m_app->container().read(apiProvider);
+    VexloApi *api = container->read(apiProvider);
     std::optional<TwoFactorEnrollment> enrollment;
-    std::exception_ptr failure;
+    std::optional<ApiError> failure;
     try {
         enrollment = co_await api->enroll2fa();
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const ApiError &error) {
+        failure = error;
     }
-    if (!self)
+    if (!live)
         co_return;
     // A key issued to the account signed in before is never shown to the next one.
-    if (enrollment && m_app && m_app->container().sessionGeneration() == generation) {
-        m_enrollment = std::move(enrollment);
-        emit viewChanged();
+    if (enrollment && container && container->sessionGeneration() == generation) {
+        live->m_enrollment = std::move(enrollment);
+        emit live->viewChanged();
     } else if (failure) {
-        setError(failureText(failure));
+        live->setError(failure->message());
     }
-    setBusy(false);
 }
 
 void TwoFactorSetupModel::confirm() { confirmed(); }
@@ -161,23 +148,22 @@ QCoro::Task<> TwoFactorSetupModel::confirmed()
 {
     if (!m_app || !m_enrollment || !canConfirm() || m_busy)
         co_return;
-    QPointer<TwoFactorSetupModel> self(this);
+    const AnswerGuard live(this);
     setBusy(true);
+    StartedState busy(live, [this] { setBusy(false); });
     setError(QString());
     const QString code = m_code;
-    QCoro::Task<Outcome> change =
+    QCoro::Task<std::optional<ApiError>> change =
         changeStatus(m_app->container(), [code](VexloApi *api) { return api->confirm2fa(code); });
-    const Outcome outcome = co_await std::move(change);
-    const std::exception_ptr failure = outcome.failure;
-    if (!self)
+    const std::optional<ApiError> failure = co_await std::move(change);
+    if (!live)
         co_return;
     if (failure) {
-        setError(failureText(failure));
+        live->setError(failure->message());
     } else {
-        m_recoveryCodes = m_enrollment->recoveryCodes();
-        emit viewChanged();
+        live->m_recoveryCodes = live->m_enrollment->recoveryCodes();
+        emit live->viewChanged();
     }
-    setBusy(false);
 }
 
 void TwoFactorSetupModel::disable(const QString &password) { disabled(password); }
@@ -186,19 +172,19 @@ QCoro::Task<> TwoFactorSetupModel::disabled(QString password)
 {
     if (!m_app || password.isEmpty() || m_busy)
         co_return;
-    QPointer<TwoFactorSetupModel> self(this);
+    const AnswerGuard live(this);
     setBusy(true);
-    QCoro::Task<Outcome> change =
+    StartedState busy(live, [this] { setBusy(false); });
+    QCoro::Task<std::optional<ApiError>> change =
         changeStatus(m_app->container(), [password](VexloApi *api) { return api->disable2fa(password); });
-    const Outcome outcome = co_await std::move(change);
-    const std::exception_ptr failure = outcome.failure;
-    if (!self)
+    const std::optional<ApiError> failure = co_await std::move(change);
+    if (!live)
         co_return;
-    setBusy(false);
+    busy.end();
     if (failure)
-        setError(failureText(failure));
+        live->setError(failure->message());
     else
-        emit closeRequested();
+        emit live->closeRequested();
 }
 
 void TwoFactorSetupModel::copyKey()
@@ -206,7 +192,7 @@ void TwoFactorSetupModel::copyKey()
     if (!m_app || !m_enrollment)
         return;
     m_app->container().read(secretClipboardProvider)->copy(m_enrollment->secret());
-    emit notice(strings().secKeyCopied());
+    m_app->snacks()->notice(strings().secKeyCopied());
 }
 
 void TwoFactorSetupModel::copyAll()
@@ -214,7 +200,7 @@ void TwoFactorSetupModel::copyAll()
     if (!m_app || !m_recoveryCodes)
         return;
     m_app->container().read(secretClipboardProvider)->copy(m_recoveryCodes->join(QLatin1Char('\n')));
-    emit notice(strings().secCodesCopied());
+    m_app->snacks()->notice(strings().secCodesCopied());
 }
 
 } // namespace vexlo

@@ -67,7 +67,8 @@ public:
     Q_INVOKABLE void confirm();
     // "Turn off" in the password dialog; an empty password does nothing.
     Q_INVOKABLE void disable(const QString &password);
-    // "Copy": the key as received; "Copy all": the codes one a line.
+    // "Copy": the key as received; "Copy all": the codes one a line; each says so in the
+    // window's snack bar.
     Q_INVOKABLE void copyKey();
     Q_INVOKABLE void copyAll();
 
@@ -81,8 +82,6 @@ signals:
     void codeChanged();
     void busyChanged();
     void errorChanged();
-    // A short message for the snack bar.
-    void notice(const QString &text);
     // Verification was turned off: the page closes.
     void closeRequested();
 
@@ -90,8 +89,6 @@ private:
     L strings() const;
     void setBusy(bool busy);
     void setError(const QString &text);
-    // The banner text of a failed call.
-    QString failureText(std::exception_ptr failure) const;
 
     QPointer<AppFacade> m_app;
     std::unique_ptr<ShownValue<TwoFactorNotifier, TwoFactorStatus>> m_status;

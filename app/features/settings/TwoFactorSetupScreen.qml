@@ -11,7 +11,6 @@ Page {
 
     objectName: "twoFactorSetupScreen"
 
-    signal notice(string text)
     signal closed()
 
     function close() {
@@ -31,7 +30,6 @@ Page {
         id: setup
 
         app: App
-        onNotice: (text) => screen.notice(text)
         onCloseRequested: screen.close()
     }
 

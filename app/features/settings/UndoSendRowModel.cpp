@@ -77,9 +77,7 @@ QCoro::Task<> UndoSendRowModel::chosen(int seconds)
     try {
         co_await setting->set(seconds);
     } catch (const ApiError &error) {
-        failure = error.message().isEmpty() ? l.prefNotSaved() : error.message();
-    } catch (...) {
-        failure = l.prefNotSaved();
+        failure = error.message().isEmpty() || error.isConverted() ? l.prefNotSaved() : error.message();
     }
     if (failure && snacks)
         snacks->notice(*failure);

@@ -3,9 +3,9 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/auth/PageOwner.h"
-#include "core/i18n/LNotifier.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/StartedState.h"
 
 #include <QLoggingCategory>
 
@@ -47,15 +47,9 @@ UndoSendSettingController::UndoSendSettingController(Services services, QObject 
     detached(load(), lcUndoSetting, "undo delay read");
 }
 
-bool UndoSendSettingController::current(quint64 generation) const
-{
-    return !isDisposed() && m_services.generation() == generation;
-}
-
 QCoro::Task<> UndoSendSettingController::load()
 {
-    QPointer<UndoSendSettingController> self(this);
-    const quint64 generation = m_services.generation();
+    const AnswerGuard live(this, m_services.generation);
     VexloApi *api = m_services.api();
     std::optional<QJsonObject> record;
     std::optional<ApiError> failure;
@@ -63,42 +57,39 @@ QCoro::Task<> UndoSendSettingController::load()
         record = co_await api->settings();
     } catch (const ApiError &error) {
         failure = error;
-    } catch (const std::exception &) {
-        failure = ApiError::unexpected(m_services.strings());
     }
-    if (!self || !self->current(generation))
+    if (!live)
         co_return;
     if (!record) {
-        self->setState(AsyncValue<int>::failed(*failure));
+        live->setState(AsyncValue<int>::failed(*failure));
         co_return;
     }
-    self->m_record = *record;
-    self->setState(AsyncValue<int>::of(parseUndoSendSeconds(record->value(delayKey))));
+    live->m_record = *record;
+    live->setState(AsyncValue<int>::of(parseUndoSendSeconds(record->value(delayKey))));
 }
 
 QCoro::Task<void> UndoSendSettingController::set(int seconds)
 {
-    QPointer<UndoSendSettingController> self(this);
-    const quint64 generation = m_services.generation();
+    const AnswerGuard live(this, m_services.generation);
     const AsyncValue<int> previous = state();
     setState(AsyncValue<int>::of(seconds));
+    StartedState shown(live, [this, previous] { setState(previous); });
     VexloApi *api = m_services.api();
-    try {
-        QJsonObject record;
-        if (m_record) {
-            record = *m_record;
-        } else {
-            record = co_await api->settings();
-        }
-        record.insert(delayKey, seconds);
-        co_await api->saveSettings(record);
-        if (self && self->current(generation))
-            self->m_record = record;
-    } catch (...) {
-        if (self && self->current(generation))
-            self->setState(previous);
-        throw;
+    QJsonObject record;
+    if (m_record) {
+        record = *m_record;
+    } else {
+        record = co_await api->settings();
+        // Nothing is saved for an account that is no longer this one.
+        if (!live)
+            co_return;
     }
+    record.insert(delayKey, seconds);
+    co_await api->saveSettings(record);
+    if (!live)
+        co_return;
+    live->m_record = record;
+    shown.keep();
 }
 
 QCoro::Task<int> undoSecondsOrDefault(QPointer<UndoSendSettingController> setting, std::chrono::milliseconds wait)
@@ -117,7 +108,6 @@ const Provider<UndoSendSettingController> undoSendSecondsProvider{
         // mailbox is never saved into the next account's settings.
         return new UndoSendSettingController(UndoSendSettingController::Services{
             ownerApiSource(container),
-            [owner] { return owner ? owner->read(lProvider)->state() : L(); },
             [owner] { return owner ? owner->sessionGeneration() : 0; },
         });
     },

@@ -3,7 +3,6 @@
 #include "core/state/AsyncValue.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
-#include "l10n/L.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -44,7 +43,6 @@ public:
 
     struct Services {
         std::function<VexloApi *()> api;
-        std::function<L()> strings;
         std::function<quint64()> generation; // the container's session generation
     };
 
@@ -60,7 +58,6 @@ public:
 
 private:
     QCoro::Task<> load();
-    bool current(quint64 generation) const;
 
     Services m_services;
     std::optional<QJsonObject> m_record; // the settings record last read or saved

@@ -1,4 +1,5 @@
 #include "AppFacade.h"
+#include "core/platform/FilePicker.h"
 #include "core/state/ProviderContainer.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/AppTypography.h"
@@ -20,7 +21,10 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
+#include <cstdlib>
+
 #include <memory>
+#include <optional>
 
 using namespace vexlo;
 using test::centreOf;
@@ -40,7 +44,8 @@ private slots:
     void loadsWithoutWarningsInBothPalettes_data();
     void loadsWithoutWarningsInBothPalettes();
     void primaryButtonBusyShowsSpinnerAndIgnoresClicks();
-    void primaryButtonDisabledKeepsTheGradient();
+    void primaryButtonDisabledLooksDisabled();
+    void filePanelOpensInTheWindow();
     void segmentSwitchWithUnknownValueSelectsNothing();
     void tapOnSelectedSegmentStillReports();
     void tapOnSelectedFilterStillReports();
@@ -157,18 +162,60 @@ void WidgetsQmlTest::primaryButtonBusyShowsSpinnerAndIgnoresClicks()
     QCOMPARE(clicks.count(), 1);
 }
 
-void WidgetsQmlTest::primaryButtonDisabledKeepsTheGradient()
+void WidgetsQmlTest::primaryButtonDisabledLooksDisabled()
 {
-    QQuickItem *button = load("PrimaryButton { width: 300; label: 'Send'; enabled: false }");
+    QQuickItem *button = load("PrimaryButton { width: 300; label: 'Send' }");
     QVERIFY(button);
+    // The middle-left of the button, away from the label.
+    const auto sample = [&] {
+        const QImage shot = m_scene->view().grabWindow();
+        const QPoint left = button->mapToScene(QPointF(6, button->height() / 2)).toPoint();
+        return shot.pixelColor(left * shot.devicePixelRatio());
+    };
+    const QColor usable = sample();
+    QVERIFY2(usable.green() > 200 && usable.blue() < 200, qPrintable(usable.name()));
+
+    // Regression: "Confirm and turn on" looked the same whether it could be used or not.
+    button->setProperty("enabled", false);
     QSignalSpy clicks(button, SIGNAL(clicked()));
     QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, centreOf(button));
     QCOMPARE(clicks.count(), 0);
-    // The gradient still fills the button: sample its middle-left, away from the label.
-    const QImage shot = m_scene->view().grabWindow();
-    const QPoint left = button->mapToScene(QPointF(6, button->height() / 2)).toPoint();
-    const QColor pixel = shot.pixelColor(left * shot.devicePixelRatio());
-    QVERIFY2(pixel.green() > 200 && pixel.blue() < 200, qPrintable(pixel.name()));
+    const QColor faded = sample();
+    const int difference = std::abs(usable.red() - faded.red()) + std::abs(usable.green() - faded.green())
+        + std::abs(usable.blue() - faded.blue());
+    QVERIFY2(difference > 90, qPrintable(usable.name() + " / " + faded.name()));
+    // Still the button's colour, faded: not the background.
+    QVERIFY2(faded != QColor(Qt::white) && faded.blue() < 250, qPrintable(faded.name()));
+
+    // Busy is not disabled: the button keeps its full colour under the spinner.
+    button->setProperty("enabled", true);
+    button->setProperty("busy", true);
+    QCOMPARE(sample(), usable);
+}
+
+// Here, as on a desktop without a file dialog of its own, the panel is Qt's built-in one, which
+// opens in the window that holds it. Regression: the photo sheet's "Gallery" opened nothing.
+void WidgetsQmlTest::filePanelOpensInTheWindow()
+{
+    QQuickItem *host = load("FilePickerHost {}");
+    QVERIFY(host);
+    FilePicker *picker = m_scene->facade().filePicker();
+    std::optional<std::optional<QUrl>> answer;
+    auto ask = [&]() -> QCoro::Task<> { answer = co_await picker->chooseFile({QStringLiteral("Photo"), {QStringLiteral("Pictures (*.png)")}}); };
+    ask();
+    QObject *panel = nullptr;
+    QTRY_VERIFY((panel = host->findChild<QObject *>(QStringLiteral("filePanel"))));
+    QTRY_VERIFY(panel->property("visible").toBool());
+    QCOMPARE(panel->property("title").toString(), QStringLiteral("Photo"));
+    QMetaObject::invokeMethod(panel, "reject");
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(!answer->has_value());
+    // The next request gets a panel of its own.
+    answer.reset();
+    ask();
+    QTRY_VERIFY((panel = host->findChild<QObject *>(QStringLiteral("filePanel"))) && panel->property("visible").toBool());
+    QMetaObject::invokeMethod(panel, "reject");
+    QTRY_VERIFY(answer.has_value());
 }
 
 void WidgetsQmlTest::segmentSwitchWithUnknownValueSelectsNothing()

@@ -1,7 +1,9 @@
 #include "core/api/models/CompanySession.h"
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
+#include "features/company/AnalyticsView.h"
 #include "features/company/CompanyAnalyticsModel.h"
+#include "l10n/L.h"
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -166,6 +168,8 @@ private slots:
     void memberColumnsByWidth_data();
     void memberColumnsByWidth();
     void embeddedInTheShellAndPushedForADomain();
+    void dayLabelsFitTheirRoom_data();
+    void dayLabelsFitTheirRoom();
     void pictures();
 };
 
@@ -559,6 +563,58 @@ void CompanyAnalyticsTest::pictures()
         QTest::qWait(400);
         QVERIFY(s.scene.view().grabWindow().save(folder + "/" + name));
     }
+}
+
+void CompanyAnalyticsTest::dayLabelsFitTheirRoom_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("language");
+    // Regression: 30 labels a third apart overlapped and were cut to their slot's width.
+    QTest::newRow("30 days on a phone") << 30 << 360 << "en";
+    QTest::newRow("30 days in Russian on a phone") << 30 << 360 << "ru";
+    QTest::newRow("30 days wide") << 30 << 900 << "az";
+    QTest::newRow("14 days on a phone") << 14 << 360 << "en";
+    QTest::newRow("7 days on a phone") << 7 << 360 << "tr";
+}
+
+// Every label shown is whole, none runs into the next, and the last day always has one.
+void CompanyAnalyticsTest::dayLabelsFitTheirRoom()
+{
+    QFETCH(int, days);
+    QFETCH(int, width);
+    QFETCH(QString, language);
+    QuickScene scene(QSize(width + 40, 400));
+    scene.container().read(localeProvider)->set(language);
+    QJsonArray series;
+    for (int i = 0; i < days; ++i) {
+        series.append(QJsonObject{{"date", QDate(2026, 3, 8).addDays(i - days + 1).toString(Qt::ISODate)},
+                                  {"received", 1 + i % 4}, {"sent", 1}});
+    }
+    const CompanyAnalytics analytics = CompanyAnalytics::parse(QJsonObject{{"series", series}});
+    QQuickItem *chart = scene.load(QStringLiteral("DayChart { x: 20; width: %1 }").arg(width).toUtf8());
+    QVERIFY(chart);
+    QTRY_COMPARE(scene.facade().l().localeName(), language);
+    chart->setProperty("bars", analyticsview::dayBars(analytics.series(), scene.facade().l()));
+    QTRY_COMPARE(itemsNamed(chart, "dayLabel").size(), days);
+
+    const QList<QQuickItem *> labels = itemsNamed(chart, "dayLabel");
+    QList<QRectF> shown;
+    for (QQuickItem *label : labels) {
+        if (label->property("text").toString().isEmpty())
+            continue;
+        QVERIFY2(label->implicitWidth() <= label->width() + 0.5,
+                 qPrintable(label->property("text").toString() + " is cut off"));
+        const QRectF box = label->mapRectToItem(chart, QRectF(0, 0, label->width(), label->height()));
+        QVERIFY(box.left() >= -0.5 && box.right() <= chart->width() + 0.5);
+        // The text itself, centred in its box.
+        const qreal inset = (label->width() - label->implicitWidth()) / 2;
+        shown.append(box.adjusted(inset, 0, -inset, 0));
+    }
+    QVERIFY(!labels.last()->property("text").toString().isEmpty());
+    QVERIFY(shown.size() >= 2);
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(shown.at(i - 1).right() < shown.at(i).left(), "two day labels run into each other");
 }
 
 QTEST_MAIN(CompanyAnalyticsTest)

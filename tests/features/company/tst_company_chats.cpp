@@ -148,6 +148,7 @@ private slots:
     void dayHeaders();
     void emptyListShowsTheIntroduction();
     void olderPagesAskBeforeTheOldestShown();
+    void threadOpensAtTheNewestMessage();
     void olderButtonOnlyWhenHasMoreIsTrue_data();
     void olderButtonOnlyWhenHasMoreIsTrue();
     void voicePlaysFromTheCompanyChatFile();
@@ -291,6 +292,55 @@ void CompanyChatsTest::olderPagesAskBeforeTheOldestShown()
     QCOMPARE(field(s.thread()->rows(), "body"), QStringList({"Eight", "Nine", "Ten", "Eleven"}));
     QCOMPARE(field(s.thread()->rows(), "day"), QStringList({"Yesterday", "", "Today", ""}));
     QTRY_VERIFY(!s.showsOnTop("olderButton"));
+}
+
+namespace {
+
+// `count` messages of one day, ids from `first` on, alternating between the two colleagues.
+QJsonArray day(qint64 first, int count, const QString &date)
+{
+    QJsonArray messages;
+    for (int i = 0; i < count; ++i) {
+        messages.append(text(first + i, i % 2 ? "bob@acme.az" : "ann@acme.az", QStringLiteral("Message %1").arg(first + i),
+                             QStringLiteral("%1T08:%2:00").arg(date).arg(i, 2, 10, QLatin1Char('0'))));
+    }
+    return messages;
+}
+
+} // namespace
+
+// Regression: the thread opened at its oldest loaded message. It opens at the newest, as a chat
+// thread does; older messages loaded above keep the one that was first in view.
+void CompanyChatsTest::threadOpensAtTheNewestMessage()
+{
+    Scene s;
+    s.pages = {FakeReply::data(day(100, 40, "2026-03-08"), QJsonObject{{"has_more", true}}),
+               FakeReply::data(day(60, 40, "2026-03-07"), QJsonObject{{"has_more", false}})};
+    QVERIFY(s.open());
+    QVERIFY(s.openThread());
+    QQuickItem *list = itemNamed(s.top(), "threadList");
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("contentHeight").toReal() > list->height());
+    QTRY_VERIFY(list->property("atYEnd").toBool());
+
+    // Scrolled to the top, the older page comes in above what was shown.
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    QTRY_VERIFY(s.showsOnTop("olderButton"));
+    s.scene.click(itemNamed(s.top(), "olderButton"));
+    QTRY_COMPARE(s.thread()->messages().size(), 80);
+    QTRY_VERIFY(!s.thread()->loadingOlder());
+    // The message that was first is in view, at the top, not the newest at the end.
+    const auto earlierFirstInView = [&] {
+        for (QQuickItem *row : itemsNamed(list, "threadRow")) {
+            if (row->property("modelData").toMap().value("body") != "Message 100")
+                continue;
+            const qreal y = row->mapToItem(list, QPointF(0, 0)).y();
+            return y > -row->height() && y < list->height() / 2;
+        }
+        return false;
+    };
+    QTRY_VERIFY(earlierFirstInView());
+    QVERIFY(!list->property("atYEnd").toBool());
 }
 
 void CompanyChatsTest::olderButtonOnlyWhenHasMoreIsTrue_data()

@@ -218,11 +218,12 @@ void DashboardViewTest::invoiceRows_data()
     QTest::newRow("unpaid with summary") << QJsonObject{{"id", 1}, {"status", "unpaid"}, {"total", 100.5}, {"summary", "Hosting"}, {"date", "2026-06-10T08:00:00"}}
                                          << "Hosting" << "unpaid" << "08:00 · Unpaid" << "100.50 ₼";
     QTest::newRow("blank summary: the number") << QJsonObject{{"id", 2}, {"status", "paid"}, {"total", 100}, {"summary", "  "}, {"number", "INV-9"}}
-                                               << "Invoice #INV-9" << "paid" << " · Paid" << "100 ₼";
+                                               << "Invoice #INV-9" << "paid" << "Paid" << "100 ₼";
     QTest::newRow("no number: the id") << QJsonObject{{"id", 3}, {"status", "cancelled"}, {"total", 9.999}}
-                                       << "Invoice #3" << "cancelled" << " · Cancelled" << "10.00 ₼";
-    QTest::newRow("unknown status") << QJsonObject{{"id", 4}, {"status", "refunded"}, {"total", 1}}
-                                    << "Invoice #4" << "other" << " · Other" << "1 ₼";
+                                       << "Invoice #3" << "cancelled" << "Cancelled" << "10.00 ₼";
+    // Regression: a refunded invoice without a date began its subtitle with " · ".
+    QTest::newRow("refunded without a date: the status alone") << QJsonObject{{"id", 4}, {"status", "refunded"}, {"total", 1}}
+                                                              << "Invoice #4" << "other" << "Other" << "1 ₼";
 }
 
 void DashboardViewTest::invoiceRows()

@@ -1,5 +1,6 @@
 #include "core/api/models/CompanySession.h"
 #include "core/auth/AuthController.h"
+#include "core/i18n/LocaleController.h"
 #include "core/platform/SecretClipboard.h"
 #include "core/state/ProviderContainer.h"
 #include "features/company/MailboxesModel.h"
@@ -193,6 +194,8 @@ private slots:
     void deleteAnswers_data();
     void deleteAnswers();
     void editNameAndPosition();
+    void menuEntriesAreNeverCutOff_data();
+    void menuEntriesAreNeverCutOff();
     void failedPullKeepsTheList();
     void olderAnswerNeverReplacesANewerList();
     void firstLoadFailureOffersARetry();
@@ -578,6 +581,7 @@ void MailboxesScreenTest::editNameAndPosition()
     QQuickItem *position = itemNamed(s.item("editPosition"), "input");
     QCOMPARE(name->property("text").toString(), "Ann Lee");
     QCOMPARE(position->property("text").toString(), "Sales");
+    QCOMPARE(position->property("placeholderText").toString(), "e.g. Accountant");
     name->setProperty("text", "  Ann Lee-Smith ");
     position->setProperty("text", " Head of sales ");
     s.click("editSave");
@@ -587,6 +591,33 @@ void MailboxesScreenTest::editNameAndPosition()
                                                      {"name", "Ann Lee-Smith"}, {"position", "Head of sales"}}));
     QVERIFY(!request.hasHeader("X-Corvane-Token"));
     QCOMPARE(s.loads, 2);
+}
+
+void MailboxesScreenTest::menuEntriesAreNeverCutOff_data()
+{
+    QTest::addColumn<QString>("language");
+    // Regression: "Bütün cihazlardan çıxış" was cut off in a menu of the style's fixed width.
+    QTest::newRow("Azerbaijani") << "az";
+    QTest::newRow("Russian") << "ru";
+    QTest::newRow("English") << "en";
+}
+
+void MailboxesScreenTest::menuEntriesAreNeverCutOff()
+{
+    QFETCH(QString, language);
+    Screen s;
+    s.scene.container().read(localeProvider)->set(language);
+    QVERIFY(s.open());
+    s.click(itemNamed(s.row("ann@acme.az"), "moreButton"));
+    QTRY_VERIFY(s.shows("menu_signout"));
+    QTRY_VERIFY(s.opened("memberMenu"));
+    for (const char *value : {"open", "edit", "password", "signout", "delete"}) {
+        QQuickItem *entry = s.item(QStringLiteral("menu_") + value);
+        QVERIFY2(entry, value);
+        QVERIFY2(entry->implicitWidth() <= entry->width() + 0.5,
+                 qPrintable(QStringLiteral("%1: %2 needs %3").arg(value).arg(entry->width()).arg(entry->implicitWidth())));
+    }
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 void MailboxesScreenTest::failedPullKeepsTheList()

@@ -1,4 +1,5 @@
 #include "features/settings/ChangePasswordModel.h"
+#include "support/NoticeLog.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -159,7 +160,7 @@ void ChangePasswordTest::sendsTheFieldsAsTypedAndClosesWithANotice()
 {
     PasswordPage p;
     QVERIFY(p.open());
-    QSignalSpy notices(p.named("securityScreen"), SIGNAL(notice(QString)));
+    NoticeLog notices(*p.scene.facade().snacks());
     p.fillAll(" old pass ", "new pass 2024 ", "new pass 2024 ");
 
     p.enterInRepeat();
@@ -168,8 +169,7 @@ void ChangePasswordTest::sendsTheFieldsAsTypedAndClosesWithANotice()
     QCOMPARE(p.service.last().body,
              QByteArray(R"({"current_password":" old pass ","new_password":"new pass 2024 ","new_password_confirmation":"new pass 2024 "})"));
     QTRY_COMPARE(p.depth(), 1);
-    QTRY_COMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().first().toString(), QStringLiteral("Password changed."));
+    QTRY_COMPARE(notices.texts, QStringList{QStringLiteral("Password changed.")});
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

@@ -723,7 +723,7 @@ void MoreScreenTest::testRowShowsTheReportUnchanged()
 }
 
 // The navigator's "settings" page: the hub under the title "Settings", whose pages go on the
-// window's StackView above it, with the window's snack bars over it.
+// window's StackView above it.
 void MoreScreenTest::pushedUnderItsTitle()
 {
     Hub hub(mailboxes({people::ann}, "ann@acme.az"), QSize(800, 900));
@@ -738,8 +738,6 @@ void MoreScreenTest::pushedUnderItsTitle()
     auto *page = hub.root->property("currentItem").value<QQuickItem *>();
     QCOMPARE(page->property("title").toString(), QStringLiteral("Settings"));
     QVERIFY(itemNamed(page, "moreScreen"));
-    hub.scene.facade().snacks()->notice(QStringLiteral("Saved."));
-    QTRY_VERIFY(itemNamed(page, "snackHostView")->isVisible());
     hub.click("signatureRow");
     QTRY_COMPARE(hub.root->property("depth").toInt(), 3);
     QVERIFY(hub.item("signatureScreen"));

@@ -2,6 +2,7 @@
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
 #include "features/settings/TwoFactorNotifier.h"
+#include "support/NoticeLog.h"
 #include "support/FakeService.h"
 #include "support/ModelFixture.h"
 #include "support/QuickItems.h"
@@ -290,7 +291,7 @@ void SecurityScreenTest::closingASession()
                  status == 204 ? FakeReply::empty(204) : FakeReply::json(status, QJsonObject{{"message", notice}}));
     QVERIFY(p.open());
     QTRY_COMPARE(p.rows().size(), 2);
-    QSignalSpy notices(p.page(), SIGNAL(notice(QString)));
+    NoticeLog notices(*p.scene.facade().snacks());
 
     p.click(itemNamed(p.rows().at(1), "closeSession"));
 
@@ -303,12 +304,11 @@ void SecurityScreenTest::closingASession()
     if (notice.isEmpty()) {
         QTRY_COMPARE(p.gets("/sessions"), reads);
     } else {
-        QTRY_COMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().toString(), notice);
+        QTRY_COMPARE(notices.texts, QStringList{notice});
     }
     QTest::qWait(50);
     QCOMPARE(p.gets("/sessions"), reads);
-    QCOMPARE(notices.size(), notice.isEmpty() ? 0 : 1);
+    QCOMPARE(notices.texts.size(), notice.isEmpty() ? 0 : 1);
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

@@ -1,6 +1,7 @@
 #include "features/settings/SignatureDesigner.h"
 #include "features/settings/SignatureHtml.h"
 #include "features/settings/SignatureMeta.h"
+#include "support/NoticeLog.h"
 #include "support/ScriptedFilePicker.h"
 #include "core/i18n/LocaleController.h"
 #include "support/SessionFixture.h"
@@ -107,7 +108,7 @@ struct Mailbox {
     {
         auto designer = std::make_unique<SignatureDesigner>();
         designer->attach(f.container);
-        notices = std::make_unique<QSignalSpy>(designer.get(), &SignatureDesigner::notice);
+        notices = std::make_unique<NoticeLog>(*f.container.read(snackHostProvider));
         SignatureDesigner *d = designer.get();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!d->loading(), 5000); }();
         if (waitForImages) {
@@ -126,17 +127,11 @@ struct Mailbox {
         }
         return found;
     }
-    QStringList noticeTexts() const
-    {
-        QStringList texts;
-        for (const QList<QVariant> &args : *notices)
-            texts.append(args.at(0).toString());
-        return texts;
-    }
+    QStringList noticeTexts() const { return notices->texts; }
 
     SessionFixture f;
     ScriptedFilePicker *picker = nullptr;
-    std::unique_ptr<QSignalSpy> notices;
+    std::unique_ptr<NoticeLog> notices;
     QJsonArray signatures;
     int listStatus = 200;
     bool photo = true;
@@ -251,7 +246,7 @@ void SignatureDesignerTest::unreadableListOpensAnEmptyEditor()
     QVERIFY(d->templateMode());
     QCOMPARE(d->text(Field::name), QString());
     QVERIFY(!d->hasCurrent());
-    QVERIFY(m.notices->isEmpty());
+    QVERIFY(m.notices->texts.isEmpty());
     // A save then creates a signature.
     d->save();
     QTRY_COMPARE(m.sent("POST", "/signatures").size(), 1);
@@ -333,7 +328,7 @@ void SignatureDesignerTest::refusedSaveKeepsTheForm()
     d->save();
     QTRY_VERIFY(!d->saving());
     QTEST(m.noticeTexts().value(0), "message");
-    QCOMPARE(m.notices->size(), 1);
+    QCOMPARE(m.notices->texts.size(), 1);
     QCOMPARE(d->current()->id(), 5);
     QCOMPARE(d->plainText(), QStringLiteral("Ann Quinn"));
     QVERIFY(!d->templateMode());
@@ -356,7 +351,7 @@ void SignatureDesignerTest::deleteClearsThePlainTextAndKeepsTheDesign()
     QVERIFY(!d->templateMode());
     QCOMPARE(d->text(Field::company), QStringLiteral("Acme"));
     QCOMPARE(d->sizeName(), QStringLiteral("small"));
-    QVERIFY(m.notices->isEmpty());
+    QVERIFY(m.notices->texts.isEmpty());
     QTRY_COMPARE(m.f.mailCount("GET", "/signatures"), 2);
     // Without a signature there is nothing to delete, and a save creates a new one.
     d->deleteSignature();
@@ -375,7 +370,7 @@ void SignatureDesignerTest::refusedDeleteKeepsTheSignature()
     auto d = m.open();
     d->deleteSignature();
     QTRY_VERIFY(!d->saving());
-    QCOMPARE(m.notices->size(), 1);
+    QCOMPARE(m.notices->texts.size(), 1);
     QVERIFY(!m.noticeTexts().first().isEmpty());
     QVERIFY(d->hasCurrent());
     QCOMPARE(d->plainText(), QStringLiteral("Ann"));
@@ -464,7 +459,7 @@ void SignatureDesignerTest::logoUploadFromTheFilePanel()
     QCOMPARE(parts.first().fileName, QStringLiteral("acme logo.png"));
     QCOMPARE(parts.first().data, QByteArray("PNG-BYTES"));
     QVERIFY(d->logoFlag());
-    QVERIFY(m.notices->isEmpty());
+    QVERIFY(m.notices->texts.isEmpty());
     // The record is read again, then the logo it names; the switch shows on once it is here.
     QTRY_COMPARE(d->logo().toByteArray(), QByteArray("ann-logo-1"));
     QVERIFY(d->logoSwitchOn());
@@ -495,7 +490,7 @@ void SignatureDesignerTest::logoChoicesThatSendNothing()
     QTest::qWait(50);
     QVERIFY(!d->logoBusy());
     QCOMPARE(m.f.mailCount("POST", "/me/logo"), 0);
-    QVERIFY(m.notices->isEmpty());
+    QVERIFY(m.notices->texts.isEmpty());
 }
 
 void SignatureDesignerTest::refusedLogoChanges_data()
@@ -579,7 +574,7 @@ void SignatureDesignerTest::anAnswerAfterTheScreenClosedIsDropped()
     QTRY_COMPARE(m.f.mailCount("POST", "/signatures"), 1);
     // Compose reads the saved signature afresh; nothing is shown.
     QTRY_VERIFY(!m.f.container.contains(primarySignatureProvider));
-    QCOMPARE(m.notices->size(), 0);
+    QCOMPARE(m.notices->texts.size(), 0);
 }
 
 QTEST_MAIN(SignatureDesignerTest)

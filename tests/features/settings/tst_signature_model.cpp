@@ -146,6 +146,9 @@ void SignatureModelTest::decode_data()
                                                 << none;
     QTest::newRow("invalid UTF-8") << metaOf("{\"n\":\"\xC3\x28\"}") << none;
     QTest::newRow("UTF-8 cut in the middle of a letter") << metaOf("{\"n\":\"\xC9\"}") << none;
+    // Regression: a payload ending inside a letter was read as if the letter were not there.
+    QTest::newRow("payload ending inside a two-byte letter") << metaOf("{\"v\":2}\xC9") << none;
+    QTest::newRow("payload ending inside a three-byte letter") << metaOf("{\"v\":2}\xE2\x82") << none;
     QTest::newRow("only the version: every default") << metaOf(R"({"v":2})") << std::optional(defaults());
     QTest::newRow("template with a capital letter") << metaOf(R"({"t":"Pro"})") << std::optional(defaults());
     QTest::newRow("size that names no size") << metaOf(R"({"sz":"huge","fn":"Serif","ps":1})") << std::optional(defaults());

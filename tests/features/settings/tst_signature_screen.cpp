@@ -100,10 +100,10 @@ struct Screen {
     }
     QObject *popup(const QString &name) const { return root->findChild<QObject *>(name); }
     bool popupOpen(const QString &name) const { return popup(name)->property("opened").toBool(); }
-    QString snackText() const
+    QString snackText()
     {
-        QObject *snack = popup("signatureSnack");
-        return snack->property("visible").toBool() ? snack->property("text").toString() : QString();
+        SnackHost *snacks = scene.facade().snacks();
+        return snacks->shown() ? snacks->text() : QString();
     }
     // Clicks an item of an open popup.
     void clickIn(const QString &popupName, const QString &name)

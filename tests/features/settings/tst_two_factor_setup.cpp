@@ -1,6 +1,7 @@
 #include "core/platform/SecretClipboard.h"
 #include "core/state/ProviderContainer.h"
 #include "features/settings/TwoFactorSetupModel.h"
+#include "support/NoticeLog.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -292,7 +293,7 @@ void TwoFactorSetupTest::copiesGoThroughTheSecretClipboard()
 {
     SetupPage p;
     QVERIFY(p.openSetup());
-    QSignalSpy notices(p.setup(), SIGNAL(notice(QString)));
+    NoticeLog notices(*p.scene.facade().snacks());
     FakeClipboard &clipboard = p.scene.platform().clipboard;
     p.click(p.named("startSetup"));
     QTRY_VERIFY(p.named("copyKey"));
@@ -300,7 +301,7 @@ void TwoFactorSetupTest::copiesGoThroughTheSecretClipboard()
     p.click(p.named("copyKey"));
     QCOMPARE(clipboard.content, QStringLiteral("JBSWY3DPEHPK3PXP"));
     QVERIFY(clipboard.concealed);
-    QCOMPARE(notices.last().first().toString(), QStringLiteral("Key copied"));
+    QCOMPARE(notices.texts.value(notices.texts.size() - 1), QStringLiteral("Key copied"));
 
     p.typeCode("480213");
     p.pressEnter();
@@ -308,7 +309,7 @@ void TwoFactorSetupTest::copiesGoThroughTheSecretClipboard()
     p.click(p.named("copyAll"));
     QCOMPARE(clipboard.content, QStringLiteral("4fq8-x2mb\np9vh-3ctn\nw6rb-8yfe"));
     QVERIFY(clipboard.concealed);
-    QCOMPARE(notices.last().first().toString(), QStringLiteral("Recovery codes copied"));
+    QCOMPARE(notices.texts.value(notices.texts.size() - 1), QStringLiteral("Recovery codes copied"));
 
     // The delay runs out with the codes still there: they go.
     SecretClipboard *secrets = p.scene.container().read(secretClipboardProvider);

@@ -236,7 +236,7 @@ void TaskDetailTest::openingFiles()
     NoticeLog notices;
     const TaskAttachment file = TaskAttachment::parse(attachmentJson(5, "a:b/c.pdf"));
     await(files.openNow(file, &notices.host));
-    QTEST(notices.shown.value(0), "told");
+    QTEST(notices.texts.value(0), "told");
     QVERIFY(!files.openingId().isValid());
     if (status != 200) {
         QVERIFY(t.scene->platform().urls.openedUrls.isEmpty());
@@ -278,11 +278,11 @@ void TaskDetailTest::uploadingFiles()
     QCOMPARE(t.count("POST", "/todos/10/attachments"), 1);
     QCOMPARE(t.lastTo("POST", "/todos/10/attachments").parts().value(0).fileName, QStringLiteral("notes.txt"));
     QCOMPARE(t.item(10)->attachments().size(), 1);
-    QVERIFY(notices.shown.isEmpty());
+    QVERIFY(notices.texts.isEmpty());
     // A refusal is told, never as a failed download.
     t.refuse("POST", "/todos/10/attachments");
     await(files.uploadNow(path, &notices.host));
-    QCOMPARE(notices.shown, QStringList{"Refused."});
+    QCOMPARE(notices.texts, QStringList{"Refused."});
     QVERIFY(!files.uploading());
 }
 
@@ -328,7 +328,7 @@ void TaskDetailTest::sendingUpdates()
     QCOMPARE(feed.sending(), false);
     t.refuse("POST", "/todos/10/updates");
     await(feed.sendNow(QStringLiteral("Half done"), &notices.host));
-    QCOMPARE(notices.shown, QStringList{"Refused."});
+    QCOMPARE(notices.texts, QStringList{"Refused."});
     QCOMPARE(sent.size(), 0); // the text stays in the field
     t.on("POST", "/todos/10/updates",
          FakeReply::data(QJsonObject{{"id", 4}, {"body", "Half done"}, {"mine", true}}));
@@ -376,7 +376,7 @@ void TaskDetailTest::closedSectionStillCountsItsUpdate()
     QTRY_COMPARE(t.count(method, path), 1);
     QFETCH(qint64, count);
     QTRY_COMPARE(t.item(10)->updatesCount(), count);
-    QVERIFY(notices.shown.isEmpty());
+    QVERIFY(notices.texts.isEmpty());
 }
 
 void TaskDetailTest::sheetAddsWithTheBoardsFirstGroup()

@@ -168,10 +168,10 @@ void TaskPickersTest::runReportsTheOutcome()
     QPointer<SnackHost> reporter(&notices.host);
     const L strings{LEn()};
     QVERIFY(await(runTaskActionWith(reporter, strings, f.tasks.setStatus(f.item(1), TaskStatus::doing))));
-    QVERIFY(notices.shown.isEmpty());
+    QVERIFY(notices.texts.isEmpty());
     f.refuse("PATCH", "/todos/1");
     QVERIFY(!await(runTaskActionWith(reporter, strings, f.tasks.setStatus(f.item(1), TaskStatus::stuck))));
-    QCOMPARE(notices.shown, QStringList{"Refused."});
+    QCOMPARE(notices.texts, QStringList{"Refused."});
     // Without a snack host the refusal is still known to the caller.
     QVERIFY(!await(runTaskActionWith(nullptr, strings, f.tasks.setStatus(f.item(1), TaskStatus::stuck))));
 }
