@@ -24,6 +24,7 @@
 #include "main.h"
 #include "plugins/LinuxPlatform.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
@@ -35,11 +36,11 @@
 
 #include <QCoro/QCoroTask>
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace vexlo;
@@ -101,12 +102,12 @@ constexpr int settleMs = 2000;
 // `settleMs` later; then ends the process.
 void reportFirstFrame(QQuickWindow &window, std::function<bool()> shown)
 {
-    auto frames = std::make_shared<QMetaObject::Connection>();
-    *frames = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [shown, frames] {
-        if (!shown())
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [shown, reported] {
+        if (*reported || !shown())
             return;
         const qint64 at = now();
-        QObject::disconnect(*frames);
+        *reported = true;
         const Resident first = residentNow();
         std::printf("first-frame %lld %lld %lld\n", static_cast<long long>(at),
                     static_cast<long long>(first.total), static_cast<long long>(first.anonymous));
