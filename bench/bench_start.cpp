@@ -6,6 +6,11 @@
 // only Qt Quick Controls in the Material style: a folder column and a list of 40 three-line rows,
 // what any mail window draws at least. Each figure is the median of several alternating runs.
 //
+// Each run also gives its memory, read from /proc/self/status: the resident memory and the
+// anonymous part of it (the heaps, the JavaScript heap, the graphics stack's buffers; what is
+// not a mapped file) at the first frame counted and 2 s later, when the client's start has
+// settled; and the client's difference to each of the other windows.
+//
 // Run it with a display (or QT_QPA_PLATFORM=offscreen) and a keychain of its own, for example
 //   sh tests/e2e/with-display.sh sh tests/support/with-keyring.sh build/bench/bench_start
 // The keychain and the data folders are then private to the run: a first, untimed run of the
@@ -19,6 +24,7 @@
 #include "main.h"
 #include "plugins/LinuxPlatform.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
@@ -33,6 +39,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace vexlo;
@@ -51,6 +59,30 @@ qint64 now()
     return qint64(clock.tv_sec) * 1000 + clock.tv_nsec / 1000000;
 }
 
+// The process's resident memory and the anonymous part of it, in KiB.
+struct Resident {
+    qint64 total = -1;
+    qint64 anonymous = -1;
+};
+
+Resident residentNow()
+{
+    Resident resident;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return resident;
+    const auto kib = [](const QByteArray &line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+    };
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            resident.total = kib(line);
+        else if (line.startsWith("RssAnon:"))
+            resident.anonymous = kib(line);
+    }
+    return resident;
+}
+
 QQuickItem *visibleItemNamed(QQuickItem *item, const QString &name)
 {
     if (!item || !item->isVisible())
@@ -64,15 +96,29 @@ QQuickItem *visibleItemNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// Prints the moment of the first frame that `shown` accepts, then ends the process.
+constexpr int settleMs = 2000;
+
+// Prints the moment of the first frame that `shown` accepts and the memory then, and the memory
+// `settleMs` later; then ends the process.
 void reportFirstFrame(QQuickWindow &window, std::function<bool()> shown)
 {
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [shown] {
-        if (!shown())
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [shown, reported] {
+        if (*reported || !shown())
             return;
-        std::printf("first-frame %lld\n", static_cast<long long>(now()));
+        const qint64 at = now();
+        *reported = true;
+        const Resident first = residentNow();
+        std::printf("first-frame %lld %lld %lld\n", static_cast<long long>(at),
+                    static_cast<long long>(first.total), static_cast<long long>(first.anonymous));
         std::fflush(stdout);
-        std::_Exit(0); // the teardown is not part of any figure
+        QTimer::singleShot(settleMs, [] {
+            const Resident later = residentNow();
+            std::printf("settled %lld %lld\n", static_cast<long long>(later.total),
+                        static_cast<long long>(later.anonymous));
+            std::fflush(stdout);
+            std::_Exit(0); // the teardown is not part of any figure
+        });
     });
 }
 
@@ -181,9 +227,16 @@ int runWindow(int argc, char *argv[], const char *content)
     return app.exec();
 }
 
-// Runs this program with `arguments` and gives the milliseconds from its start to the frame it
-// reported, or -1.
-double timeChild(const QStringList &arguments)
+// What one run of a window gave: milliseconds from its start to the frame it reported, and its
+// memory (KiB) then and `settleMs` later.
+struct Run {
+    double ms = -1;
+    Resident first;
+    Resident settled;
+};
+
+// Runs this program with `arguments`; `ms` stays -1 when it reported no frame.
+Run runChild(const QStringList &arguments)
 {
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
@@ -194,11 +247,20 @@ double timeChild(const QStringList &arguments)
     if (!child.waitForFinished(60000)) {
         child.kill();
         child.waitForFinished();
-        return -1;
+        return {};
     }
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
     const QRegularExpressionMatch frame =
-        QRegularExpression(QStringLiteral("first-frame (\\d+)")).match(QString::fromUtf8(child.readAllStandardOutput()));
-    return frame.hasMatch() ? double(frame.captured(1).toLongLong() - started) : -1;
+        QRegularExpression(QStringLiteral("first-frame (\\d+) (-?\\d+) (-?\\d+)")).match(output);
+    const QRegularExpressionMatch settled =
+        QRegularExpression(QStringLiteral("settled (-?\\d+) (-?\\d+)")).match(output);
+    if (!frame.hasMatch() || !settled.hasMatch())
+        return {};
+    Run run;
+    run.ms = double(frame.captured(1).toLongLong() - started);
+    run.first = {frame.captured(2).toLongLong(), frame.captured(3).toLongLong()};
+    run.settled = {settled.captured(1).toLongLong(), settled.captured(2).toLongLong()};
+    return run;
 }
 
 double median(std::vector<double> values)
@@ -239,14 +301,14 @@ int drive(int argc, char *argv[])
         return 1;
     }
 
-    std::vector<double> client;
-    std::vector<double> bare;
-    std::vector<double> controls;
+    std::vector<Run> client;
+    std::vector<Run> bare;
+    std::vector<Run> controls;
     for (int i = 0; i < repetitions; ++i) {
-        const double withRows = timeChild({QStringLiteral("--client"), origin});
-        const double window = timeChild({QStringLiteral("--bare")});
-        const double rowsOfControls = timeChild({QStringLiteral("--controls")});
-        if (withRows < 0 || window < 0 || rowsOfControls < 0) {
+        const Run withRows = runChild({QStringLiteral("--client"), origin});
+        const Run window = runChild({QStringLiteral("--bare")});
+        const Run rowsOfControls = runChild({QStringLiteral("--controls")});
+        if (withRows.ms < 0 || window.ms < 0 || rowsOfControls.ms < 0) {
             out << "bench_start: a run showed no frame\n";
             return 1;
         }
@@ -257,8 +319,17 @@ int drive(int argc, char *argv[])
     server.terminate();
     server.waitForFinished(5000);
 
-    const double rows = median(client);
-    const double plain = median(bare);
+    const auto values = [](const std::vector<Run> &runs, const std::function<double(const Run &)> &of) {
+        std::vector<double> list;
+        for (const Run &run : runs)
+            list.push_back(of(run));
+        return list;
+    };
+    const auto times = [&values](const std::vector<Run> &runs) {
+        return values(runs, [](const Run &run) { return run.ms; });
+    };
+    const double rows = median(times(client));
+    const double plain = median(times(bare));
     const auto report = [&out](const QString &what, const std::vector<double> &times) {
         out << QStringLiteral("%1 median %2 ms   (min %3, max %4, n=%5)\n")
                    .arg(what.leftJustified(56))
@@ -267,13 +338,42 @@ int drive(int argc, char *argv[])
                    .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 0)
                    .arg(times.size());
     };
-    report(QStringLiteral("process start to first frame with cached inbox rows"), client);
-    report(QStringLiteral("process start to first frame of a bare window"), bare);
-    report(QStringLiteral("for scale: first frame of Material rows alone"), controls);
+    report(QStringLiteral("process start to first frame with cached inbox rows"), times(client));
+    report(QStringLiteral("process start to first frame of a bare window"), times(bare));
+    report(QStringLiteral("for scale: first frame of Material rows alone"), times(controls));
     out << QStringLiteral("%1 %2x\n").arg(QStringLiteral("ratio").leftJustified(56)).arg(rows / plain, 0, 'f', 2);
     out << QStringLiteral("%1 %2x\n")
                .arg(QStringLiteral("for scale: Material rows alone to the bare window").leftJustified(56))
-               .arg(median(controls) / plain, 0, 'f', 2);
+               .arg(median(times(controls)) / plain, 0, 'f', 2);
+
+    // Memory in MiB, medians of the runs: resident (anonymous) at the first frame, and 2 s later.
+    const auto mib = [](double kib) { return QString::number(kib / 1024.0, 'f', 1); };
+    using Reading = std::function<double(const Run &)>;
+    const Reading firstTotal = [](const Run &run) { return double(run.first.total); };
+    const Reading firstAnonymous = [](const Run &run) { return double(run.first.anonymous); };
+    const Reading settledTotal = [](const Run &run) { return double(run.settled.total); };
+    const Reading settledAnonymous = [](const Run &run) { return double(run.settled.anonymous); };
+    const auto memory = [&](const QString &what, const std::vector<Run> &runs) {
+        out << QStringLiteral("%1 %2 MiB (anonymous %3) at first frame, %4 MiB (anonymous %5) %6 s later\n")
+                   .arg(what.leftJustified(56))
+                   .arg(mib(median(values(runs, firstTotal))), mib(median(values(runs, firstAnonymous))),
+                        mib(median(values(runs, settledTotal))), mib(median(values(runs, settledAnonymous))))
+                   .arg(settleMs / 1000);
+    };
+    const auto difference = [&](const QString &what, const std::vector<Run> &other) {
+        const auto gap = [&](const Reading &reading) {
+            return mib(median(values(client, reading)) - median(values(other, reading)));
+        };
+        out << QStringLiteral("%1 %2 MiB (anonymous %3) at first frame, %4 MiB (anonymous %5) %6 s later\n")
+                   .arg(what.leftJustified(56))
+                   .arg(gap(firstTotal), gap(firstAnonymous), gap(settledTotal), gap(settledAnonymous))
+                   .arg(settleMs / 1000);
+    };
+    memory(QStringLiteral("resident memory of the client with cached inbox rows"), client);
+    memory(QStringLiteral("resident memory of the bare window"), bare);
+    memory(QStringLiteral("resident memory of Material rows alone"), controls);
+    difference(QStringLiteral("the client minus the bare window"), bare);
+    difference(QStringLiteral("the client minus Material rows alone"), controls);
     return 0;
 }
 
