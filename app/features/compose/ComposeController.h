@@ -51,7 +51,7 @@ public:
     ComposeController(ComposeArgs args, Services services, QObject *parent = nullptr);
 
     // The API the form sends, saves and looks addresses up with: its owner's.
-    VexloApi *api() const { return m_services.api(); }
+    VexloApi *ownerApi() const { return m_services.api(); }
 
     // The first state of a form opened with `args`, in the language of `l`: a restored
     // state, a draft being loaded, a new message, a forward, a reply to all or a reply.

@@ -172,7 +172,7 @@ QCoro::Task<> RecipientFieldModel::lookup(QString text)
     // Only the answer to the latest text; from the mailbox the form writes from, also after a
     // switch of mailbox.
     const AnswerGuard live(this, AnswerGuardBase::SessionReader(), &m_lookupSeq);
-    VexloApi *api = m_controller ? m_controller->api() : nullptr;
+    VexloApi *api = m_controller ? m_controller->ownerApi() : nullptr;
     if (!api)
         co_return;
     QList<MailAddress> answer;

@@ -3,6 +3,7 @@
 #include "AppFacade.h"
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/auth/PageOwner.h"
 #include "core/errors/ApiError.h"
 #include "core/i18n/LNotifier.h"
 #include "core/networking/MultipartForm.h"
@@ -76,6 +77,8 @@ void SignatureDesigner::setApp(AppFacade *app)
 void SignatureDesigner::attach(ProviderContainer &container)
 {
     m_container = &container;
+    // The designer acts for the account it was opened for, whatever is active at a tap.
+    m_api = ownerApiSource(container);
     const auto changed = [this] { follow(); };
     m_signatures = std::make_unique<ProviderWatch<PrimarySignatureNotifier>>(container, primarySignatureProvider,
                                                                              this, changed);
@@ -269,7 +272,7 @@ QCoro::Task<> SignatureDesigner::run(Action action)
         this->*flag = false;
         emit busyChanged();
     });
-    VexloApi *api = m_container->read(apiProvider);
+    VexloApi *api = m_api();
     bool done = false;
     std::optional<ApiError> failure;
     try {

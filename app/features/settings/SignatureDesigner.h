@@ -199,6 +199,7 @@ private:
 
     QPointer<AppFacade> m_app;
     QPointer<ProviderContainer> m_container;
+    std::function<VexloApi *()> m_api; // the API of the account the designer was opened for
     std::unique_ptr<ProviderWatch<PrimarySignatureNotifier>> m_signatures;
     std::unique_ptr<ProviderWatch<MeNotifier>> m_me;
     std::unique_ptr<ProviderWatch<MyAvatarNotifier>> m_photoBytes;
