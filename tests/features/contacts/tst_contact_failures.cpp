@@ -157,7 +157,8 @@ void ContactFailuresTest::answerAfterTheSessionEndedTouchesNothing()
     b.annsDelay = 300ms;
     AuthController &session = b.f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
     checkLateAnswerTouchesNothing<ContactsNotifier>(
-        b.f.container, session, contactsProvider, [&b] { return b.sent("GET"); }, emailsOf, {"leyla@acme.az"},
+        b.f.container, session, contactsProvider, [&b] { return b.sent("GET"); },
+        [](const ContactsNotifier &list) { return emailsOf(list); }, {"leyla@acme.az"},
         b.annsDelay);
 }
 
