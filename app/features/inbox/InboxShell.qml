@@ -467,7 +467,7 @@ Rectangle {
     Component {
         id: securityPage
 
-        SecurityScreen { onNotice: (text) => snack.show(text) }
+        SecurityScreen {}
     }
 
     Drawer {
