@@ -479,7 +479,7 @@ Rectangle {
     Component {
         id: securityPage
 
-        SecurityScreen { onNotice: (text) => snack.show(text) }
+        SecurityScreen {}
     }
 
     Drawer {

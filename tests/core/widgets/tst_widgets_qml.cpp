@@ -201,7 +201,11 @@ void WidgetsQmlTest::filePanelOpensInTheWindow()
     QVERIFY(host);
     FilePicker *picker = m_scene->facade().filePicker();
     std::optional<std::optional<QUrl>> answer;
-    auto ask = [&]() -> QCoro::Task<> { answer = co_await picker->chooseFile({QStringLiteral("Photo"), {QStringLiteral("Pictures (*.png)")}}); };
+    auto ask = [&]() -> QCoro::Task<> {
+        FileChoice choice{QStringLiteral("Photo"), {QStringLiteral("Pictures (*.png)")}};
+        QCoro::Task<std::optional<QUrl>> asking = picker->chooseFile(std::move(choice));
+        answer = co_await std::move(asking);
+    };
     ask();
     QObject *panel = nullptr;
     QTRY_VERIFY((panel = host->findChild<QObject *>(QStringLiteral("filePanel"))));

@@ -80,6 +80,7 @@ struct Company {
     {
         auto page = model<MailboxesModel>();
         page->setDomain(QStringLiteral("acme.az"));
+        page->load();
         [&] { QTRY_COMPARE(page->area(), QStringLiteral("list")); }();
         return page;
     }
@@ -133,6 +134,7 @@ void CompanyFailuresTest::step()
         c.service.on("GET", membersPath, malformedReply(malformed));
         auto page = c.model<MailboxesModel>();
         page->setDomain(QStringLiteral("acme.az"));
+        page->load();
         QTRY_COMPARE(page->area(), QStringLiteral("error"));
         QVERIFY(!page->loading());
         QCOMPARE(messageOf(page->error()), unexpected);
@@ -204,7 +206,7 @@ void CompanyFailuresTest::step()
         QVERIFY(!page->loading());
         QCOMPARE(messageOf(page->error()), unexpected);
     } else if (step == QLatin1String("invoices")) {
-        c.service.on("GET", "/api/mobile/invoices", providerReply(malformed, QJsonObject{{"invoices", QJsonArray{7}}}));
+        c.service.on("GET", "/api/mobile/invoices", providerReply(malformed, QJsonObject{{"invoices", QJsonArray{QJsonObject{{"id", QJsonObject{{"n", 1}}}}}}}));
         InvoicesController *invoices = c.scene.container().read(invoicesProvider);
         QTRY_VERIFY(!invoices->state().loading);
         QVERIFY(invoices->state().error);

@@ -20,6 +20,7 @@
 
 using namespace vexlo;
 using namespace vexlo::test;
+using namespace vexlo::test::people;
 using namespace std::chrono_literals;
 
 namespace {

@@ -1,3 +1,4 @@
+#include "AppFacade.h"
 #include "features/settings/SignatureDesigner.h"
 #include "features/settings/SignatureHtml.h"
 #include "support/AuthFixture.h"
