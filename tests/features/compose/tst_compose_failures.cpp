@@ -201,7 +201,7 @@ void ComposeFailuresTest::undoSend()
     s.service.on("POST", "/api/v1/scheduled/5/send", malformedReply(malformed));
     ProviderContainer &container = s.scene.container();
     UndoSendSession *session = startUndoSend(container, s.snacks(), *container.read(navigatorProvider),
-                                             ScheduledMessage::parse(scheduledRecord), 5, nullptr);
+                                             ScheduledMessage::parse(scheduledRecord), 5, std::nullopt, nullptr);
     QPointer<UndoSendSession> watched(session);
     const qsizetype before = s.service.requests().size();
 
