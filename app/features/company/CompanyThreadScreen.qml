@@ -85,23 +85,21 @@ Rectangle {
                 model: thread.rows
                 ScrollBar.vertical: ScrollBar {}
 
-                // The thread opens at its newest message, as a chat thread does, and so does
-                // every reload; when older messages come in above, the message that was first
-                // stays where it was. Set while older messages are asked for: the rows shown then.
-                property int rowsBeforeOlder: -1
+                // The thread opens at its newest message, as a chat thread does, and goes there
+                // again whenever the newest message changes; older messages coming in above
+                // leave the view where it is.
+                property string newestShown
 
                 onCountChanged: {
                     if (count === 0)
                         return;
-                    if (rowsBeforeOlder >= 0) {
-                        const first = count - rowsBeforeOlder;
-                        rowsBeforeOlder = -1;
-                        Qt.callLater(() => list.positionViewAtIndex(first, ListView.Beginning));
-                    } else {
+                    const newest = JSON.stringify(thread.rows[thread.rows.length - 1]);
+                    if (newest !== newestShown) {
+                        newestShown = newest;
                         Qt.callLater(list.positionViewAtEnd);
                     }
                 }
-                onVisibleChanged: if (visible && rowsBeforeOlder < 0) Qt.callLater(list.positionViewAtEnd)
+                onVisibleChanged: if (visible) Qt.callLater(list.positionViewAtEnd)
 
                 header: Column {
                     width: list.width
@@ -129,10 +127,7 @@ Rectangle {
                             Material.foreground: App.c.accent
                             enabled: !thread.loadingOlder
                             text: App.l.text("oversightOlder")
-                            onClicked: {
-                                list.rowsBeforeOlder = list.count;
-                                thread.loadOlder();
-                            }
+                            onClicked: thread.loadOlder()
                         }
                     }
                 }

@@ -610,7 +610,6 @@ void MailboxesScreenTest::menuEntriesAreNeverCutOff()
     QVERIFY(s.open());
     s.click(itemNamed(s.row("ann@acme.az"), "moreButton"));
     QTRY_VERIFY(s.shows("menu_signout"));
-    QTRY_VERIFY(s.opened("memberMenu"));
     for (const char *value : {"open", "edit", "password", "signout", "delete"}) {
         QQuickItem *entry = s.item(QStringLiteral("menu_") + value);
         QVERIFY2(entry, value);

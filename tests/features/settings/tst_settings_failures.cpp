@@ -84,12 +84,13 @@ void SettingsFailuresTest::action_data()
     QTest::addColumn<QString>("step");
     addMalformedRows("signature save", QStringLiteral("signature"));
     addMalformedRows("two-step start", QStringLiteral("enroll"));
-    addMalformedRows("account deletion", QStringLiteral("delete"));
     // These calls read nothing of a success: only the refusal can be malformed.
     QTest::newRow("photo removal: message not text") << Malformed::messageNotText << QStringLiteral("photo");
     QTest::newRow("closing a session: message not text") << Malformed::messageNotText << QStringLiteral("session");
     QTest::newRow("password change: message not text") << Malformed::messageNotText << QStringLiteral("password");
     QTest::newRow("undo-send delay: message not text") << Malformed::messageNotText << QStringLiteral("undo");
+    // A deletion's answer is read leniently (no object: no hosting account went with it).
+    QTest::newRow("account deletion: message not text") << Malformed::messageNotText << QStringLiteral("delete");
 }
 
 void SettingsFailuresTest::action()
@@ -155,6 +156,7 @@ void SettingsFailuresTest::action()
     } else if (step == QLatin1String("session")) {
         auto security = modelOver<SecurityScreenModel>(s);
         s.fail("DELETE", "/sessions/s2", malformedReply(malformed));
+        QTRY_VERIFY(s.service.count("GET", "/api/v1/sessions") >= 1);
         s.mark();
         const int reads = s.service.count("GET", "/api/v1/sessions");
         await(security->revoked(QStringLiteral("s2")));
