@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -50,15 +51,17 @@ private:
         const AnswerGuard live(this, m_services.generation);
         VexloApi *api = m_services.api();
         std::optional<T> value;
-        std::optional<ApiError> failure;
+        std::exception_ptr failure;
         try {
             value = co_await call(api);
-        } catch (const ApiError &error) {
-            failure = error;
+        } catch (...) {
+            failure = std::current_exception();
         }
         if (!live)
             co_return;
-        live->setState(value ? AsyncValue<T>::of(*value) : AsyncValue<T>::failed(*failure));
+        // The call may parse more than the API did: whatever fails is an ApiError too.
+        live->setState(value ? AsyncValue<T>::of(*value)
+                             : AsyncValue<T>::failed(ApiError::of(failure, live->m_services.strings())));
     }
 
     Services m_services;

@@ -76,14 +76,12 @@ QCoro::Task<void> UndoSendSettingController::set(int seconds)
     StartedState shown(live, [this, previous] { setState(previous); });
     VexloApi *api = m_services.api();
     QJsonObject record;
-    if (m_record) {
+    if (m_record)
         record = *m_record;
-    } else {
+    else
         record = co_await api->settings();
-        // Nothing is saved for an account that is no longer this one.
-        if (!live)
-            co_return;
-    }
+    // The API acts for the account the setting was made for: a record read before a switch of
+    // mailbox is saved back into that account, never into the next one.
     record.insert(delayKey, seconds);
     co_await api->saveSettings(record);
     if (!live)

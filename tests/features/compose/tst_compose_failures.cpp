@@ -95,9 +95,13 @@ void ComposeFailuresTest::send_data()
     addMalformedColumn();
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("sent");
-    addMalformedRows("send", QStringLiteral("send"), QStringLiteral("POST /api/v1/messages"));
+    // A send and a draft save read only the answer's meta, so a success is one whatever its
+    // "data" holds: only a refusal can be malformed there.
+    QTest::newRow("send: message not text")
+        << Malformed::messageNotText << QStringLiteral("send") << QStringLiteral("POST /api/v1/messages");
     addMalformedRows("send with an undo window", QStringLiteral("undo"), QStringLiteral("POST /api/v1/messages/schedule"));
-    addMalformedRows("save as draft", QStringLiteral("draft"), QStringLiteral("POST /api/v1/messages/draft"));
+    QTest::newRow("save as draft: message not text")
+        << Malformed::messageNotText << QStringLiteral("draft") << QStringLiteral("POST /api/v1/messages/draft");
 }
 
 void ComposeFailuresTest::send()

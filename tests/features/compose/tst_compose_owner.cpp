@@ -130,6 +130,7 @@ private slots:
         case Step::cancelScheduled: {
             // The message was scheduled from the form, then the mailbox changed: the bar's Cancel
             // still cancels it in the mailbox that scheduled it.
+            QVERIFY(c.form()->beginSchedule());
             c.form()->scheduleFinished(QVariant::fromValue(ScheduledMessage::parse(
                 QJsonObject{{"id", 9}, {"status", "pending"}, {"send_at", "2030-03-09T09:00:00+00:00"}})));
             SnackHost *snacks = c.scene.facade().snacks();

@@ -57,10 +57,16 @@ void MailFailuresTest::listChange_data()
                                                    << "PATCH /api/v1/messages/3";
     QTest::newRow("mark read: message not text") << Malformed::messageNotText << "mark read"
                                                  << "PATCH /api/v1/messages/4";
-    addMalformedRows("move", QStringLiteral("move"), QStringLiteral("POST /api/v1/messages/move"));
-    addMalformedRows("delete", QStringLiteral("delete"), QStringLiteral("POST /api/v1/messages/move"));
-    addMalformedRows("archive", QStringLiteral("archive"), QStringLiteral("POST /api/v1/messages/bulk"));
-    addMalformedRows("undo a move", QStringLiteral("move back"), QStringLiteral("POST /api/v1/messages/move"));
+    // A move's and a bulk action's answer is read leniently (no object: nothing more to learn),
+    // so there too only a refusal can be malformed.
+    QTest::newRow("move: message not text") << Malformed::messageNotText << "move"
+                                            << "POST /api/v1/messages/move";
+    QTest::newRow("delete: message not text") << Malformed::messageNotText << "delete"
+                                              << "POST /api/v1/messages/move";
+    QTest::newRow("archive: message not text") << Malformed::messageNotText << "archive"
+                                               << "POST /api/v1/messages/bulk";
+    QTest::newRow("undo a move: message not text") << Malformed::messageNotText << "move back"
+                                                   << "POST /api/v1/messages/move";
     addMalformedRows("reload", QStringLiteral("reload"), QStringLiteral("GET /api/v1/messages"));
 }
 
@@ -110,7 +116,11 @@ void MailFailuresTest::listChange()
     QVERIFY(!list->state().loading);
     QVERIFY(list->state().error.has_value());
     QCOMPARE(list->state().error->message(), unexpectedText());
-    QCOMPARE(sentSince(f.api.service, before), QStringList{sent});
+    // Reads of bodies and uids may go on in the background: the step's own request is checked,
+    // and that nothing else was changed on the server.
+    const bool read = sent.startsWith(QStringLiteral("GET "));
+    QCOMPARE(sentSince(f.api.service, before, true), read ? QStringList() : QStringList{sent});
+    QVERIFY(sentSince(f.api.service, before).contains(sent));
     QCOMPARE(f.cachedUids(), cachedBefore);
     QCOMPARE(f.foldersChanged, 0);
 }

@@ -24,6 +24,19 @@ namespace {
 
 const QJsonObject pending{{"id", 5}, {"draft_uid", 805}, {"status", "pending"}, {"send_at", "2026-03-09T09:00:00Z"}};
 
+// The rows as shown: every value but the message object a row carries for its actions, which
+// has no equality of its own.
+QVariantList shown(const QVariantList &rows)
+{
+    QVariantList shownRows;
+    for (const QVariant &row : rows) {
+        QVariantMap values = row.toMap();
+        values.remove(QStringLiteral("message"));
+        shownRows.append(values);
+    }
+    return shownRows;
+}
+
 } // namespace
 
 class ScheduledFailuresTest : public QObject {
@@ -62,7 +75,7 @@ void ScheduledFailuresTest::action()
     list.setApp(&scene.facade());
     list.componentComplete();
     QTRY_COMPARE(list.body(), QStringLiteral("list"));
-    const QVariantList rowsBefore = list.rows();
+    const QVariantList rowsBefore = shown(list.rows());
     SnackHost &snacks = *scene.container().read(snackHostProvider);
     const QString unexpected = scene.facade().l().errUnexpected();
     const qsizetype before = service.requests().size();
@@ -88,7 +101,7 @@ void ScheduledFailuresTest::action()
     }
 
     QCOMPARE(sentSince(service, before, true), QStringList{sent});
-    QTRY_COMPARE(list.rows(), rowsBefore);
+    QTRY_COMPARE(shown(list.rows()), rowsBefore);
 }
 
 void ScheduledFailuresTest::listLoad_data()
