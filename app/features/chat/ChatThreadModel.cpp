@@ -1,8 +1,11 @@
 #include "features/chat/ChatThreadModel.h"
 
+#include "core/auth/PageOwner.h"
+
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
+#include "core/auth/PageOwner.h"
 #include "core/errors/ApiErrorValue.h"
 #include "core/navigation/Navigator.h"
 #include "core/networking/MultipartForm.h"
@@ -99,6 +102,7 @@ void ChatThreadModel::start()
     m_started = true;
     ProviderContainer &container = m_app->container();
     m_generation = container.sessionGeneration();
+    m_owner = PageOwner::active(container);
     connect(&container, &ProviderContainer::sessionKeyChanged, this, &ChatThreadModel::restart);
     restoreCached();
     m_recorder = container.read(recorderProvider);
@@ -115,6 +119,10 @@ void ChatThreadModel::restart()
         return;
     ProviderContainer &container = m_app->container();
     m_generation = container.sessionGeneration();
+    m_owner = PageOwner::active(container);
+    // A voice message being recorded for the earlier identity is never sent for this one.
+    if (m_recorder && (m_recorder->state().recording || m_recorder->isStarting()))
+        detached(m_recorder->cancel(), lcChatThread, "cancel recording of the earlier identity");
     dropFailedRecordings();
     m_pending.clear();
     restoreCached();
@@ -142,12 +150,14 @@ QDateTime ChatThreadModel::now() const
 std::optional<QString> ChatThreadModel::token() const
 {
     const AuthController *session = m_app ? m_app->container().read(authControllerProvider) : nullptr;
-    if (!session)
+    if (!session || !m_owner)
         return std::nullopt;
-    const AuthState &state = session->state();
-    if (!state.activeEmail() && state.company())
-        return state.company()->token();
-    return std::nullopt;
+    // The active mailbox's requests go as the vault sends them (its refusal ends the session as
+    // any would); any other owner's carry the token taken when the thread was opened, never the
+    // one active at the tap.
+    if (m_owner->kind() == PageOwner::Kind::mailbox && m_owner->activeIn(session->state()))
+        return std::nullopt;
+    return m_owner->token();
 }
 
 QString ChatThreadModel::subtitle() const

@@ -3,6 +3,7 @@
 #include "AppFacade.h"
 #include "core/api/models/ChatMessage.h"
 #include "core/api/models/ChatPeer.h"
+#include "core/auth/PageOwner.h"
 #include "core/errors/ApiError.h"
 #include "features/chat/ChatThreadRows.h"
 #include "features/chat/VoiceRecorder.h"
@@ -150,6 +151,7 @@ private:
     quint64 m_loads = 0;      // sequence number of the last load started
     quint64 m_shownLoad = 0;  // sequence number of the load whose answer is shown
     quint64 m_generation = 0; // session generation the thread belongs to
+    std::optional<PageOwner> m_owner; // whose thread it is: the identity active when it (re)started
     QTimer m_poll;
     ChatThreadRows *m_rows;
     QPointer<VoiceRecorder> m_recorder;

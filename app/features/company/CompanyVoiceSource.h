@@ -1,14 +1,18 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/auth/PageOwner.h"
 #include "features/chat/VoiceSource.h"
 
 #include <QPointer>
 
+#include <optional>
+
 namespace vexlo {
 
 // The audio of a voice message in the members' chats a manager reads: fetched from the
-// company's chat files with the company session's mail-service token at the time it is played.
+// company's chat files with the token of the company session the page was opened in, and not
+// at all once that session has ended or been replaced.
 //   CompanyVoiceSource { id: companyVoice; app: App }
 class CompanyVoiceSource : public VoiceSource {
     Q_OBJECT
@@ -28,6 +32,7 @@ signals:
 
 private:
     QPointer<AppFacade> m_app;
+    std::optional<PageOwner> m_company;
 };
 
 } // namespace vexlo

@@ -4,6 +4,7 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
+#include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
@@ -105,17 +106,19 @@ QCoro::Task<DashboardData> loadDashboard(Sources sources)
     const QString jwt = company->jwt();
     const QString token = company->token();
 
+    const std::optional<PageOwner> owner = PageOwner::company(sources.auth->state());
+
     QCoro::Task<> refreshed = sources.auth->refreshCompany(true);
     co_await refreshed;
-    if (!sources.auth || !sources.api || !sources.corvane)
+    // The domains read now must be the same session's as the tokens taken before: a session
+    // ended or replaced meanwhile is asked nothing more.
+    if (!sources.auth || !sources.api || !sources.corvane || !owner || !owner->aliveIn(sources.auth->state()))
         throw sessionEnded(sources.strings);
 
     QList<CompanyDomain> kept;
-    if (const std::optional<CompanySession> now = sources.auth->state().company()) {
-        for (const CompanyDomain &domain : now->domains()) {
-            if (!domain.isPendingOrder())
-                kept.append(domain);
-        }
+    for (const CompanyDomain &domain : sources.auth->state().company()->domains()) {
+        if (!domain.isPendingOrder())
+            kept.append(domain);
     }
 
     // Every request starts here and they all run at the same time.

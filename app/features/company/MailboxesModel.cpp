@@ -51,6 +51,8 @@ void MailboxesModel::setApp(AppFacade *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
+    // The page shows the company session it was opened in, and asks in its name only.
+    m_company = m_app && m_app->auth() ? PageOwner::company(m_app->auth()->state()) : std::nullopt;
     if (m_app) {
         connect(m_app, &AppFacade::lChanged, this, &MailboxesModel::changed);
         connect(m_app, &AppFacade::lChanged, this, &MailboxesModel::listChanged);
@@ -89,7 +91,9 @@ L MailboxesModel::strings() const { return m_app ? m_app->l() : L(); }
 
 std::optional<CompanySession> MailboxesModel::session() const
 {
-    return m_app ? m_app->auth()->state().company() : std::nullopt;
+    if (!m_app || !m_app->auth() || !m_company || !m_company->aliveIn(m_app->auth()->state()))
+        return std::nullopt;
+    return m_app->auth()->state().company();
 }
 
 CompanySession MailboxesModel::requireSession() const

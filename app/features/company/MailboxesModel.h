@@ -4,6 +4,7 @@
 #include "core/api/models/CompanyDomain.h"
 #include "core/api/models/CompanyMembers.h"
 #include "core/api/models/CompanySession.h"
+#include "core/auth/PageOwner.h"
 #include "core/errors/ApiError.h"
 #include "features/company/MailboxCreator.h"
 
@@ -143,6 +144,7 @@ private:
     QCoro::Task<std::optional<T>> request(Send<T> send);
 
     QPointer<AppFacade> m_app;
+    std::optional<PageOwner> m_company; // the company session the page was opened in
     QString m_domain;
     std::optional<qint64> m_limit;
     std::optional<CompanyMembers> m_members;

@@ -17,6 +17,8 @@ void OversightModel::setApp(AppFacade *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
+    // The page shows the company session it was opened in, and asks in its name only.
+    m_company = m_app && m_app->auth() ? PageOwner::company(m_app->auth()->state()) : std::nullopt;
     if (m_app)
         connect(m_app, &AppFacade::lChanged, this, &OversightModel::changed);
     appChanged();
@@ -41,11 +43,9 @@ QDateTime OversightModel::now() const
 
 QString OversightModel::token() const
 {
-    const std::optional<CompanySession> company =
-        m_app && m_app->auth() ? m_app->auth()->state().company() : std::nullopt;
-    if (!company)
+    if (!m_company || !m_app || !m_app->auth() || !m_company->aliveIn(m_app->auth()->state()))
         throw ApiError(ApiErrorKind::unauthorized, strings().errSession());
-    return company->token();
+    return m_company->token();
 }
 
 VexloApi &OversightModel::api() const { return *m_app->container().read(apiProvider); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFacade.h"
+#include "core/auth/PageOwner.h"
 #include "core/errors/ApiError.h"
 #include "l10n/L.h"
 
@@ -65,6 +66,7 @@ protected:
 
 private:
     QPointer<AppFacade> m_app;
+    std::optional<PageOwner> m_company; // the company session the page was opened in
     QString m_domain;
     quint64 m_started = 0;
     bool m_loading = false;

@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/auth/PageOwner.h"
 #include "core/state/ProviderContainer.h"
 #include "core/state/StartedState.h"
 #include "core/widgets/SnackHost.h"
@@ -24,6 +25,8 @@ void ChangePasswordModel::setApp(AppFacade *app)
     if (m_app == app)
         return;
     m_app = app;
+    // The password changed is the one of the account the form was opened for.
+    m_api = m_app ? ownerApiSource(m_app->container()) : std::function<VexloApi *()>();
     emit appChanged();
 }
 
@@ -81,7 +84,7 @@ QCoro::Task<> ChangePasswordModel::saved(QString current, QString next, QString 
     emit errorsChanged();
     setBusy(true);
     StartedState busy(live, [this] { setBusy(false); });
-    VexloApi *api = m_app->container().read(apiProvider);
+    VexloApi *api = m_api();
     QJsonObject fields;
     fields.insert(currentKey, current);
     fields.insert(newKey, next);

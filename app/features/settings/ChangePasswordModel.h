@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 namespace vexlo {
@@ -58,6 +59,7 @@ private:
     void setBusy(bool busy);
 
     QPointer<AppFacade> m_app;
+    std::function<VexloApi *()> m_api; // the API of the account the page was opened for
     QString m_currentCheck;
     QString m_newCheck;
     QString m_repeatCheck;

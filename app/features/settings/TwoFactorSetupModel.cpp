@@ -1,6 +1,7 @@
 #include "features/settings/TwoFactorSetupModel.h"
 
 #include "core/auth/ApiProviders.h"
+#include "core/auth/PageOwner.h"
 #include "core/platform/SecretClipboard.h"
 #include "core/state/StartedState.h"
 #include "core/widgets/SnackHost.h"
@@ -11,14 +12,14 @@ namespace {
 
 // Runs a call that changes the two-step status and gives its failure, if any; on success the
 // status is read again, unless the session changed meanwhile.
-QCoro::Task<std::optional<ApiError>> changeStatus(ProviderContainer &owner,
+QCoro::Task<std::optional<ApiError>> changeStatus(ProviderContainer &owner, VexloApi *api,
                                                   std::function<QCoro::Task<void>(VexloApi *)> call)
 {
     QPointer<ProviderContainer> container(&owner);
     const quint64 generation = owner.sessionGeneration();
     std::optional<ApiError> failure;
     try {
-        QCoro::Task<void> request = call(owner.read(apiProvider));
+        QCoro::Task<void> request = call(api);
         co_await std::move(request);
     } catch (const ApiError &error) {
         failure = error;
@@ -42,6 +43,8 @@ void TwoFactorSetupModel::setApp(AppFacade *app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
     m_status.reset();
+    // Enrolled, confirmed and turned off for the account the page was opened for.
+    m_api = m_app ? ownerApiSource(m_app->container()) : std::function<VexloApi *()>();
     if (m_app) {
         m_status = std::make_unique<ShownValue<TwoFactorNotifier, TwoFactorStatus>>(
             m_app->container(), twoFactorProvider, this, [this] { emit viewChanged(); });
@@ -123,7 +126,7 @@ QCoro::Task<> TwoFactorSetupModel::started()
     setBusy(true);
     StartedState busy(live, [this] { setBusy(false); });
     setError(QString());
-    VexloApi *api = container->read(apiProvider);
+    VexloApi *api = m_api();
     std::optional<TwoFactorEnrollment> enrollment;
     std::optional<ApiError> failure;
     try {
@@ -154,7 +157,7 @@ QCoro::Task<> TwoFactorSetupModel::confirmed()
     setError(QString());
     const QString code = m_code;
     QCoro::Task<std::optional<ApiError>> change =
-        changeStatus(m_app->container(), [code](VexloApi *api) { return api->confirm2fa(code); });
+        changeStatus(m_app->container(), m_api(), [code](VexloApi *api) { return api->confirm2fa(code); });
     const std::optional<ApiError> failure = co_await std::move(change);
     if (!live)
         co_return;
@@ -176,7 +179,7 @@ QCoro::Task<> TwoFactorSetupModel::disabled(QString password)
     setBusy(true);
     StartedState busy(live, [this] { setBusy(false); });
     QCoro::Task<std::optional<ApiError>> change =
-        changeStatus(m_app->container(), [password](VexloApi *api) { return api->disable2fa(password); });
+        changeStatus(m_app->container(), m_api(), [password](VexloApi *api) { return api->disable2fa(password); });
     const std::optional<ApiError> failure = co_await std::move(change);
     if (!live)
         co_return;

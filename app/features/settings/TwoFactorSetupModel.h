@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,7 @@ private:
     void setError(const QString &text);
 
     QPointer<AppFacade> m_app;
+    std::function<VexloApi *()> m_api; // the API of the account the page was opened for
     std::unique_ptr<ShownValue<TwoFactorNotifier, TwoFactorStatus>> m_status;
     std::optional<TwoFactorEnrollment> m_enrollment;
     std::optional<QStringList> m_recoveryCodes;

@@ -8,7 +8,7 @@ import Vexlo
 // title (a board's current name) and, for a board the user manages, the board menu, whose
 // deletion closes this page; for a board the mode chips above the board; a floating "New task"
 // everywhere but on My work.
-//   pages.push(listScreen, { view: { kind: "board", boardId: 3 }, title: "Launch" })
+//   pages.push(Qt.resolvedUrl("TaskListScreen.qml"), { view: { kind: "board", boardId: 3 }, title: "Launch", snacks: App.snacks })
 Rectangle {
     id: root
 

@@ -17,10 +17,12 @@ Item {
     readonly property alias workspace: ws
     readonly property alias taskPickers: pickers
 
-    // Pushes the list screen of `view` ({kind, boardId}) titled `title`.
+    // Pushes the list screen of `view` ({kind, boardId}) titled `title`. The page is made from
+    // its own file, not from a component of this screen: it outlives this screen, which goes
+    // when the window is widened.
     function openView(view, title) {
         if (pages)
-            pages.push(listScreen, { view: view, title: title })
+            pages.push(Qt.resolvedUrl("TaskListScreen.qml"), { view: view, title: title, snacks: root.snacks })
     }
 
     // Asks for a board's name (and its domain when the user manages two or more), creates it
@@ -164,12 +166,5 @@ Item {
     Component {
         id: quickAddComponent
         TaskQuickAddSheet {}
-    }
-
-    Component {
-        id: listScreen
-        TaskListScreen {
-            snacks: root.snacks
-        }
     }
 }

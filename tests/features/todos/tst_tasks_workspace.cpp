@@ -87,6 +87,8 @@ private slots:
     void personalList();
     void areaByWidth_data();
     void areaByWidth();
+    void listPageOutlivesResizing_data();
+    void listPageOutlivesResizing();
     void myWorkRowsByWidth_data();
     void myWorkRowsByWidth();
     void pictures();
@@ -358,6 +360,63 @@ void TasksWorkspaceTest::areaByWidth()
     QVERIFY(t.load("TasksArea { anchors.fill: parent }"));
     QTRY_VERIFY(t.named(shown));
     QVERIFY(!t.named(shown == "todosScreen" ? "tasksWorkspace" : "todosScreen"));
+}
+
+void TasksWorkspaceTest::listPageOutlivesResizing_data()
+{
+    QTest::addColumn<bool>("startWide");
+    QTest::newRow("narrow, then widened") << false;
+    QTest::newRow("wide, then narrowed, then widened") << true;
+}
+
+// A board opened on the phone screen is a page of the shell's stack: the phone screen that
+// opened it goes when the window turns wide, the page stays and still answers.
+void TasksWorkspaceTest::listPageOutlivesResizing()
+{
+    QFETCH(bool, startWide);
+    const QSize narrow(480, 800);
+    const QSize wide(1200, 800);
+    TaskScene t(startWide ? wide : narrow);
+    QQuickItem *root = t.load(R"(
+        Item {
+            anchors.fill: parent
+            property alias depth: stack.depth
+            property alias busy: stack.busy
+            SnackHost { id: snack; objectName: "snack" }
+            StackView {
+                id: stack
+                anchors.fill: parent
+                initialItem: TasksArea { pages: stack; snacks: snack }
+            }
+        })");
+    QVERIFY(root);
+    if (startWide) {
+        QTRY_VERIFY(t.named("tasksWorkspace"));
+        t.scene->view().resize(narrow);
+        QTRY_VERIFY(!t.named("tasksWorkspace"));
+    }
+    QTRY_VERIFY(t.named("todosScreen"));
+    QTRY_COMPARE(visibleTitles(t, "rowBoard"), (QStringList{"Launch", "Ops"}));
+    t.click(visibleNamed(t, "rowBoard"));
+    QTRY_COMPARE(root->property("depth").toInt(), 2);
+    QTRY_VERIFY(!root->property("busy").toBool());
+    QTRY_VERIFY(t.named("taskListScreen"));
+
+    t.scene->view().resize(wide);
+    QTRY_VERIFY(!t.named("todosScreen"));
+    QCOMPARE(root->property("depth").toInt(), 2);
+    // Still alive: it follows a rename, and its menu opens and acts.
+    t.on("PATCH", "/boards/1", FakeReply::data(QJsonObject{{"id", 1}, {"name", "Go live"}, {"domain", "acme.az"}}));
+    await(t.tasks().renameBoard(*t.tasks().state().boardById(1), "Go live"));
+    QTRY_COMPARE(t.named("listTitle")->property("text").toString(), QStringLiteral("Go live"));
+    t.on("DELETE", "/boards/1", FakeReply::empty(204));
+    t.click(visibleNamed(t, "boardMenuButton"));
+    QTRY_VERIFY(visibleNamed(t, "boardMenuDelete"));
+    t.click(visibleNamed(t, "boardMenuDelete"));
+    QTRY_VERIFY(t.named("confirmDelete"));
+    t.click(t.named("confirmDelete"));
+    QTRY_COMPARE(t.count("DELETE", "/boards/1"), 1);
+    QTRY_COMPARE(root->property("depth").toInt(), 1);
 }
 
 void TasksWorkspaceTest::myWorkRowsByWidth_data()
