@@ -133,7 +133,9 @@ void ScheduledScreenTest::screenListsOpenMessages()
         scheduled(5, "pending", QJsonValue::Null, summary(three))}));
     QQuickItem *root = m_scene->load("ScheduledListScreen { anchors.fill: parent }");
     QVERIFY(root);
-    QTRY_VERIFY(test::itemNamed(root, "scheduled-1"));
+    // Every open row is there (a busy machine may lay the rows out one by one).
+    QTRY_VERIFY(test::itemNamed(root, "scheduled-1") && test::itemNamed(root, "scheduled-3")
+                && test::itemNamed(root, "scheduled-5"));
     QVERIFY(!test::itemNamed(root, "scheduled-2"));
     QQuickItem *failed = test::itemNamed(root, "scheduled-1");
     QStringList chips;
