@@ -20,6 +20,9 @@ Rectangle {
     property string bLabel
     readonly property alias thread: thread
     readonly property real windowWidth: root.Window.window ? root.Window.window.width : root.width
+    // A page of the company session (see PageOwners): it stays over a switch of mailbox and
+    // closes when the company session ends.
+    readonly property string ownerKind: "company"
 
     signal backRequested()
 
