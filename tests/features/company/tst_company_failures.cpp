@@ -206,7 +206,10 @@ void CompanyFailuresTest::step()
         QVERIFY(!page->loading());
         QCOMPARE(messageOf(page->error()), unexpected);
     } else if (step == QLatin1String("invoices")) {
-        c.service.on("GET", "/api/mobile/invoices", providerReply(malformed, QJsonObject{{"invoices", QJsonArray{QJsonObject{{"id", QJsonObject{{"n", 1}}}}}}}));
+        // The list is read leniently (no list, entries that are no object, fields of another
+        // type give fewer rows or defaults); an invoice whose lines are no list cannot be read.
+        c.service.on("GET", "/api/mobile/invoices",
+                     providerReply(malformed, QJsonObject{{"invoices", QJsonArray{QJsonObject{{"id", 1}, {"items", 7}}}}}));
         InvoicesController *invoices = c.scene.container().read(invoicesProvider);
         QTRY_VERIFY(!invoices->state().loading);
         QVERIFY(invoices->state().error);
