@@ -85,23 +85,33 @@ Rectangle {
                 model: thread.rows
                 ScrollBar.vertical: ScrollBar {}
 
-                // The thread opens at its newest message, as a chat thread does, and so does
-                // every reload; when older messages come in above, the message that was first
-                // stays where it was. Set while older messages are asked for: the rows shown then.
-                property int rowsBeforeOlder: -1
+                // The thread opens at its newest message, as a chat thread does, and goes there
+                // again whenever another message is the newest (a reload); when older messages
+                // come in above, the message that was first stays at the top. Rows are told
+                // apart by their keys: the thread hands the rows over anew on each of its
+                // changes (the start of a load too), so a change of the count says nothing.
+                property var newestKey
+                property var firstKey
 
-                onCountChanged: {
-                    if (count === 0)
+                function place() {
+                    const rows = thread.rows;
+                    if (rows.length === 0)
                         return;
-                    if (rowsBeforeOlder >= 0) {
-                        const first = count - rowsBeforeOlder;
-                        rowsBeforeOlder = -1;
-                        Qt.callLater(() => list.positionViewAtIndex(first, ListView.Beginning));
-                    } else {
+                    const newest = rows[rows.length - 1].key;
+                    const first = rows[0].key;
+                    if (newest !== newestKey) {
                         Qt.callLater(list.positionViewAtEnd);
+                    } else if (first !== firstKey) {
+                        const earlierFirst = rows.findIndex(row => row.key === firstKey);
+                        if (earlierFirst > 0)
+                            Qt.callLater(() => list.positionViewAtIndex(earlierFirst, ListView.Beginning));
                     }
+                    newestKey = newest;
+                    firstKey = first;
                 }
-                onVisibleChanged: if (visible && rowsBeforeOlder < 0) Qt.callLater(list.positionViewAtEnd)
+
+                onCountChanged: place()
+                onVisibleChanged: if (visible) Qt.callLater(list.positionViewAtEnd)
 
                 header: Column {
                     width: list.width
@@ -129,10 +139,7 @@ Rectangle {
                             Material.foreground: App.c.accent
                             enabled: !thread.loadingOlder
                             text: App.l.text("oversightOlder")
-                            onClicked: {
-                                list.rowsBeforeOlder = list.count;
-                                thread.loadOlder();
-                            }
+                            onClicked: thread.loadOlder()
                         }
                     }
                 }
