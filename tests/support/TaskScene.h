@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/SnackHost.h"
 #include "features/todos/TasksController.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
@@ -74,10 +75,11 @@ struct TaskScene {
     QQuickItem *windowItem() const { return scene->view().contentItem(); }
     QQuickItem *named(const QString &name) const { return itemNamed(windowItem(), name); }
     QList<QQuickItem *> allNamed(const QString &name) const { return itemsNamed(windowItem(), name); }
-    // The text of the bar the scene's snack host named "snack" shows.
+    // The text of the bar the scene's snack host named "snack" shows. A loaded snippet is a
+    // QObject child of the view, not of its content item, and so is the host it declares.
     QString snackText() const
     {
-        const QObject *host = windowItem()->findChild<QObject *>(QStringLiteral("snack"));
+        const SnackHost *host = scene->view().findChild<SnackHost *>(QStringLiteral("snack"));
         return host ? host->property("text").toString() : QString();
     }
     void click(QQuickItem *item) { scene->click(item); }

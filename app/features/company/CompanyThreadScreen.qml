@@ -89,19 +89,31 @@ Rectangle {
                 ScrollBar.vertical: ScrollBar {}
 
                 // The thread opens at its newest message, as a chat thread does, and goes there
-                // again whenever the newest message changes; older messages coming in above
-                // leave the view where it is.
-                property string newestShown
+                // again whenever another message is the newest (a reload); when older messages
+                // come in above, the message that was first stays at the top. Rows are told
+                // apart by their keys: the thread hands the rows over anew on each of its
+                // changes (the start of a load too), so a change of the count says nothing.
+                property var newestKey
+                property var firstKey
 
-                onCountChanged: {
-                    if (count === 0)
+                function place() {
+                    const rows = thread.rows;
+                    if (rows.length === 0)
                         return;
-                    const newest = JSON.stringify(thread.rows[thread.rows.length - 1]);
-                    if (newest !== newestShown) {
-                        newestShown = newest;
+                    const newest = rows[rows.length - 1].key;
+                    const first = rows[0].key;
+                    if (newest !== newestKey) {
                         Qt.callLater(list.positionViewAtEnd);
+                    } else if (first !== firstKey) {
+                        const earlierFirst = rows.findIndex(row => row.key === firstKey);
+                        if (earlierFirst > 0)
+                            Qt.callLater(() => list.positionViewAtIndex(earlierFirst, ListView.Beginning));
                     }
+                    newestKey = newest;
+                    firstKey = first;
                 }
+
+                onCountChanged: place()
                 onVisibleChanged: if (visible) Qt.callLater(list.positionViewAtEnd)
 
                 header: Column {

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 #include <algorithm>
@@ -598,6 +599,8 @@ void CompanyAnalyticsTest::dayLabelsFitTheirRoom()
     QTRY_COMPARE(scene.facade().l().localeName(), language);
     chart->setProperty("bars", analyticsview::dayBars(analytics.series(), scene.facade().l()));
     QTRY_COMPARE(itemsNamed(chart, "dayLabel").size(), days);
+    // The row places its slots when it is polished; before that they all stand at 0.
+    QVERIFY(QQuickTest::qWaitForPolish(&scene.view()));
 
     // The row has placed its slots.
     const auto laidOut = [&] {

@@ -115,13 +115,11 @@ void CompanyFailuresTest::step_data()
     addMalformedRows("member sign-out", QStringLiteral("signOut"));
     addMalformedRows("task status", QStringLiteral("task"));
     addMalformedRows("analytics", QStringLiteral("analytics"));
+    addMalformedRows("invoice list", QStringLiteral("invoices"));
     addMalformedRows("invoice payment", QStringLiteral("pay"));
     addMalformedRows("dashboard usage", QStringLiteral("usage"));
     // A new mailbox's success is not read: only its refusal can be malformed.
     QTest::newRow("new mailbox form: message not text") << Malformed::messageNotText << QStringLiteral("create");
-    // The provider's invoice list is read leniently (no list, or entries that are no invoice,
-    // give fewer rows): only its refusal can be malformed.
-    QTest::newRow("invoice list: message not text") << Malformed::messageNotText << QStringLiteral("invoices");
 }
 
 void CompanyFailuresTest::step()
@@ -208,7 +206,10 @@ void CompanyFailuresTest::step()
         QVERIFY(!page->loading());
         QCOMPARE(messageOf(page->error()), unexpected);
     } else if (step == QLatin1String("invoices")) {
-        c.service.on("GET", "/api/mobile/invoices", providerReply(malformed, QJsonObject()));
+        // The list is read leniently (no list, entries that are no object, fields of another
+        // type give fewer rows or defaults); an invoice whose lines are no list cannot be read.
+        c.service.on("GET", "/api/mobile/invoices",
+                     providerReply(malformed, QJsonObject{{"invoices", QJsonArray{QJsonObject{{"id", 1}, {"items", 7}}}}}));
         InvoicesController *invoices = c.scene.container().read(invoicesProvider);
         QTRY_VERIFY(!invoices->state().loading);
         QVERIFY(invoices->state().error);

@@ -608,8 +608,14 @@ void MailboxesScreenTest::menuEntriesAreNeverCutOff()
     Screen s;
     s.scene.container().read(localeProvider)->set(language);
     QVERIFY(s.open());
-    s.click(itemNamed(s.row("ann@acme.az"), "moreButton"));
+    QQuickItem *more = itemNamed(s.row("ann@acme.az"), "moreButton");
+    s.click(more);
     QTRY_VERIFY(s.shows("menu_signout"));
+    // The menu belongs to the row's button (a row made by a Repeater is no QObject child of the
+    // page); the entries are measured once it has opened.
+    const QObject *menu = more->findChild<QObject *>("memberMenu");
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
     for (const char *value : {"open", "edit", "password", "signout", "delete"}) {
         QQuickItem *entry = s.item(QStringLiteral("menu_") + value);
         QVERIFY2(entry, value);

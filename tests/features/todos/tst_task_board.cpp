@@ -122,14 +122,18 @@ QQuickItem *loadBoardMenu(TaskScene &t, qint64 boardId)
     return root;
 }
 
-// The tooltips shown in the window now, by their texts.
+// The tooltips shown in the window now, by their texts. A tooltip's own items (its popup item,
+// background and text) all have it as their QObject parent: each tooltip counts once.
 QStringList shownTooltips(TaskScene &t)
 {
     QStringList texts;
+    QList<const QObject *> seen;
     std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
         QObject *owner = item->parent();
-        if (item->isVisible() && owner && owner->inherits("QQuickToolTip"))
+        if (item->isVisible() && owner && owner->inherits("QQuickToolTip") && !seen.contains(owner)) {
+            seen.append(owner);
             texts.append(owner->property("text").toString());
+        }
         for (QQuickItem *child : item->childItems())
             walk(child);
     };
