@@ -310,7 +310,7 @@ QJsonArray day(qint64 first, int count, const QString &date)
 } // namespace
 
 // Regression: the thread opened at its oldest loaded message. It opens at the newest, as a chat
-// thread does; older messages loaded above do not move the view to the end.
+// thread does; older messages loaded above keep the one that was first in view.
 void CompanyChatsTest::threadOpensAtTheNewestMessage()
 {
     Scene s;
@@ -323,13 +323,23 @@ void CompanyChatsTest::threadOpensAtTheNewestMessage()
     QTRY_VERIFY(list->property("contentHeight").toReal() > list->height());
     QTRY_VERIFY(list->property("atYEnd").toBool());
 
-    // Scrolled to the top, the older page comes in above what was shown: no jump to the end.
+    // Scrolled to the top, the older page comes in above what was shown.
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
     QTRY_VERIFY(s.showsOnTop("olderButton"));
     s.scene.click(itemNamed(s.top(), "olderButton"));
     QTRY_COMPARE(s.thread()->messages().size(), 80);
     QTRY_VERIFY(!s.thread()->loadingOlder());
-    QTest::qWait(50);
+    // The message that was first is in view, at the top, not the newest at the end.
+    const auto earlierFirstInView = [&] {
+        for (QQuickItem *row : itemsNamed(list, "threadRow")) {
+            if (row->property("modelData").toMap().value("body") != "Message 100")
+                continue;
+            const qreal y = row->mapToItem(list, QPointF(0, 0)).y();
+            return y > -row->height() && y < list->height() / 2;
+        }
+        return false;
+    };
+    QTRY_VERIFY(earlierFirstInView());
     QVERIFY(!list->property("atYEnd").toBool());
 }
 
