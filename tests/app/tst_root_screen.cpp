@@ -4,6 +4,7 @@
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
 #include "core/state/ProviderContainer.h"
+#include "core/widgets/SnackHost.h"
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -34,6 +35,7 @@ private slots:
     void requestsOfCoveringPagesOpenOverThem_data();
     void requestsOfCoveringPagesOpenOverThem();
     void sessionScreensAreReadAhead();
+    void snackBarsShowAboveDialogsAndPages();
 };
 
 void RootScreenTest::switchingTheActiveMailboxKeepsTheMailShell()
@@ -193,6 +195,43 @@ void RootScreenTest::requestsOfCoveringPagesOpenOverThem()
     QTRY_COMPARE(shellPages->property("depth").toInt(), 2);
     QCOMPARE(top(shellPages)->objectName(), screen);
     delete main;
+}
+
+// The window's snack bars are drawn over everything a screen can open: a page covering the
+// shells, a sheet, a modal dialog (the refusal of an invoice payment and the "not in Vexlo"
+// notice come while one is open).
+void RootScreenTest::snackBarsShowAboveDialogsAndPages()
+{
+    QuickScene scene(QSize(800, 600));
+    QVERIFY(scene.isExposed());
+    WarningLog::clear();
+    QQuickItem *main = scene.load(
+        "VexloApp { width: 800; height: 600\n"
+        "  Dialog { objectName: \"askedDialog\"; parent: Overlay.overlay; modal: true; width: 600; height: 500\n"
+        "    anchors.centerIn: parent; title: \"Password\" } }");
+    QVERIFY(main);
+    QTRY_VERIFY(itemNamed(main, "signUpButton"));
+    scene.container().read(navigatorProvider)->openPage(QStringLiteral("company"), {});
+    QQuickItem *pages = itemNamed(main, "pages");
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QObject *dialog = main->findChild<QObject *>(QStringLiteral("askedDialog"));
+    QVERIFY(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+
+    scene.container().read(snackHostProvider)->notice(QStringLiteral("This colleague has not signed in yet."));
+    QQuickItem *bar = itemNamed(scene.view().contentItem(), "shellSnack");
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isVisible());
+    auto *content = dialog->property("contentItem").value<QQuickItem *>();
+    QQuickItem *dialogItem = content ? content->parentItem() : nullptr;
+    QVERIFY(dialogItem);
+    // Both live in the window's overlay, the bar stacked over the dialog and inside the window.
+    QCOMPARE(bar->parentItem(), dialogItem->parentItem());
+    QVERIFY(bar->z() > dialogItem->z());
+    const QRectF shown = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    QVERIFY(QRectF(0, 0, 800, 600).contains(shown));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 QTEST_MAIN(RootScreenTest)
