@@ -36,11 +36,16 @@ Item {
         }
     }
 
+    // Each page over the shells belongs to the identity that opened it and closes with it.
+    PageOwners {
+        stack: pages
+        watching: App.started
+    }
+
     // The window's snack bars (confirmations, refusals, Undo of a move, the undo-send bar), above
-    // every page, sheet and dialog; clear of the bottom tab bar where the shells have one.
+    // every page and sheet; clear of the bottom tab bar where the shells have one.
     SnackHostView {
         objectName: "shellSnack"
-        parent: Overlay.overlay
         bottomGap: root.width >= 1000 ? 24 : 80
     }
 
@@ -94,14 +99,8 @@ Item {
         source: Qt.resolvedUrl("features/todos/TaskDetailHost.qml")
         onLoaded: {
             item.pages = pages;
-            item.messenger = windowMessenger;
+            item.snacks = App.snacks;
         }
-    }
-
-    QtObject {
-        id: windowMessenger
-
-        function show(text) { App.snacks.notice(text) }
     }
 
     // The root's own first screen is this same splash: the swap shows no change.
