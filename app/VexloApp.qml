@@ -46,7 +46,7 @@ Item {
     // every page, sheet and dialog; clear of the bottom tab bar where the shells have one.
     SnackHostView {
         objectName: "shellSnack"
-        parent: Overlay.overlay
+        parent: root.Overlay.overlay
         bottomGap: root.width >= 1000 ? 24 : 80
     }
 
