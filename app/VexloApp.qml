@@ -43,9 +43,10 @@ Item {
     }
 
     // The window's snack bars (confirmations, refusals, Undo of a move, the undo-send bar), above
-    // every page and sheet; clear of the bottom tab bar where the shells have one.
+    // every page, sheet and dialog; clear of the bottom tab bar where the shells have one.
     SnackHostView {
         objectName: "shellSnack"
+        parent: root.Overlay.overlay
         bottomGap: root.width >= 1000 ? 24 : 80
     }
 

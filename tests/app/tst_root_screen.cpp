@@ -207,7 +207,7 @@ void RootScreenTest::snackBarsShowAboveDialogsAndPages()
     WarningLog::clear();
     QQuickItem *main = scene.load(
         "VexloApp { width: 800; height: 600\n"
-        "  Dialog { objectName: \"askedDialog\"; parent: Overlay.overlay; modal: true; width: 600; height: 500\n"
+        "  Dialog { objectName: \"askedDialog\"; modal: true; width: 600; height: 500\n"
         "    anchors.centerIn: parent; title: \"Password\" } }");
     QVERIFY(main);
     QTRY_VERIFY(itemNamed(main, "signUpButton"));

@@ -60,6 +60,10 @@ QuickScene::QuickScene(QSize size)
 
 QuickScene::~QuickScene()
 {
+    // What was loaded goes first, while the window is whole, as a view deletes its own root:
+    // deleted with the window, an item would close its open popups into an overlay gone.
+    for (const QPointer<QQuickItem> &item : std::as_const(m_loaded))
+        delete item.data();
     m_view.reset();
     AppFacade::install(nullptr);
     m_facade.reset();
@@ -85,6 +89,7 @@ QQuickItem *QuickScene::load(const QByteArray &body)
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
     item->setParent(m_view.get());
     item->setParentItem(m_view->contentItem());
+    m_loaded.append(item);
     return item;
 }
 

@@ -3,12 +3,14 @@
 #include "support/TestPlatform.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
 #include <QSize>
 #include <QStringList>
 
 #include <memory>
 
-class QQuickItem;
 class QQuickView;
 
 namespace vexlo {
@@ -45,6 +47,8 @@ private:
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<AppFacade> m_facade;
     std::unique_ptr<QQuickView> m_view;
+    // What load() made, taken down before the window as a view takes down its own root.
+    QList<QPointer<QQuickItem>> m_loaded;
     bool m_exposed = false;
 };
 

@@ -2,6 +2,21 @@
 
 namespace vexlo {
 
+namespace {
+
+// `top` as drawn over the opaque `below`. Our soft tints are translucent; Qt's styles take
+// palette colours as they are (and derive outlines from them), so the palette holds the
+// colour the eye sees.
+QColor over(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    const auto mix = [a](qreal front, qreal back) { return front * a + back * (1 - a); };
+    return QColor::fromRgbF(float(mix(top.redF(), below.redF())), float(mix(top.greenF(), below.greenF())),
+                            float(mix(top.blueF(), below.blueF())));
+}
+
+} // namespace
+
 QPalette qtPaletteOf(const AppColors &colors)
 {
     QPalette palette;
@@ -13,7 +28,8 @@ QPalette qtPaletteOf(const AppColors &colors)
     palette.setColor(QPalette::Button, colors.surfaceRaised);
     palette.setColor(QPalette::ButtonText, colors.text);
     palette.setColor(QPalette::BrightText, colors.onAccent);
-    palette.setColor(QPalette::Highlight, colors.accentSoft);
+    // The selected row of a list, on the list's surface.
+    palette.setColor(QPalette::Highlight, over(colors.accentSoft, colors.surface));
     palette.setColor(QPalette::HighlightedText, colors.text);
     palette.setColor(QPalette::PlaceholderText, colors.textTertiary);
     palette.setColor(QPalette::ToolTipBase, colors.surfaceRaised);

@@ -7,6 +7,9 @@ import Vexlo
 // its text and its action, led by a countdown ring when the bar carries one (extra values
 // `remaining` and `total`, as the undo-send bar does). A sideways drag swipes it away.
 //   SnackHostView { host: App.snacks; anchors.bottom: parent.bottom }
+// Drawn over the window's overlay, it takes the overlay of an item of its screen
+// (`parent: screen.Overlay.overlay`): its own is null until it is in a window, which it never
+// comes into while its parent is null.
 Rectangle {
     id: root
 

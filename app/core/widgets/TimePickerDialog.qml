@@ -16,8 +16,11 @@ Popup {
     signal cancelled()
 
     function openAt(hour, minute) {
+        // The wheels open on the time, rather than turning to it while they show.
         hours.currentIndex = hour
+        hours.positionViewAtIndex(hour, Tumbler.Center)
         minutes.currentIndex = minute
+        minutes.positionViewAtIndex(minute, Tumbler.Center)
         acceptedNow = false
         open()
     }

@@ -1,6 +1,7 @@
 #include "features/inbox/AccountSwitcherModel.h"
 
 #include "core/auth/AuthController.h"
+#include "core/cache/CacheAccountNotifier.h"
 #include "core/state/ProviderContainer.h"
 #include "features/inbox/AccountMapNotifier.h"
 #include "features/inbox/AccountOrder.h"
@@ -33,8 +34,12 @@ void AccountSwitcherModel::setApp(AppFacade *app)
     AccountMapNotifier *avatars = auth && auth->state().accounts().size() > 1
                                       ? container.read(accountAvatarsProvider)
                                       : nullptr;
-    m_ownPhoto = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this,
-                                                                   [this] { emit changed(); });
+    // The photo is read again for each new session, but never once no mailbox is signed in
+    // (the switcher is on its way out): reading it asks the service for the account's record.
+    QPointer<ProviderContainer> session(&container);
+    m_ownPhoto = std::make_unique<ProviderWatch<MyAvatarNotifier>>(
+        container, myAvatarProvider, this, [this] { emit changed(); },
+        [session] { return session && session->read(cacheAccountProvider)->state().has_value(); });
     attach(auth, container.read(accountUnreadProvider), avatars);
     if (!avatars && auth) {
         QPointer<ProviderContainer> guard(&container);

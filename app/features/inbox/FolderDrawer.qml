@@ -192,9 +192,10 @@ Item {
         onAccepted: clearAction.run(folderId, label, rowsModel.slugOf(folderId))
     }
 
+    // The drawer's bars, over everything in its window.
     SnackHostView {
         objectName: "drawerSnack"
-        parent: Overlay.overlay
+        parent: root.Overlay.overlay
         host: drawerSnacks
     }
 }

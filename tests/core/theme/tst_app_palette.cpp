@@ -56,6 +56,9 @@ private slots:
         const QPalette palette = qtPaletteOf(colors);
         const QColor front = palette.color(QPalette::Active, QPalette::ColorRole(text));
         const QColor back = palette.color(QPalette::Active, QPalette::ColorRole(behind));
+        // Qt draws these as they are: a translucent one would show whatever lies below.
+        QCOMPARE(front.alpha(), 255);
+        QCOMPARE(back.alpha(), 255);
         QVERIFY2(contrast(front, back) >= 4.5, qPrintable(front.name() + " on " + back.name()));
         QCOMPARE(palette.color(QPalette::Active, QPalette::Text), colors.text);
     }

@@ -476,16 +476,19 @@ void WidgetsQmlTest::overlayPopupsTakeThePalette()
 // mouse wheel at a time, past the end round to the start.
 void WidgetsQmlTest::timeWheelsTakeClicksAndTheMouseWheel()
 {
-    QQuickItem *root = load("Item { anchors.fill: parent; TimePickerDialog { id: picker } "
-                            "Component.onCompleted: picker.openAt(9, 58) }");
+    // Opened once in the window, as a tap opens it.
+    QQuickItem *root = load("Item { anchors.fill: parent; TimePickerDialog {} }");
     QVERIFY(root);
-    QQuickItem *hours = nullptr;
-    QTRY_VERIFY((hours = itemNamed(m_scene->view().contentItem(), "hourWheel")) && hours->isVisible());
+    auto *picker = root->findChild<QObject *>(QStringLiteral("timePicker"));
+    QVERIFY(picker);
+    QVERIFY(QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, 9), Q_ARG(QVariant, 58)));
+    QTRY_VERIFY(picker->property("opened").toBool()); // the opening transition has ended
+    QQuickItem *hours = itemNamed(m_scene->view().contentItem(), "hourWheel");
+    QVERIFY(hours && hours->isVisible());
     QQuickItem *minutes = itemNamed(m_scene->view().contentItem(), "minuteWheel");
     QQuickTest::qWaitForPolish(&m_scene->view());
-    QTest::qWait(300); // the opening transition
 
-    // Five values show: the one two rows below the middle is 11.
+    // Five values show, 09 in the middle as soon as it is open: the one two rows below is 11.
     const qreal row = hours->height() / 5;
     const QPointF below = hours->mapToScene(QPointF(hours->width() / 2, hours->height() / 2 + 2 * row));
     QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, below.toPoint());
