@@ -20,7 +20,10 @@ const QByteArray workspaceSnippet = R"(
         TasksWorkspace { objectName: "workspaceRoot"; anchors.fill: parent; snacks: snack }
     })";
 
-const QByteArray phoneSnippet = R"(
+// A stack of pages whose first page is `screen` (a type that takes `pages` and `snacks`).
+QByteArray stackSnippet(const QByteArray &screen)
+{
+    return R"(
     Item {
         anchors.fill: parent
         property alias depth: stack.depth
@@ -29,9 +32,12 @@ const QByteArray phoneSnippet = R"(
         StackView {
             id: stack
             anchors.fill: parent
-            initialItem: TodosScreen { pages: stack; snacks: snack }
+            initialItem: )" + screen + R"( { pages: stack; snacks: snack }
         }
     })";
+}
+
+const QByteArray phoneSnippet = stackSnippet("TodosScreen");
 
 // The board list answer: boards, managed domains and the open personal count.
 void boards(TaskScene &t, const QJsonArray &list, const QJsonArray &managed, int personalOpen = 2)
@@ -377,18 +383,7 @@ void TasksWorkspaceTest::listPageOutlivesResizing()
     const QSize narrow(480, 800);
     const QSize wide(1200, 800);
     TaskScene t(startWide ? wide : narrow);
-    QQuickItem *root = t.load(R"(
-        Item {
-            anchors.fill: parent
-            property alias depth: stack.depth
-            property alias busy: stack.busy
-            SnackHost { id: snack; objectName: "snack" }
-            StackView {
-                id: stack
-                anchors.fill: parent
-                initialItem: TasksArea { pages: stack; snacks: snack }
-            }
-        })");
+    QQuickItem *root = t.load(stackSnippet("TasksArea"));
     QVERIFY(root);
     if (startWide) {
         QTRY_VERIFY(t.named("tasksWorkspace"));
