@@ -111,12 +111,26 @@ QCoro::Task<> start(QPointer<AppFacade> facade, Platform *platform)
     }
 }
 
+// Qt Quick packs small images (the icons of buttons) into one shared texture sized after the
+// window, 2048 × 1024 for a window of 1280 × 800, and allocates it whole for the first icon: 8 MiB
+// for a few icons of 24 pixels. A square of 512 holds every icon the screens show; a larger image
+// gets a texture of its own, as it would anyway, so nothing drawn changes. Values given in the
+// environment still win.
+void limitImageAtlas()
+{
+    for (const char *name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
+    }
+}
+
 } // namespace
 
 int main(QQuickView &window, Platform &platform)
 {
     if (QQuickStyle::name() != QLatin1String("Material"))
         QQuickStyle::setStyle(QStringLiteral("Material"));
+    limitImageAtlas();
     AppTypography::registerFonts();
 
     // One container for the life of the process.

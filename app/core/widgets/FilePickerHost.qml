@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Vexlo
 
 // Shows the window's file panel whenever a screen asks App.filePicker for a file, and hands
@@ -13,6 +12,8 @@ Item {
 
     property int request: 0
     property var panel: null
+    // The panel's file, read at the first request.
+    property Component panelMaker: null
 
     Connections {
         target: App.filePicker
@@ -23,23 +24,18 @@ Item {
                 App.filePicker.dismiss(host.request);
             host.closePanel();
             host.request = request;
-            host.panel = panelMaker.createObject(host, { title: title, nameFilters: nameFilters });
-            if (host.panel)
-                host.panel.open();
-            else
+            if (!host.panelMaker)
+                host.panelMaker = Qt.createComponent(Qt.resolvedUrl("FilePanel.qml"));
+            const panel = host.panelMaker.createObject(host, { objectName: "filePanel", title: title,
+                                                               nameFilters: nameFilters });
+            host.panel = panel;
+            if (!panel) {
                 host.finish("");
-        }
-    }
-
-    Component {
-        id: panelMaker
-
-        FileDialog {
-            objectName: "filePanel"
-            fileMode: FileDialog.OpenFile
-
-            onAccepted: host.finish(selectedFile)
-            onRejected: host.finish("")
+                return;
+            }
+            panel.accepted.connect(() => host.finish(panel.selectedFile));
+            panel.rejected.connect(() => host.finish(""));
+            panel.open();
         }
     }
 

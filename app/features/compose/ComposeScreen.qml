@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vexlo
 
@@ -27,7 +26,7 @@ Rectangle {
     // closes when that mailbox's session ends (see PageOwners).
     readonly property bool ownerStays: true
     property var closeAction: null
-    property Component filePicker: systemPicker
+    property Component filePicker: Qt.createComponent(Qt.resolvedUrl("ComposeFilePanel.qml"))
 
     readonly property alias form: composeForm
     readonly property var v: composeForm.view
@@ -618,14 +617,6 @@ Rectangle {
                 trailing: Item {}
                 onTapped: leaveSheet.close()
             }
-        }
-    }
-
-    Component {
-        id: systemPicker
-
-        FileDialog {
-            fileMode: FileDialog.OpenFiles
         }
     }
 }

@@ -76,19 +76,24 @@ Item {
         width: parent.width
         height: parent.height - y
 
-        RowsSkeleton {
-            objectName: "folderSkeleton"
+        // The placeholders are made only while they are shown.
+        Loader {
             width: parent.width
-            visible: rowsModel.loading && rowsModel.error === undefined
-            count: 7
+            active: rowsModel.loading && rowsModel.error === undefined
+            sourceComponent: RowsSkeleton {
+                objectName: "folderSkeleton"
+                count: 7
+            }
         }
 
-        ErrorState {
-            objectName: "folderError"
+        Loader {
             anchors.fill: parent
-            visible: rowsModel.error !== undefined
-            error: rowsModel.error === undefined ? null : rowsModel.error
-            onRetry: root.retryRequested()
+            active: rowsModel.error !== undefined
+            sourceComponent: ErrorState {
+                objectName: "folderError"
+                error: rowsModel.error === undefined ? null : rowsModel.error
+                onRetry: root.retryRequested()
+            }
         }
 
         ListView {

@@ -58,19 +58,25 @@ Item {
         color: App.c.background
     }
 
-    MailListSkeleton {
-        objectName: "skeleton"
+    // The placeholders are made only while they are shown: a list read from the cache never
+    // needs them.
+    Loader {
         anchors.fill: parent
-        visible: actions.body === "skeleton"
-        count: 9
+        active: actions.body === "skeleton"
+        sourceComponent: MailListSkeleton {
+            objectName: "skeleton"
+            count: 9
+        }
     }
 
-    ErrorState {
-        objectName: "errorState"
+    Loader {
         anchors.fill: parent
-        visible: actions.body === "error"
-        error: screen.listState ? screen.listState.error : null
-        onRetry: if (screen.controller) screen.controller.reload()
+        active: actions.body === "error"
+        sourceComponent: ErrorState {
+            objectName: "errorState"
+            error: screen.listState ? screen.listState.error : null
+            onRetry: if (screen.controller) screen.controller.reload()
+        }
     }
 
     ColumnLayout {
@@ -162,17 +168,20 @@ Item {
             }
         }
 
-        MailBulkBar {
-            objectName: "bulkBar"
+        Loader {
             Layout.fillWidth: true
-            visible: screen.selecting
-            count: screen.listState ? screen.listState.selected.length : 0
-            marksRead: actions.marksRead
-            onCancelled: screen.controller.clearSelection()
-            onReadToggled: actions.toggleRead()
-            onArchived: actions.archiveSelected()
-            onSpammed: actions.spamSelected()
-            onDeleted: actions.deleteSelected()
+            active: screen.selecting
+            visible: active
+            sourceComponent: MailBulkBar {
+                objectName: "bulkBar"
+                count: screen.listState ? screen.listState.selected.length : 0
+                marksRead: actions.marksRead
+                onCancelled: screen.controller.clearSelection()
+                onReadToggled: actions.toggleRead()
+                onArchived: actions.archiveSelected()
+                onSpammed: actions.spamSelected()
+                onDeleted: actions.deleteSelected()
+            }
         }
     }
 

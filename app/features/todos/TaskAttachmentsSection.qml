@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vexlo
 
@@ -137,20 +136,26 @@ Column {
         root.pickers.show(addSheet, {}, (choice) => {
             if (choice === undefined)
                 return
-            picker.nameFilters = choice.value === "gallery" ? [imageFilter] : []
+            if (!root.panelFile)
+                root.panelFile = Qt.createComponent(Qt.resolvedUrl("../../core/widgets/FilePanel.qml"))
+            const picker = root.panelFile.createObject(root, {
+                nameFilters: choice.value === "gallery" ? [imageFilter] : []
+            })
+            if (!picker)
+                return
+            picker.accepted.connect(() => {
+                files.upload(picker.selectedFile, root.snacks)
+                picker.destroy()
+            })
+            picker.rejected.connect(() => picker.destroy())
             picker.open()
         })
     }
 
     readonly property string imageFilter: App.l.text("taskGallery") + " (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp)"
 
-    FileDialog {
-        id: picker
-
-        objectName: "attachmentPicker"
-        fileMode: FileDialog.OpenFile
-        onAccepted: files.upload(selectedFile, root.snacks)
-    }
+    // The system's file dialog, read from its file at the first use.
+    property Component panelFile: null
 
     Component {
         id: addSheet

@@ -137,10 +137,10 @@ void FolderDrawerTest::loadFailureShowsRetry()
     QVERIFY(drawer);
     auto *rows = qvariant_cast<FolderDrawerModel *>(drawer->property("rows"));
     rows->setLoading(true);
-    QTRY_VERIFY(itemNamed(drawer, "folderSkeleton")->isVisible());
+    QTRY_VERIFY(itemNamed(drawer, "folderSkeleton") && itemNamed(drawer, "folderSkeleton")->isVisible());
     QVERIFY(!itemNamed(drawer, "folderList")->isVisible());
     rows->setLoadFailure(std::make_exception_ptr(std::runtime_error("shape")));
-    QTRY_VERIFY(itemNamed(drawer, "folderError")->isVisible());
+    QTRY_VERIFY(itemNamed(drawer, "folderError") && itemNamed(drawer, "folderError")->isVisible());
     QSignalSpy retries(drawer, SIGNAL(retryRequested()));
     scene.click(itemNamed(drawer, "retryButton"));
     QCOMPARE(retries.size(), 1);
