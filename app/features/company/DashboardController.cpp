@@ -155,6 +155,9 @@ QCoro::Task<DashboardData> loadDashboard(Sources sources)
         mailboxAnswers.append(answer);
     }
 
+    // The clock belongs to the container: once it is gone, nothing of it is read.
+    if (!sources.auth)
+        throw sessionEnded(sources.strings);
     // A refused token means the session is over, not that the company is empty.
     if (accountAnswer.refused || invoiceAnswer.refused || staffAnswer.refused || todoAnswer.refused)
         throw sessionEnded(sources.strings);
