@@ -17,7 +17,7 @@ QJsonArray uidArray(const QList<qint64> &uids)
     return array;
 }
 
-QString one() { return QStringLiteral("1"); }
+QString flagOn() { return QStringLiteral("1"); }
 
 } // namespace
 
@@ -47,7 +47,7 @@ QCoro::Task<QList<MessageSummary>> VexloApi::inboxHead(std::optional<QString> to
     try {
         RequestOptions options = withToken(std::move(token));
         options.query = {{QStringLiteral("folder"), QStringLiteral("inbox")},
-                         {QStringLiteral("page"), one()},
+                         {QStringLiteral("page"), flagOn()},
                          {QStringLiteral("per_page"), QStringLiteral("10")}};
         const ApiResult<QJsonValue> result =
             co_await m_client.get(QStringLiteral("/messages"), options);
@@ -65,11 +65,11 @@ QCoro::Task<QJsonObject> VexloApi::messageRaw(qint64 uid, QString folder, bool i
         RequestOptions options = asOwner();
         options.query = {{QStringLiteral("folder"), folder}};
         if (remoteImages)
-            options.query.append({QStringLiteral("remote_images"), one()});
+            options.query.append({QStringLiteral("remote_images"), flagOn()});
         if (isolated)
-            options.query.append({QStringLiteral("isolated"), one()});
+            options.query.append({QStringLiteral("isolated"), flagOn()});
         if (inlineImages && !isolated)
-            options.query.append({QStringLiteral("inline"), one()});
+            options.query.append({QStringLiteral("inline"), flagOn()});
         const ApiResult<QJsonValue> result =
             co_await m_client.get(QStringLiteral("/messages/") + QString::number(uid), options);
         co_return shape::object(result);
@@ -353,11 +353,11 @@ QCoro::Task<Paged<MessageSummary>> VexloApi::search(QString text, QString folder
         if (!folder.isEmpty())
             options.query.append({QStringLiteral("folder"), folder});
         if (attachments)
-            options.query.append({QStringLiteral("attachments"), one()});
+            options.query.append({QStringLiteral("attachments"), flagOn()});
         if (unread)
-            options.query.append({QStringLiteral("unread"), one()});
+            options.query.append({QStringLiteral("unread"), flagOn()});
         if (starred)
-            options.query.append({QStringLiteral("starred"), one()});
+            options.query.append({QStringLiteral("starred"), flagOn()});
         if (!scope.isEmpty())
             options.query.append({QStringLiteral("scope"), scope});
         options.query.append({QStringLiteral("page"), QString::number(page)});

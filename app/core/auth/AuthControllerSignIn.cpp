@@ -10,7 +10,7 @@ namespace vexlo {
 
 namespace {
 
-bool sameAddress(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameEmail(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool sameSession(const std::optional<CompanySession> &a, const std::optional<CompanySession> &b)
 {
@@ -142,7 +142,7 @@ QCoro::Task<std::optional<CompanySession>> AuthController::coManagerFrom(std::op
         co_await store.writeCompany(session);
         co_return session;
     }
-    if (current && sameAddress(current->email(), address)) {
+    if (current && sameEmail(current->email(), address)) {
         co_await store.writeCompany(std::nullopt);
         co_return std::nullopt;
     }
@@ -327,7 +327,7 @@ QCoro::Task<> AuthController::syncCoManager(std::optional<AccountInfo> profile)
         const std::optional<StoredAccount> account = co_await store.readActiveAccount();
         if (!holds(self, started))
             co_return;
-        if (!account || self->state().activeEmail() != active || !sameAddress(account->email(), active))
+        if (!account || self->state().activeEmail() != active || !sameEmail(account->email(), active))
             co_return;
         const std::optional<CompanySession> company =
             co_await self->coManagerFrom(profile->company(), account->email(), account->token());

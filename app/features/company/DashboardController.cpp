@@ -88,7 +88,6 @@ struct Sources {
     QPointer<VexloApi> api;
     QPointer<CorvaneApi> corvane;
     L strings;
-    const Clock *clock = nullptr;
 };
 
 ApiError sessionEnded(const L &strings)
@@ -182,7 +181,6 @@ QCoro::Task<DashboardData> loadDashboard(Sources sources)
         if (!todo.doneAt())
             ++data.openTasks;
     }
-    data.loadedAt = sources.clock ? sources.clock->now() : QDateTime::currentDateTime();
     co_return data;
 }
 
@@ -212,7 +210,7 @@ QCoro::Task<> DashboardController::run()
 
     const L strings = m_container.read(lProvider)->state();
     Sources sources{m_container.read(authControllerProvider), m_container.read(apiProvider),
-                    m_container.read(corvaneApiProvider), strings, m_container.platform().clock};
+                    m_container.read(corvaneApiProvider), strings};
     std::optional<DashboardData> data;
     std::optional<ApiError> failure;
     try {
@@ -223,6 +221,11 @@ QCoro::Task<> DashboardController::run()
     }
     if (!live)
         co_return;
+    // The clock is the container's: read only once the controller is known to be alive.
+    if (data) {
+        const Clock *clock = live->m_container.platform().clock;
+        data->loadedAt = clock ? clock->now() : QDateTime::currentDateTime();
+    }
     live->setState(data ? AsyncValue<DashboardData>::of(*data)
                         : AsyncValue<DashboardData>::failed(*failure, live->state().value));
 }

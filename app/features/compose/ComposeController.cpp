@@ -54,12 +54,6 @@ ComposeState::Change withAddresses(const QString &field, QList<MailAddress> addr
     return change;
 }
 
-bool holdsStored(const ComposeState &state)
-{
-    return std::any_of(state.attachments.cbegin(), state.attachments.cend(),
-                       [](const ComposeAttachment &attachment) { return attachment.isStored(); });
-}
-
 bool noScheduledSending(const ApiError &error)
 {
     return error.status() == 404 || error.status() == 405;
@@ -88,7 +82,7 @@ QCoro::Task<MailWriteResult> postDraft(ComposeState current, VexloApi *api, L st
 {
     if (!api)
         throw ApiError::unexpected(strings);
-    const bool keepsStored = holdsStored(current);
+    const bool keepsStored = current.holdsStoredFile();
     MultipartForm form = co_await composeform::build(std::move(current), ComposeTarget::draft, api);
     MailWriteResult answer;
     if (keepsStored)

@@ -67,12 +67,6 @@ QString titleOf(const ComposeArgs &args, const L &l)
     return args.draftUid && !args.restored ? l.composeTitleDraft() : l.composeTitleNew();
 }
 
-bool holdsStored(const ComposeState &state)
-{
-    return std::any_of(state.attachments.cbegin(), state.attachments.cend(),
-                       [](const ComposeAttachment &attachment) { return attachment.isStored(); });
-}
-
 } // namespace
 
 ComposeScheduleTarget::ComposeScheduleTarget(ComposeScreenModel &screen) : SendTimeTarget(&screen), m_screen(screen) {}
@@ -299,7 +293,7 @@ QCoro::Task<> ComposeScreenModel::sendWithUndo(int seconds)
     }
     const ComposeState &state = controller->state();
     std::shared_ptr<const ComposeState> restore;
-    if (!holdsStored(state))
+    if (!state.holdsStoredFile())
         restore = std::make_shared<const ComposeState>(state);
     ProviderContainer &owner = *live->container();
     startUndoSend(owner, *owner.read(snackHostProvider), *owner.read(navigatorProvider), *message, seconds,

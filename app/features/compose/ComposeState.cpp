@@ -104,4 +104,10 @@ qint64 ComposeState::attachmentBytes() const
     return total;
 }
 
+bool ComposeState::holdsStoredFile() const
+{
+    return std::any_of(attachments.cbegin(), attachments.cend(),
+                       [](const ComposeAttachment &attachment) { return attachment.isStored(); });
+}
+
 } // namespace vexlo

@@ -99,6 +99,8 @@ public:
     // Some recipient, or a pending text that is a valid address.
     bool canSend() const;
     qint64 attachmentBytes() const;
+    // Some attachment is a file already stored with the draft on the server.
+    bool holdsStoredFile() const;
 
     std::optional<qint64> draftUid;
     std::optional<QString> draftFolder;

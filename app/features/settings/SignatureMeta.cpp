@@ -109,7 +109,7 @@ std::optional<QByteArray> strictBase64(QStringView text)
 
 // The text of a JSON value under a text key: a string as it is, absent or null as "", any
 // other value as its compact JSON text.
-QString textOf(const QJsonValue &value)
+QString metaText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
@@ -177,12 +177,12 @@ std::optional<TemplateSignature> tryDecodeSignature(const QString &text)
 
     TemplateSignature signature;
     for (const TextKey &entry : textKeys)
-        signature.fields.*entry.field = textOf(meta.value(QLatin1String(entry.key)));
+        signature.fields.*entry.field = metaText(meta.value(QLatin1String(entry.key)));
     signature.fields.photo = meta.value(QLatin1String("ph")) == QJsonValue(true);
     signature.fields.logo = meta.value(QLatin1String("lg")) == QJsonValue(true);
 
     const QJsonValue theme = meta.value(QLatin1String("th"));
-    signature.style.themeId = theme.isNull() || theme.isUndefined() ? QStringLiteral("green") : textOf(theme);
+    signature.style.themeId = theme.isNull() || theme.isUndefined() ? QStringLiteral("green") : metaText(theme);
     signature.style.size = enumOf(meta.value(QLatin1String("sz")), SignatureSize::medium);
     signature.style.font = enumOf(meta.value(QLatin1String("fn")), SignatureFont::sans);
     signature.style.photoShape = enumOf(meta.value(QLatin1String("ps")), PhotoShape::rounded);

@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace vexlo;
 using namespace vexlo::test;
 
@@ -127,6 +129,7 @@ private slots:
     void noDomains();
     void skeletonUntilTheFirstAnswer();
     void refreshKeepsTheDataWithALoadingLine();
+    void answerAfterEverythingIsGoneTouchesNothing();
     void refusedSessionOffersSigningInAgain_data();
     void refusedSessionOffersSigningInAgain();
     void pushedFormHasItsBar();
@@ -235,6 +238,28 @@ void ManagerDashboardTest::refreshKeepsTheDataWithALoadingLine()
     QTRY_VERIFY_WITH_TIMEOUT(d.shows("loadingLine"), 5000);
     QVERIFY(d.shows("dashboardContent"));
     QCOMPARE(d.text("companyLabel"), "Acme");
+}
+
+void ManagerDashboardTest::answerAfterEverythingIsGoneTouchesNothing()
+{
+    {
+        Dashboard d(twoDomains);
+        QVERIFY(d.loaded());
+        // The refresh waits on its last request: a domain's mailboxes.
+        FakeReply held = FakeReply::json(200, QJsonObject{{"emails", tenMailboxes()}});
+        held.hang = true;
+        d.service.on("GET", "/api/mobile/services/5/emails", held);
+        d.root->findChild<ManagerDashboardModel *>()->refresh();
+        const auto askedForMailboxes = [&d] {
+            return std::count_if(d.service.requests().cbegin(), d.service.requests().cend(), [](const RecordedRequest &request) {
+                return request.path == "/api/mobile/services/5/emails";
+            });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(askedForMailboxes(), 2, 5000);
+    }
+    // The held request fails once its service has closed, after the screen, the session and the
+    // platform that the load reads its clock from are gone: the load ends without touching them.
+    QTest::qWait(300);
 }
 
 void ManagerDashboardTest::refusedSessionOffersSigningInAgain_data()

@@ -6,12 +6,6 @@
 
 namespace vexlo {
 
-namespace {
-
-QJsonObject objectOrEmpty(const QJsonValue &value) { return value.isObject() ? value.toObject() : QJsonObject(); }
-
-} // namespace
-
 AccountInfo::AccountInfo(QString email, std::optional<QString> name)
     : m_email(std::move(email))
     , m_name(std::move(name))
@@ -20,8 +14,8 @@ AccountInfo::AccountInfo(QString email, std::optional<QString> name)
 
 AccountInfo AccountInfo::parse(const QJsonObject &object)
 {
-    const QJsonObject account = objectOrEmpty(object.value(u"account"));
-    const QJsonObject user = objectOrEmpty(object.value(u"user"));
+    const QJsonObject account = parse::objectOrEmpty(object.value(u"account"));
+    const QJsonObject user = parse::objectOrEmpty(object.value(u"user"));
     AccountInfo info;
     info.m_email = parse::textForm(account.value(u"email"), parse::textForm(user.value(u"email")));
     info.m_name = parse::optionalText(account.value(u"name"));

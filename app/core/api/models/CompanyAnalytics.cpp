@@ -12,11 +12,6 @@ namespace {
 
 constexpr int hoursOfDay = 24;
 
-QJsonObject objectOrEmpty(const QJsonValue &value)
-{
-    return value.isObject() ? value.toObject() : QJsonObject();
-}
-
 // The elements of a list that may be absent; another value fails the parse.
 QJsonArray listOrEmpty(const QJsonValue &value)
 {
@@ -52,8 +47,8 @@ CompanyAnalytics::CompanyAnalytics() : m_hours(hoursOfDay) {}
 CompanyAnalytics CompanyAnalytics::parse(const QJsonObject &object)
 {
     const auto at = [&object](const char *key) { return object.value(QLatin1String(key)); };
-    const QJsonObject totals = objectOrEmpty(at("totals"));
-    const QJsonObject coverage = objectOrEmpty(at("coverage"));
+    const QJsonObject totals = parse::objectOrEmpty(at("totals"));
+    const QJsonObject coverage = parse::objectOrEmpty(at("coverage"));
 
     CompanyAnalytics analytics;
     analytics.m_days = parse::integer(at("days")).value_or(7);

@@ -9,7 +9,7 @@ namespace vexlo {
 
 namespace {
 
-QJsonValue orNull(const std::optional<QString> &value) { return value ? QJsonValue(*value) : QJsonValue(); }
+QJsonValue textOrNull(const std::optional<QString> &value) { return value ? QJsonValue(*value) : QJsonValue(); }
 
 } // namespace
 
@@ -54,8 +54,8 @@ QJsonObject CompanySession::toJson() const
         {QStringLiteral("jwt"), m_jwt},
         {QStringLiteral("token"), m_token},
         {QStringLiteral("email"), m_email},
-        {QStringLiteral("name"), orNull(m_name)},
-        {QStringLiteral("company"), orNull(m_company)},
+        {QStringLiteral("name"), textOrNull(m_name)},
+        {QStringLiteral("company"), textOrNull(m_company)},
         {QStringLiteral("corvane_user_id"), m_corvaneUserId ? QJsonValue(*m_corvaneUserId) : QJsonValue()},
         {QStringLiteral("domains"), domains},
     };

@@ -150,4 +150,9 @@ QJsonObject requireObject(const QJsonValue &value)
     return value.toObject();
 }
 
+QJsonObject objectOrEmpty(const QJsonValue &value)
+{
+    return value.isObject() ? value.toObject() : QJsonObject();
+}
+
 } // namespace vexlo::parse

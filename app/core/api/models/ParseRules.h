@@ -51,6 +51,9 @@ std::optional<double> numberOrNone(const QJsonValue &value);
 // The value as an object, or throws ModelTypeError (for a top-level `parse` argument).
 QJsonObject requireObject(const QJsonValue &value);
 
+// The value as an object; an empty object for anything else.
+QJsonObject objectOrEmpty(const QJsonValue &value);
+
 // Each element that is an object, parsed with `Model::parse(const QJsonObject &)`; other
 // elements are skipped; absent/null gives an empty list; a non-list throws ModelTypeError.
 template <class Model>
