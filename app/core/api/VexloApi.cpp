@@ -2,6 +2,11 @@
 
 namespace vexlo {
 
+QString VexloApi::one()
+{
+    return QStringLiteral("1");
+}
+
 RequestOptions VexloApi::withToken(std::optional<QString> token) const
 {
     RequestOptions options;

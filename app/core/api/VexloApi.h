@@ -313,6 +313,8 @@ private:
     std::optional<QString> tokenFor(std::optional<QString> token) const { return token ? token : m_ownerToken; }
     // The one header that carries the hosting provider's token, also when it is empty.
     static Headers hq(const QString &providerToken);
+    // The query value "1": a flag that is set, or the first page.
+    static QString one();
 
     // A compose form posted to `path`: its write result.
     QCoro::Task<MailWriteResult> postMail(QString path, MultipartForm form);

@@ -12,8 +12,6 @@ QString memberPath(const QString &email)
     return QStringLiteral("/company/members/") + pathSegment(email);
 }
 
-QString one() { return QStringLiteral("1"); }
-
 // A count that may be left out: a number truncated, 0 when absent or null; any other value
 // fails the request.
 qint64 countOrZero(const QJsonValue &value, const char *what)

@@ -17,8 +17,6 @@ QJsonArray uidArray(const QList<qint64> &uids)
     return array;
 }
 
-QString flagOn() { return QStringLiteral("1"); }
-
 } // namespace
 
 QCoro::Task<Paged<QJsonObject>> VexloApi::messagesRaw(QString folder, int page, int perPage,
@@ -47,7 +45,7 @@ QCoro::Task<QList<MessageSummary>> VexloApi::inboxHead(std::optional<QString> to
     try {
         RequestOptions options = withToken(std::move(token));
         options.query = {{QStringLiteral("folder"), QStringLiteral("inbox")},
-                         {QStringLiteral("page"), flagOn()},
+                         {QStringLiteral("page"), one()},
                          {QStringLiteral("per_page"), QStringLiteral("10")}};
         const ApiResult<QJsonValue> result =
             co_await m_client.get(QStringLiteral("/messages"), options);
@@ -65,11 +63,11 @@ QCoro::Task<QJsonObject> VexloApi::messageRaw(qint64 uid, QString folder, bool i
         RequestOptions options = asOwner();
         options.query = {{QStringLiteral("folder"), folder}};
         if (remoteImages)
-            options.query.append({QStringLiteral("remote_images"), flagOn()});
+            options.query.append({QStringLiteral("remote_images"), one()});
         if (isolated)
-            options.query.append({QStringLiteral("isolated"), flagOn()});
+            options.query.append({QStringLiteral("isolated"), one()});
         if (inlineImages && !isolated)
-            options.query.append({QStringLiteral("inline"), flagOn()});
+            options.query.append({QStringLiteral("inline"), one()});
         const ApiResult<QJsonValue> result =
             co_await m_client.get(QStringLiteral("/messages/") + QString::number(uid), options);
         co_return shape::object(result);
@@ -353,11 +351,11 @@ QCoro::Task<Paged<MessageSummary>> VexloApi::search(QString text, QString folder
         if (!folder.isEmpty())
             options.query.append({QStringLiteral("folder"), folder});
         if (attachments)
-            options.query.append({QStringLiteral("attachments"), flagOn()});
+            options.query.append({QStringLiteral("attachments"), one()});
         if (unread)
-            options.query.append({QStringLiteral("unread"), flagOn()});
+            options.query.append({QStringLiteral("unread"), one()});
         if (starred)
-            options.query.append({QStringLiteral("starred"), flagOn()});
+            options.query.append({QStringLiteral("starred"), one()});
         if (!scope.isEmpty())
             options.query.append({QStringLiteral("scope"), scope});
         options.query.append({QStringLiteral("page"), QString::number(page)});
