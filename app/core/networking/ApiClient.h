@@ -90,6 +90,8 @@ public:
     {
         co_return typedResult<T>(co_await send("DELETE", std::move(path), std::move(options)));
     }
+    // A request of any method: the answer unwrapped, its "data" untyped.
+    QCoro::Task<ApiResult<QJsonValue>> send(QByteArray method, QString path, RequestOptions options);
     // GET of a raw body (attachments, photos). A refusal never ends the session.
     QCoro::Task<QByteArray> bytes(QString path, RequestOptions options = {});
 
@@ -112,7 +114,6 @@ private:
         std::optional<QByteArray> sentAuthorization;
     };
 
-    QCoro::Task<ApiResult<QJsonValue>> send(QByteArray method, QString path, RequestOptions options);
     QCoro::Task<RawResponse> raw(QByteArray method, QString path, RequestOptions options);
     QCoro::Task<bool> sentWithCurrentToken(std::optional<QByteArray> sentAuthorization);
 
