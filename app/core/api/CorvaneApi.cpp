@@ -100,8 +100,12 @@ QCoro::Task<QJsonObject> CorvaneApi::call(Request asked)
                        networkErrorText(transportFailureOf(outcome.error), texts));
     }
 
-    QJsonObject answer = jsonObjectOf(outcome.body);
     const bool statusOk = outcome.status >= 200 && outcome.status <= 299;
+    const std::optional<QJsonObject> json = jsonBodyOf(outcome.body);
+    // A page in place of the provider's answer (a proxy's, a captive portal's) is no success.
+    if (statusOk && !json)
+        throw ResponseShapeError("a success whose body is not JSON");
+    QJsonObject answer = json.value_or(QJsonObject());
     if (statusOk && answer.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("error")))
         co_return answer;
     throw errorOf(outcome.status, answer);

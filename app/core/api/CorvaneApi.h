@@ -36,8 +36,8 @@ struct EpointCheckout {
 // package and mailboxes. Answers are plain JSON objects without an envelope; a failure may
 // come with status 200. The provider's token is passed with each call: nothing is read from
 // the vault, and a refusal never ends a session. Every failure is an ApiError worded in the
-// language shown at that moment; an answer of a malformed shape gives the unexpected-response
-// error (see FailureRule, applied in ask()).
+// language shown at that moment; an answer of a malformed shape, or a success that is not JSON
+// at all, gives the unexpected-response error (see FailureRule, applied in ask()).
 class CorvaneApi : public QObject {
     Q_OBJECT
 public:

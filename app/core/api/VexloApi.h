@@ -50,8 +50,9 @@ namespace vexlo {
 // The typed face of the mail-service API: one operation per endpoint, each a single request
 // through the ApiClient. It keeps nothing besides the client, caches nothing, never retries and
 // passes every ApiError through unchanged. Every operation fails only with an ApiError (see
-// FailureRule, applied in ask()): a "data" of the wrong shape gives the unexpected-response
-// error, a form file that cannot be read the unreadable-file error.
+// FailureRule, applied in ask()): a "data" of the wrong shape, or a success that is not JSON at
+// all, gives the unexpected-response error, a form file that cannot be read the unreadable-file
+// error.
 //
 // Operations marked "token" take an optional token: when given (also when empty) the request
 // carries it instead of the vault's token (an empty one carries no "Authorization"), and a

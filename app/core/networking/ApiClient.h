@@ -38,7 +38,9 @@ struct RequestOptions {
 // The one HTTP client of the mail service. Puts the bearer token on each request, unwraps the
 // JSON envelope, and turns every status and transport failure into an ApiError whose default
 // texts follow the language shown at the moment of the failure. Tells the session controller,
-// once per session, when the vault's token was refused.
+// once per session, when the vault's token was refused. A success whose body is not JSON at
+// all (a proxy's or a portal's page) fails as a body of the wrong shape does, with
+// ResponseShapeError.
 class ApiClient : public QObject {
     Q_OBJECT
 public:
