@@ -2,10 +2,10 @@
 
 #include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -95,11 +95,10 @@ QQuickItem *QuickScene::load(const QByteArray &body)
 
 bool QuickScene::savePicture(const QString &name)
 {
-    const QString folder = QString::fromLocal8Bit(qgetenv("VEXLO_PICTURES"));
-    if (folder.isEmpty())
+    if (qEnvironmentVariableIsEmpty("VEXLO_PICTURES"))
         return true;
     QTest::qWait(300); // animations of opening panels end
-    return m_view->grabWindow().save(QDir(folder).filePath(name));
+    return test::savePicture(m_view->grabWindow(), name);
 }
 
 void QuickScene::click(QQuickItem *item)
