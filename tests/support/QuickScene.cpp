@@ -12,6 +12,8 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtQuickTest/quicktest.h>
 
 namespace vexlo::test {
@@ -112,6 +114,20 @@ void QuickScene::click(QQuickItem *item)
         return;
     }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item));
+}
+
+void QuickScene::turnWheel(QQuickItem *item, int angle)
+{
+    QQuickTest::qWaitForPolish(m_view.get());
+    if (!item) {
+        qWarning("QuickScene::turnWheel: no item to turn the wheel over");
+        return;
+    }
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QGuiApplication::sendEvent(m_view.get(), &event);
 }
 
 QByteArray problemsLoading(const QByteArray &body, int settleMs)
