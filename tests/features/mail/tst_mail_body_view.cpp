@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 using namespace vexlo;
@@ -242,6 +243,7 @@ void MailBodyViewTest::selectionMenu()
     QGuiApplication::clipboard()->clear();
 
     // Where "brave" stands: a double click there selects it, a single one only gives the focus.
+    QVERIFY(QQuickTest::qWaitForPolish(&scene.view()));
     QRectF box;
     QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, box), Q_ARG(int, 8));
     const QPoint word = text->mapToScene(box.center()).toPoint();
