@@ -92,8 +92,7 @@ void SearchScreenTest::initialQueryShowsResults()
     m_scene->click(test::itemsNamed(root, QStringLiteral("mailRowButton")).first());
     QTRY_COMPARE(opened.size(), 1);
 
-    const QImage shot = m_scene->view().grabWindow();
-    QVERIFY(shot.save(QStringLiteral("/tmp/search-screen.png")));
+    QVERIFY(m_scene->savePicture(QStringLiteral("search-screen.png")));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 
