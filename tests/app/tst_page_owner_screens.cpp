@@ -6,6 +6,7 @@
 // sends nothing with another identity's token on its way out. Pages and sheets standing over a
 // page that closes or follows keep acting for their own owner.
 #include "core/api/models/ChatPeer.h"
+#include "core/api/models/CorvaneInvoice.h"
 #include "core/auth/AuthController.h"
 #include "core/navigation/Navigator.h"
 #include "core/widgets/SnackHost.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace vexlo;
@@ -53,6 +55,7 @@ enum class Over {
     composeOverMessage, // Ann's reply above Ann's message page
     composeUndoDelay,   // Ann's compose, sent after the switch
     contactSheet,       // the contact sheet over the contacts page, which follows
+    invoiceSheet,       // the company's invoice sheet, when the company session ends
 };
 
 } // namespace
@@ -265,6 +268,7 @@ void PageOwnerScreensTest::whatStandsOverAPageKeepsItsOwner_data()
     QTest::newRow("compose above a message page") << Over::composeOverMessage;
     QTest::newRow("compose's undo delay after a switch") << Over::composeUndoDelay;
     QTest::newRow("contact sheet over a page that follows") << Over::contactSheet;
+    QTest::newRow("invoice sheet of an ended company session") << Over::invoiceSheet;
 }
 
 void PageOwnerScreensTest::whatStandsOverAPageKeepsItsOwner()
@@ -283,6 +287,21 @@ void PageOwnerScreensTest::whatStandsOverAPageKeepsItsOwner()
     QPointer<QObject> sheet;
     QPointer<ContactEditForm> contact;
     QPointer<ComposeController> form;
+    if (over == Over::invoiceSheet) {
+        const CorvaneInvoice invoice =
+            CorvaneInvoice::parse(QJsonObject{{"id", 2041}, {"status", "unpaid"}, {"total", 12}, {"currency", "AZN"}});
+        navigator().openPage(QStringLiteral("invoice"), {{"invoice", QVariant::fromValue(invoice)}});
+        QQuickItem *window = m_root->window()->contentItem();
+        QTRY_VERIFY(itemNamed(window, QStringLiteral("invoiceSheet")));
+        sheet = itemNamed(window, QStringLiteral("invoiceSheet"))->property("panel").value<QObject *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        // The company session ends; the sheet of its invoice goes with it.
+        await(auth().logoutCompany());
+        QTRY_VERIFY(!auth().state().company());
+        QTRY_VERIFY(!sheet || !sheet->property("opened").toBool());
+        return;
+    }
     if (over == Over::contactSheet) {
         stack = open(Opening::page, QStringLiteral("contacts"), QStringLiteral("contactsScreen"));
         QVERIFY(stack);
@@ -341,7 +360,7 @@ void PageOwnerScreensTest::whatStandsOverAPageKeepsItsOwner()
     }
     QCOMPARE(sent.header("authorization"), QByteArray("Bearer token-ann"));
     QCOMPARE(sent.field("undo_seconds"), QStringLiteral("5"));
-    QCOMPARE(m_scene->facade().snacks()->extra().value("total").toInt(), 5);
+    QTRY_COMPARE(m_scene->facade().snacks()->extra().value("total").toInt(), 5);
 }
 
 QQuickItem *PageOwnerScreensTest::top(QQuickItem *stack)
