@@ -1,4 +1,4 @@
-#include "features/people/PersonPhoto.h"
+#include "features/avatars/PersonPhoto.h"
 
 #include "core/auth/AuthController.h"
 #include "core/state/ProviderContainer.h"

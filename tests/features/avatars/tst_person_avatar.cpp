@@ -1,5 +1,5 @@
 #include "core/widgets/RoundPhoto.h"
-#include "features/people/PersonPhoto.h"
+#include "features/avatars/PersonPhoto.h"
 #include "support/Pictures.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
