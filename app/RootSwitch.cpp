@@ -1,6 +1,6 @@
 #include "RootSwitch.h"
 
-#include "TextScale.h"
+#include "core/theme/TextScale.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "TextScale.h"
+#include "core/theme/TextScale.h"
 
 #include <algorithm>
 #include <cmath>
