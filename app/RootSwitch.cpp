@@ -62,7 +62,7 @@ void RootSwitch::readScreensAhead(QQmlEngine &engine)
 
 double RootSwitch::textScale()
 {
-    return clampTextScale(1.0);
+    return appliedTextScale();
 }
 
 } // namespace vexlo

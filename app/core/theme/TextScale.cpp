@@ -12,4 +12,9 @@ double clampTextScale(double systemScale)
     return std::clamp(systemScale, 0.9, 1.6);
 }
 
+double appliedTextScale()
+{
+    return clampTextScale(1.0);
+}
+
 } // namespace vexlo
