@@ -10,7 +10,7 @@
 #include "core/theme/ThemeController.h"
 #include "core/update/UpdateInstallState.h"
 #include "core/widgets/SnackHost.h"
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 #include "l10n/L.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 #include "features/company/DashboardController.h"
 #include "features/company/DashboardView.h"
 #include "features/company/InvoiceStatus.h"

@@ -1,4 +1,4 @@
-#include "features/people/PersonPhoto.h"
+#include "features/avatars/PersonPhoto.h"
 
 #include "core/auth/AuthController.h"
 #include "core/auth/PageOwner.h"

@@ -2,7 +2,7 @@
 
 #include "AppFacade.h"
 #include "core/state/ProviderWatch.h"
-#include "features/people/PeoplePhotos.h"
+#include "features/avatars/PeoplePhotos.h"
 #include "features/settings/MyAvatarNotifier.h"
 
 #include <QByteArray>

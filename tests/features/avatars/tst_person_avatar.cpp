@@ -1,6 +1,6 @@
 #include "core/auth/PageOwner.h"
 #include "core/widgets/RoundPhoto.h"
-#include "features/people/PersonPhoto.h"
+#include "features/avatars/PersonPhoto.h"
 #include "support/Pictures.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
