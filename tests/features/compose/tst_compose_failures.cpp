@@ -8,7 +8,7 @@
 #include "core/widgets/SnackHost.h"
 #include "features/compose/ComposeScreenModel.h"
 #include "features/compose/RecipientFieldModel.h"
-#include "features/compose/SendTimePickerModel.h"
+#include "features/scheduled/SendTimePickerModel.h"
 #include "features/compose/UndoSendSession.h"
 #include "support/Await.h"
 #include "support/FakeService.h"

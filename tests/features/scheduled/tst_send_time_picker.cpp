@@ -1,6 +1,6 @@
 #include "AppFacade.h"
 #include "core/errors/ApiError.h"
-#include "features/compose/SendTimePickerModel.h"
+#include "features/scheduled/SendTimePickerModel.h"
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
