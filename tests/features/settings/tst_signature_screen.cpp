@@ -356,6 +356,9 @@ void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave()
     QFETCH(FakeReply, reply);
     Screen s(QSize(1000, 700), {}, false, false, reply);
     QVERIFY(s.root);
+    // While the signatures are read there is nothing to save yet.
+    QVERIFY(s.shown("signatureLoading"));
+    QVERIFY(!s.shown("saveSignature"));
     QTRY_VERIFY(s.shown("signatureLoadError"));
     QFETCH(QString, message);
     QVERIFY2(textsIn(s.item("signatureLoadError")).contains(message),
