@@ -363,6 +363,8 @@ void InboxShellScreenTest::wideMailStaysWithinReachWhileTheFolderListFails()
     QTRY_VERIFY_WITH_TIMEOUT(itemNamed(s.shell, "folderError") && itemNamed(s.shell, "folderError")->isVisible(), 5000);
     QVERIFY(textsIn(itemNamed(s.shell, "folderError")).contains(QStringLiteral("Folders are resting")));
     QTRY_VERIFY(itemNamed(s.shell, "row:folder:inbox") && itemNamed(s.shell, "row:folder:inbox")->isVisible());
+    // The inbox's list does not need the folder list either.
+    QTRY_COMPARE_WITH_TIMEOUT(s.state->total(), qint64(1), 5000);
     QVERIFY(QQuickTest::qWaitForPolish(&s.scene.view()));
     QVERIFY(savePicture(s.scene.view().grabWindow(), QStringLiteral("mail-folders-failed-wide.png")));
 
