@@ -248,6 +248,8 @@ void SignatureDesignerTest::unreadableListOffersARetryAndNoSave_data()
                              << "Signatures are resting";
     QTest::newRow("an answer of the wrong shape") << malformedReply(Malformed::wrongShape, true) << "unknown"
                                                   << "Unexpected response received.";
+    QTest::newRow("a portal's page") << malformedReply(Malformed::notJson) << "unknown"
+                                     << "Unexpected response received.";
 }
 
 // Regression: a failed reading used to open a blank template, and its save created a second

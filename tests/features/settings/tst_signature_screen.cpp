@@ -2,6 +2,7 @@
 #include "features/settings/SignatureDesigner.h"
 #include "features/settings/SignatureHtml.h"
 #include "support/AuthFixture.h"
+#include "support/MalformedAnswers.h"
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -349,6 +350,7 @@ void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave_data()
     QTest::newRow("refused") << FakeReply::json(503, QJsonObject{{"message", "Signatures are resting"}})
                              << "Signatures are resting";
     QTest::newRow("an answer of the wrong shape") << FakeReply::data(QJsonValue(7)) << "Unexpected response received.";
+    QTest::newRow("a portal's page") << portalPage() << "Unexpected response received.";
 }
 
 void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave()
