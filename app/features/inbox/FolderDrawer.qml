@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Vexlo
 
 // The mailbox navigation: the account switcher, then the folders in their fixed order with
-// the inbox filters, Scheduled, "Add mailbox" and the emptying of Spam and Trash.
+// the inbox filters, Scheduled, "Add mailbox" and the emptying of Spam and Trash. When the
+// folder list cannot be read, its failure and a retry stand above the rows that need no list.
 //   FolderDrawer { currentFolder: ...; filter: "all"; folders: ...; onFolderPicked: (id) => ... }
 Item {
     id: root
@@ -86,13 +87,30 @@ Item {
             }
         }
 
+        // The folder list's failure stands above the rows that need no list (the inbox, the
+        // filters, Scheduled), so mail stays within reach while it is tried again.
         Loader {
-            anchors.fill: parent
+            id: failureBox
+
+            x: 8
+            y: 12
+            width: parent.width - 16
             active: rowsModel.error !== undefined
-            sourceComponent: ErrorState {
+            sourceComponent: Column {
                 objectName: "folderError"
-                error: rowsModel.error === undefined ? null : rowsModel.error
-                onRetry: root.retryRequested()
+                spacing: 8
+
+                ErrorBanner {
+                    objectName: "folderErrorText"
+                    tone: "danger"
+                    message: rowsModel.error === undefined ? "" : String(rowsModel.error.message)
+                }
+                SecondaryButton {
+                    objectName: "retryButton"
+                    implicitHeight: 40
+                    label: App.l.text("errorStateRetry")
+                    onClicked: root.retryRequested()
+                }
             }
         }
 
@@ -100,8 +118,10 @@ Item {
             id: list
 
             objectName: "folderList"
-            anchors.fill: parent
-            visible: !rowsModel.loading && rowsModel.error === undefined
+            y: failureBox.active ? failureBox.y + failureBox.height + 8 : 0
+            width: parent.width
+            height: parent.height - y
+            visible: !rowsModel.loading || rowsModel.error !== undefined
             clip: true
             model: rowsModel
             boundsBehavior: Flickable.StopAtBounds

@@ -191,7 +191,9 @@ void FolderDrawerModel::setLoadFailure(std::exception_ptr failure)
     if (m_failure == failure)
         return;
     m_failure = std::move(failure);
+    m_input.listFailed = bool(m_failure);
     emit stateChanged();
+    rebuild();
 }
 
 std::optional<ApiError> FolderDrawerModel::error() const

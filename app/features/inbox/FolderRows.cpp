@@ -2,6 +2,8 @@
 
 #include "features/mail/FolderNames.h"
 
+#include <QJsonObject>
+
 #include <optional>
 
 namespace vexlo {
@@ -97,7 +99,12 @@ QList<FolderRow> FolderRows::build(const Input &input, const L &l)
         rows.add(row);
     };
 
-    system(firstWithSlug(input.folders, QStringLiteral("inbox")), QStringLiteral("inbox"), false);
+    std::optional<Folder> inboxFolder = firstWithSlug(input.folders, QStringLiteral("inbox"));
+    if (!inboxFolder && input.listFailed)
+        inboxFolder = Folder::parse(QJsonObject{{QStringLiteral("id"), QStringLiteral("inbox")},
+                                                {QStringLiteral("name"), QStringLiteral("inbox")},
+                                                {QStringLiteral("slug"), QStringLiteral("inbox")}});
+    system(inboxFolder, QStringLiteral("inbox"), false);
 
     if (!userFolders.isEmpty()) {
         qint64 unread = 0;

@@ -12,7 +12,9 @@ namespace vexlo {
 // The rows of the folder drawer in their fixed order: Inbox, My folders (with the user folders
 // while open), Sent, the three inbox filters, Add mailbox, Drafts, Scheduled, Spam, Trash and
 // Archive. Of each system slug only the first folder is listed; Spam is the first "spam"
-// folder, else the first "junk" folder. A missing system folder has no row.
+// folder, else the first "junk" folder. A missing system folder has no row, except the inbox
+// while the folder list could not be read: it is then offered as "inbox", the name the mail
+// service knows it by, so that mail stays within reach beside the failure.
 class FolderRows {
 public:
     struct Input {
@@ -22,6 +24,7 @@ public:
         bool myFoldersOpen = false;
         qint64 scheduledCount = 0; // open scheduled messages
         bool scheduledFailed = false; // an open scheduled message failed
+        bool listFailed = false; // the folder list could not be read
     };
 
     static QList<FolderRow> build(const Input &input, const L &l);

@@ -5,6 +5,7 @@
 #include "core/auth/ApiProviders.h"
 #include "core/auth/PageOwner.h"
 #include "core/errors/ApiError.h"
+#include "core/errors/ApiErrorValue.h"
 #include "core/i18n/LNotifier.h"
 #include "core/networking/MultipartForm.h"
 #include "core/platform/FilePicker.h"
@@ -102,6 +103,21 @@ bool SignatureDesigner::loading() const
         return false;
     const PrimarySignatureNotifier *signatures = m_signatures ? m_signatures->current() : nullptr;
     return !signatures || signatures->state().loading;
+}
+
+QVariant SignatureDesigner::loadError() const
+{
+    if (m_primed)
+        return QVariant();
+    const PrimarySignatureNotifier *signatures = m_signatures ? m_signatures->current() : nullptr;
+    return signatures && !signatures->state().loading ? errorStateValue(signatures->state().error) : QVariant();
+}
+
+void SignatureDesigner::retryLoad()
+{
+    // The watch follows the fresh notifier, whose reading fills the form.
+    if (m_container && !m_primed && loadError().isValid())
+        m_container->invalidate(primarySignatureProvider);
 }
 
 void SignatureDesigner::prime(const std::optional<Signature> &stored)
@@ -303,7 +319,7 @@ void SignatureDesigner::tell(const QString &text)
 
 void SignatureDesigner::save()
 {
-    if (!m_container || m_saving)
+    if (!m_container || !m_primed || m_saving)
         return;
     const QString body = m_templateMode ? buildSignatureHtml(m_template, fields(), m_style) : m_plain;
     const std::optional<qint64> id = m_current ? std::optional<qint64>(m_current->id()) : std::nullopt;

@@ -44,7 +44,11 @@ class SignatureDesigner : public QObject {
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY appChanged)
     // No signature read yet and the form not filled: the screen shows a spinner.
     Q_PROPERTY(bool loading READ loading NOTIFY formChanged)
+    // The form holds the stored signature (or none was stored): only then can it be saved.
     Q_PROPERTY(bool primed READ primed NOTIFY formChanged)
+    // The signatures could not be read and the form is not filled: the failure as ErrorState
+    // reads it ({kind, message}), else undefined.
+    Q_PROPERTY(QVariant loadError READ loadError NOTIFY formChanged)
     // A save or a delete runs.
     Q_PROPERTY(bool saving READ saving NOTIFY busyChanged)
     // A logo upload or removal runs.
@@ -96,6 +100,9 @@ public:
 
     bool loading() const;
     bool primed() const { return m_primed; }
+    QVariant loadError() const;
+    // Reads the signatures again after a failed reading; nothing once the form is filled.
+    Q_INVOKABLE void retryLoad();
     bool saving() const { return m_saving; }
     bool logoBusy() const { return m_logoBusy; }
     bool hasCurrent() const { return m_current.has_value(); }
@@ -144,7 +151,8 @@ public:
 
     // Saves the form as the current signature (creating one when there is none): the template
     // signature's stored text in template mode, else the plain text exactly as typed. Nothing
-    // while a save or a delete runs.
+    // before the form is filled (a save then could not tell a new signature from the stored
+    // one) or while a save or a delete runs.
     Q_INVOKABLE void save();
     // Deletes the current signature (the screen has asked first). Nothing without one or while
     // a save or a delete runs.

@@ -7,7 +7,8 @@ import Vexlo
 // The signature designer: the one signature that compose adds to new mail, edited from a
 // template with a live preview or as plain text. From a width of 900 the controls and the
 // preview stand side by side, below it the preview comes first. Its own app bar carries Delete
-// and Save; the back arrow asks to close it (closeRequested()).
+// and Save; the back arrow asks to close it (closeRequested()). While the stored signature is
+// read it shows a spinner, and when it cannot be read the failure with a retry.
 //   SignatureScreen { onCloseRequested: pages.pop() }
 Page {
     id: screen
@@ -69,9 +70,10 @@ Page {
                 padding: 0
                 Material.accent: App.c.accent
             }
+            // Nothing to save until the stored signature has been read.
             Button {
                 objectName: "saveSignature"
-                visible: !designer.saving
+                visible: designer.primed && !designer.saving
                 flat: true
                 text: App.l.text("sigSave")
                 font.capitalization: Font.MixedCase
@@ -90,9 +92,21 @@ Page {
         Material.accent: App.c.accent
     }
 
+    // The signatures could not be read: the form stays closed, so that a save can never put a
+    // second signature beside the stored one.
+    Loader {
+        anchors.fill: parent
+        active: designer.loadError !== undefined
+        sourceComponent: ErrorState {
+            objectName: "signatureLoadError"
+            error: designer.loadError === undefined ? null : designer.loadError
+            onRetry: designer.retryLoad()
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
-        visible: !designer.loading
+        visible: designer.primed
         spacing: 0
 
         FilterControl {

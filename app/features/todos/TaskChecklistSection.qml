@@ -93,20 +93,29 @@ Column {
             color: App.c.textTertiary
         }
 
+        // The text stays until the step has been added: a refusal leaves it to send again.
+        // While the step is on its way the field waits, so the same step is not sent twice.
         TextField {
             id: adder
 
+            property bool adding: false
+
             function submit() {
                 const title = text.trim()
-                if (title === "")
+                if (title === "" || adding)
                     return
-                root.edits.addChecklistItem(root.task.id, title, root.snacks)
-                clear()
-                forceActiveFocus()
+                adding = true
+                root.edits.addChecklistItem(root.task.id, title, root.snacks, (ok) => {
+                    if (ok)
+                        clear()
+                    adding = false
+                    forceActiveFocus()
+                })
             }
 
             objectName: "checklistAdder"
             Layout.fillWidth: true
+            enabled: !adding
             placeholderText: App.l.text("taskAddStep")
             background: null
             font: AppTypography.rowTitle(App.c).font
@@ -115,6 +124,7 @@ Column {
 
         ToolButton {
             objectName: "checklistAdd"
+            enabled: !adder.adding
             contentItem: AppIcon {
                 width: 22
                 height: 22

@@ -141,9 +141,20 @@ void FolderDrawerTest::loadFailureShowsRetry()
     QVERIFY(!itemNamed(drawer, "folderList")->isVisible());
     rows->setLoadFailure(std::make_exception_ptr(std::runtime_error("shape")));
     QTRY_VERIFY(itemNamed(drawer, "folderError") && itemNamed(drawer, "folderError")->isVisible());
+    QVERIFY(!itemNamed(drawer, "folderSkeleton"));
+    QVERIFY(itemNamed(drawer, "folderErrorText"));
+    QCOMPARE(itemNamed(drawer, "folderErrorText")->property("message").toString(),
+             QStringLiteral("Could not load folders."));
     QSignalSpy retries(drawer, SIGNAL(retryRequested()));
     scene.click(itemNamed(drawer, "retryButton"));
     QCOMPARE(retries.size(), 1);
+    // Beside the failure the inbox stays within reach, by the name the service knows it by.
+    QSignalSpy folderPicks(drawer, SIGNAL(folderPicked(QString)));
+    QTRY_VERIFY(itemNamed(drawer, "row:folder:inbox") && itemNamed(drawer, "row:folder:inbox")->isVisible());
+    scene.click(itemNamed(drawer, "row:folder:inbox"));
+    QCOMPARE(folderPicks.size(), 1);
+    QCOMPARE(folderPicks.first().first().toString(), QStringLiteral("inbox"));
+    QVERIFY(itemNamed(drawer, "row:scheduled")->isVisible());
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
     delete drawer;
 }

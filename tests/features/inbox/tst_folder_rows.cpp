@@ -98,31 +98,37 @@ void FolderRowsTest::order_data()
     QTest::addColumn<QStringList>("specs");
     QTest::addColumn<bool>("open");
     QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("failed"); // the folder list could not be read (last read kept)
 
     const QStringList tail{"filter:attachments", "filter:starred", "filter:unread", "divider:1",
                            "add-account", "divider:2"};
     QTest::newRow("full mailbox, my folders closed")
         << mailbox() << false
         << QStringList{"folder:INBOX", "my-folders", "folder:Sent"} + tail
-               + QStringList{"folder:Drafts", "scheduled", "folder:Spam", "folder:Trash", "folder:Archive"};
+               + QStringList{"folder:Drafts", "scheduled", "folder:Spam", "folder:Trash", "folder:Archive"} << false;
     QTest::newRow("full mailbox, my folders open: user folders in server order under it")
         << mailbox() << true
         << QStringList{"folder:INBOX", "my-folders", "folder:Work", "folder:Old", "folder:Sent"} + tail
-               + QStringList{"folder:Drafts", "scheduled", "folder:Spam", "folder:Trash", "folder:Archive"};
+               + QStringList{"folder:Drafts", "scheduled", "folder:Spam", "folder:Trash", "folder:Archive"} << false;
     QTest::newRow("junk without spam stands in as Spam")
         << QStringList{"inbox/inbox", "Bulk/Junk/1/2"} << false
-        << QStringList{"folder:inbox"} + tail + QStringList{"scheduled", "folder:Bulk"};
+        << QStringList{"folder:inbox"} + tail + QStringList{"scheduled", "folder:Bulk"} << false;
     QTest::newRow("junk with spam is hidden")
         << QStringList{"inbox/inbox", "Bulk/junk", "Spam/spam"} << true
-        << QStringList{"folder:inbox"} + tail + QStringList{"scheduled", "folder:Spam"};
+        << QStringList{"folder:inbox"} + tail + QStringList{"scheduled", "folder:Spam"} << false;
     QTest::newRow("a second folder of a system slug is hidden")
         << QStringList{"inbox/inbox", "A1/archive", "A2/ARCHIVE", "T1/trash", "T2/trash"} << true
-        << QStringList{"folder:inbox"} + tail + QStringList{"scheduled", "folder:T1", "folder:A1"};
+        << QStringList{"folder:inbox"} + tail + QStringList{"scheduled", "folder:T1", "folder:A1"} << false;
     QTest::newRow("no user folders: no My folders row, even when open")
         << QStringList{"inbox/inbox", "Sent/sent"} << true
-        << QStringList{"folder:inbox", "folder:Sent"} + tail + QStringList{"scheduled"};
+        << QStringList{"folder:inbox", "folder:Sent"} + tail + QStringList{"scheduled"} << false;
     QTest::newRow("nothing loaded: filters, Add mailbox and Scheduled")
-        << QStringList{} << false << tail + QStringList{"scheduled"};
+        << QStringList{} << false << tail + QStringList{"scheduled"} << false;
+    QTest::newRow("the list failed: the inbox by the service's name, then the rows that need no list")
+        << QStringList{} << false << QStringList{"folder:inbox"} + tail + QStringList{"scheduled"} << true;
+    QTest::newRow("a reading failed after one that listed the inbox: that inbox, no second one")
+        << QStringList{"INBOX/INBOX", "Sent/sent"} << false
+        << QStringList{"folder:INBOX", "folder:Sent"} + tail + QStringList{"scheduled"} << true;
 }
 
 void FolderRowsTest::order()
@@ -133,6 +139,8 @@ void FolderRowsTest::order()
     FolderRows::Input input;
     input.folders = folders(specs);
     input.myFoldersOpen = open;
+    QFETCH(bool, failed);
+    input.listFailed = failed;
     QCOMPARE(keysOf(FolderRows::build(input, LEn())), keys);
 }
 

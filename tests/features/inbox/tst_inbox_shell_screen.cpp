@@ -4,6 +4,7 @@
 #include "core/navigation/Navigator.h"
 #include "features/inbox/InboxShellController.h"
 #include "support/AuthFixture.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 using namespace vexlo;
@@ -31,15 +33,14 @@ MessageSummary summary(qint64 uid, const QString &folder) { return MessageSummar
 // The mail shell in a window over a signed-in mailbox on the fake service: the inbox, Sent and
 // a folder of the user's, a message in the first two, nothing scheduled, two unread chat
 // messages and Ann's own record.
+// `folders`: what the folder list is answered with instead.
 struct ShellScreen {
-    explicit ShellScreen(QSize size, const QJsonObject &vault = mailboxes({people::ann, people::bob}, "ann@acme.az"))
+    explicit ShellScreen(QSize size, const QJsonObject &vault = mailboxes({people::ann, people::bob}, "ann@acme.az"),
+                         const std::optional<FakeReply> &folders = std::nullopt)
         : scene(size)
     {
         useService(scene.container(), service.origin());
-        service.on("GET", "/api/v1/folders",
-                   FakeReply::data(QJsonArray{QJsonObject{{"id", "INBOX"}, {"name", "Inbox"}, {"slug", "inbox"}},
-                                              QJsonObject{{"id", "Sent"}, {"name", "Sent"}, {"slug", "sent"}},
-                                              QJsonObject{{"id", "Work"}, {"name", "Work"}, {"selectable", true}}}));
+        service.on("GET", "/api/v1/folders", folders.value_or(folderList()));
         service.on("GET", "/api/v1/scheduled", FakeReply::data(QJsonArray{}));
         service.on("GET", "/api/v1/messages", [](const RecordedRequest &request) {
             const QString folder = request.query.queryItemValue("folder");
@@ -64,6 +65,25 @@ struct ShellScreen {
     }
 
     ~ShellScreen() { delete shell; }
+
+    static FakeReply folderList()
+    {
+        return FakeReply::data(QJsonArray{QJsonObject{{"id", "INBOX"}, {"name", "Inbox"}, {"slug", "inbox"}},
+                                          QJsonObject{{"id", "Sent"}, {"name", "Sent"}, {"slug", "sent"}},
+                                          QJsonObject{{"id", "Work"}, {"name", "Work"}, {"selectable", true}}});
+    }
+
+    // The first shown item of the shell whose `property` is `value` (a rail row by its label, a
+    // button by its text); null without one.
+    QQuickItem *shownWith(const char *property, const QString &value) const
+    {
+        const QList<QQuickItem *> all = shell->findChildren<QQuickItem *>();
+        for (QQuickItem *item : all) {
+            if (item->isVisible() && item->property(property).toString() == value)
+                return item;
+        }
+        return nullptr;
+    }
 
     QObject *drawer() const { return shell->findChild<QObject *>(QStringLiteral("narrowDrawer")); }
     bool drawerOpen() const { return drawer()->property("opened").toBool(); }
@@ -134,6 +154,7 @@ private slots:
     void managerViewCloseSignsTheMailboxOut();
     void watcherRunsWhileTheShellIsShown();
     void composeOpensThroughTheNavigator();
+    void wideMailStaysWithinReachWhileTheFolderListFails();
     void signatureOpensFromTheSettingsDestination_data();
     void signatureOpensFromTheSettingsDestination();
     void securityOpensFromTheSettingsDestination_data();
@@ -350,6 +371,45 @@ void InboxShellScreenTest::composeOpensThroughTheNavigator()
     args.initialTo = QStringLiteral("nur@acme.az");
     s.scene.container().read(navigatorProvider)->openCompose(args);
     QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+// Regression: the failed folder list filled the whole drawer, so after another destination the
+// inbox and its New message button could not be reached again.
+void InboxShellScreenTest::wideMailStaysWithinReachWhileTheFolderListFails()
+{
+    ShellScreen s(QSize(1280, 860), mailboxes({people::ann, people::bob}, "ann@acme.az"),
+                  FakeReply::json(503, QJsonObject{{"message", "Folders are resting"}}));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    QVERIFY(s.state->wide());
+    QTRY_VERIFY_WITH_TIMEOUT(itemNamed(s.shell, "folderError") && itemNamed(s.shell, "folderError")->isVisible(), 5000);
+    QVERIFY(textsIn(itemNamed(s.shell, "folderError")).contains(QStringLiteral("Folders are resting")));
+    QTRY_VERIFY(itemNamed(s.shell, "row:folder:inbox") && itemNamed(s.shell, "row:folder:inbox")->isVisible());
+    // The inbox's list does not need the folder list either.
+    QTRY_COMPARE_WITH_TIMEOUT(s.state->total(), qint64(1), 5000);
+    QVERIFY(QQuickTest::qWaitForPolish(&s.scene.view()));
+    QVERIFY(savePicture(s.scene.view().grabWindow(), QStringLiteral("mail-folders-failed-wide.png")));
+
+    // A retry that fails again keeps the failure beside the inbox.
+    const int reads = s.requests("/folders");
+    s.scene.click(itemNamed(itemNamed(s.shell, "folderError"), "retryButton"));
+    QTRY_COMPARE(s.requests("/folders"), reads + 1);
+    QTRY_VERIFY(itemNamed(s.shell, "folderError") && itemNamed(s.shell, "row:folder:inbox"));
+
+    // Away to Tasks, then back to the inbox by its row.
+    QQuickItem *tasks = s.shownWith("label", QStringLiteral("Tasks"));
+    QVERIFY(tasks);
+    s.scene.click(tasks);
+    QTRY_COMPARE(s.state->tab(), int(InboxShellController::tabTasks));
+    QVERIFY(!s.shownWith("text", QStringLiteral("New message")));
+    s.scene.click(itemNamed(s.shell, "row:folder:inbox"));
+    QTRY_COMPARE(s.state->tab(), int(InboxShellController::tabMail));
+    QCOMPARE(s.state->currentFolder(), QStringLiteral("inbox"));
+    QTRY_VERIFY(s.shownWith("text", QStringLiteral("New message")));
+    QSignalSpy composing(s.scene.container().read(navigatorProvider), &Navigator::composeOpened);
+    s.scene.click(s.shownWith("text", QStringLiteral("New message")));
+    QCOMPARE(composing.size(), 1);
+    QTRY_COMPARE(itemNamed(s.shell, "pages")->property("depth").toInt(), 2);
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

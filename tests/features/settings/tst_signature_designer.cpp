@@ -1,6 +1,7 @@
 #include "features/settings/SignatureDesigner.h"
 #include "features/settings/SignatureHtml.h"
 #include "features/settings/SignatureMeta.h"
+#include "support/MalformedAnswers.h"
 #include "support/NoticeLog.h"
 #include "support/ScriptedFilePicker.h"
 #include "core/i18n/LocaleController.h"
@@ -70,8 +71,8 @@ struct Mailbox {
             return FakeReply::raw(200, "ann-logo-" + QByteArray::number(++logoDownloads));
         });
         f.onMail("GET", QStringLiteral("/signatures"), [this](const RecordedRequest &) {
-            if (listStatus != 200)
-                return FakeReply::json(listStatus, QJsonObject{{"message", "Signatures are resting"}});
+            if (listReply)
+                return *listReply;
             return FakeReply::data(signatures);
         });
         f.onMail("POST", QStringLiteral("/signatures"), [this](const RecordedRequest &request) {
@@ -133,7 +134,7 @@ struct Mailbox {
     ScriptedFilePicker *picker = nullptr;
     std::unique_ptr<NoticeLog> notices;
     QJsonArray signatures;
-    int listStatus = 200;
+    std::optional<FakeReply> listReply; // instead of the signatures
     bool photo = true;
     bool logo = false;
     int logoDownloads = 0;
@@ -154,7 +155,8 @@ private slots:
     void priming_data();
     void priming();
     void nameIsNotFilledInWhenTheRecordComesLater();
-    void unreadableListOpensAnEmptyEditor();
+    void unreadableListOffersARetryAndNoSave_data();
+    void unreadableListOffersARetryAndNoSave();
     void firstSaveCreatesAndTheNextOneReplaces();
     void plainSaveOfATemplateSignatureKeepsItsId();
     void refusedSaveKeepsTheForm_data();
@@ -237,20 +239,53 @@ void SignatureDesignerTest::nameIsNotFilledInWhenTheRecordComesLater()
     QCOMPARE(d->fields().email, QStringLiteral("ann@acme.az"));
 }
 
-void SignatureDesignerTest::unreadableListOpensAnEmptyEditor()
+void SignatureDesignerTest::unreadableListOffersARetryAndNoSave_data()
 {
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << FakeReply::json(500, QJsonObject{{"message", "Signatures are resting"}}) << "server"
+                             << "Signatures are resting";
+    QTest::newRow("an answer of the wrong shape") << malformedReply(Malformed::wrongShape, true) << "unknown"
+                                                  << "Unexpected response received.";
+    QTest::newRow("a portal's page") << malformedReply(Malformed::notJson) << "unknown"
+                                     << "Unexpected response received.";
+}
+
+// Regression: a failed reading used to open a blank template, and its save created a second
+// signature beside the stored one.
+void SignatureDesignerTest::unreadableListOffersARetryAndNoSave()
+{
+    QFETCH(FakeReply, reply);
     Mailbox m;
-    m.listStatus = 500;
+    m.listReply = reply;
     auto d = m.open();
     QVERIFY(!d->primed());
-    QVERIFY(d->templateMode());
-    QCOMPARE(d->text(Field::name), QString());
+    const QVariantMap error = d->loadError().toMap();
+    QTEST(error.value("kind").toString(), "kind");
+    QTEST(error.value("message").toString(), "message");
     QVERIFY(!d->hasCurrent());
-    QVERIFY(m.notices->texts.isEmpty());
-    // A save then creates a signature.
     d->save();
-    QTRY_COMPARE(m.sent("POST", "/signatures").size(), 1);
-    QVERIFY(!m.sent("POST", "/signatures").first().json().toObject().contains("id"));
+    QVERIFY(!d->saving());
+
+    // The stored signature comes with the next reading, and a save then replaces it.
+    m.listReply.reset();
+    m.signatures = QJsonArray{stored(5, "Ann")};
+    d->retryLoad();
+    QTRY_VERIFY(d->primed());
+    QCOMPARE(m.f.mailCount("GET", "/signatures"), 2);
+    QVERIFY(!d->loadError().isValid());
+    QCOMPARE(d->plainText(), QStringLiteral("Ann"));
+    QCOMPARE(d->current()->id(), 5);
+    // Once filled, a retry reads nothing again.
+    const QPointer<PrimarySignatureNotifier> read = m.f.container.read(primarySignatureProvider);
+    d->retryLoad();
+    QVERIFY(read && !read->isDisposed());
+    d->save();
+    QTRY_VERIFY(!d->saving());
+    QCOMPARE(m.sent("POST", "/signatures").size(), 1);
+    QCOMPARE(m.sent("POST", "/signatures").first().json().toObject().value("id").toInteger(), 5);
+    QCOMPARE(m.noticeTexts(), QStringList{"Signature saved."});
 }
 
 void SignatureDesignerTest::firstSaveCreatesAndTheNextOneReplaces()

@@ -2,6 +2,7 @@
 #include "features/settings/SignatureDesigner.h"
 #include "features/settings/SignatureHtml.h"
 #include "support/AuthFixture.h"
+#include "support/MalformedAnswers.h"
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(vexlo::test::FakeReply)
 
 using namespace vexlo;
 using namespace vexlo::test;
@@ -41,7 +44,9 @@ QString storedTemplate()
 
 // The designer in a window over Ann's signed-in mailbox on the fake service.
 struct Screen {
-    explicit Screen(QSize size, const QJsonArray &signatures = {}, bool photo = false, bool logo = false)
+    // `listReply`: what the signatures are answered with instead of `signatures`.
+    explicit Screen(QSize size, const QJsonArray &signatures = {}, bool photo = false, bool logo = false,
+                    const std::optional<FakeReply> &listReply = std::nullopt)
         : scene(size), logoOn(logo)
     {
         useService(scene.container(), service.origin());
@@ -61,7 +66,7 @@ struct Screen {
             return FakeReply::data(QJsonObject{{"logo_url", "https://mail.example/me/logo"}});
         });
         // The account's record comes first, as it usually does.
-        FakeReply list = FakeReply::data(signatures);
+        FakeReply list = listReply.value_or(FakeReply::data(signatures));
         list.delay = std::chrono::milliseconds(150);
         service.on("GET", "/api/v1/signatures", list);
         service.on("POST", "/api/v1/signatures", [](const RecordedRequest &request) {
@@ -146,6 +151,8 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void logoUploadThroughTheSheet();
+    void unreadSignatureShowsItsFailureAndNoSave_data();
+    void unreadSignatureShowsItsFailureAndNoSave();
 };
 
 void SignatureScreenTest::previewBesideTheControlsFrom900_data()
@@ -331,6 +338,50 @@ void SignatureScreenTest::logoUploadThroughTheSheet()
     QVERIFY(s.shown("logoPicture"));
     QCOMPARE(s.picker->asked.size(), 1);
     QCOMPARE(s.service.requests().last().path, QStringLiteral("/api/v1/me/logo"));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << FakeReply::json(503, QJsonObject{{"message", "Signatures are resting"}})
+                             << "Signatures are resting";
+    QTest::newRow("an answer of the wrong shape") << FakeReply::data(QJsonValue(7)) << "Unexpected response received.";
+    QTest::newRow("a portal's page") << portalPage() << "Unexpected response received.";
+}
+
+void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave()
+{
+    QFETCH(FakeReply, reply);
+    Screen s(QSize(1000, 700), {}, false, false, reply);
+    QVERIFY(s.root);
+    // While the signatures are read there is nothing to save yet.
+    QVERIFY(s.shown("signatureLoading"));
+    QVERIFY(!s.shown("saveSignature"));
+    QTRY_VERIFY(s.shown("signatureLoadError"));
+    QFETCH(QString, message);
+    QVERIFY2(textsIn(s.item("signatureLoadError")).contains(message),
+             qPrintable(textsIn(s.item("signatureLoadError")).join(QLatin1Char('|'))));
+    QVERIFY(!s.shown("signatureLoading"));
+    QVERIFY(!s.shown("saveSignature"));
+    QVERIFY(!s.shown("deleteSignature"));
+    QVERIFY(!s.shown("modeSwitch"));
+
+    // Read again: the stored signature fills the form, and Save replaces it.
+    s.service.on("GET", "/api/v1/signatures", FakeReply::data(QJsonArray{stored(5, "Ann")}));
+    s.scene.click(itemNamed(s.item("signatureLoadError"), "retryButton"));
+    QTRY_VERIFY(s.shown("plainEditor"));
+    QVERIFY(!s.item("signatureLoadError"));
+    QCOMPARE(s.item("plainEditor")->property("text").toString(), QStringLiteral("Ann"));
+    QVERIFY(s.shown("deleteSignature"));
+    s.scene.click(s.item("saveSignature"));
+    QTRY_COMPARE(s.snackText(), QStringLiteral("Signature saved."));
+    QCOMPARE(s.service.count("POST", "/api/v1/signatures"), 1);
+    for (const RecordedRequest &request : s.service.requests()) {
+        if (request.method == "POST")
+            QCOMPARE(request.json().toObject().value("id").toInteger(), 5);
+    }
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

@@ -72,6 +72,8 @@ private slots:
     void updatePermissions_data();
     void updatePermissions();
     void sendingUpdates();
+    void checklistStepKeepsItsTextUntilAdded_data();
+    void checklistStepKeepsItsTextUntilAdded();
     void closedSectionStillCountsItsUpdate_data();
     void closedSectionStillCountsItsUpdate();
     void sheetAddsWithTheBoardsFirstGroup();
@@ -391,6 +393,55 @@ void TaskDetailTest::sendingUpdates()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(feed.feed()->state().value->size(), 1);
     QCOMPARE(t.item(10)->updatesCount(), 2);
+}
+
+void TaskDetailTest::checklistStepKeepsItsTextUntilAdded_data()
+{
+    QTest::addColumn<bool>("added");
+    QTest::newRow("refused: the text stays to be sent again") << false;
+    QTest::newRow("added: the field empties for the next step") << true;
+}
+
+// Regression: the field was emptied on submit, so a refused step lost what was typed.
+void TaskDetailTest::checklistStepKeepsItsTextUntilAdded()
+{
+    QFETCH(bool, added);
+    TaskScene t(QSize(480, 1400));
+    t.loadAll();
+    QJsonObject answer = TasksFixture::task10();
+    QJsonArray lines = answer.value("checklist").toArray();
+    lines.append(QJsonObject{{"id", 103}, {"title", "Call the printer"}, {"is_done", false}});
+    answer.insert("checklist", lines);
+    FakeReply reply = added ? FakeReply::data(answer) : FakeReply::json(422, QJsonObject{{"message", "Refused."}});
+    reply.delay = 300ms;
+    t.on("POST", "/todos/10/checklist", reply);
+    WarningLog::clear();
+    QQuickItem *shell = t.load(shellSnippet);
+    QVERIFY(shell);
+    t.scene->container().read(navigatorProvider)->openTaskDetail(*t.item(10), false);
+    QTRY_VERIFY(t.named("checklistAdder"));
+    QTRY_VERIFY(!shell->property("busy").toBool());
+    QQuickItem *field = t.named("checklistAdder");
+    field->setProperty("text", "Call the printer ");
+    t.click(t.named("checklistAdd"));
+
+    // On its way the text stays, and a second tap sends nothing.
+    QTRY_COMPARE(t.count("POST", "/todos/10/checklist"), 1);
+    QCOMPARE(t.lastTo("POST", "/todos/10/checklist").json().toObject().value("title").toString(),
+             QStringLiteral("Call the printer"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Call the printer "));
+    t.click(t.named("checklistAdd"));
+    QTRY_VERIFY(field->isEnabled());
+    QCOMPARE(t.count("POST", "/todos/10/checklist"), 1);
+
+    QCOMPARE(field->property("text").toString(), added ? QString() : QStringLiteral("Call the printer "));
+    QVERIFY(field->hasActiveFocus());
+    QObject *windowSnack = shell->findChild<QObject *>("windowSnack");
+    QCOMPARE(windowSnack->property("shown").toBool(), !added);
+    if (!added)
+        QCOMPARE(windowSnack->property("text").toString(), QStringLiteral("Refused."));
+    QCOMPARE(t.item(10)->checklist().size(), added ? 3 : 2);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 void TaskDetailTest::closedSectionStillCountsItsUpdate_data()
