@@ -10,11 +10,8 @@ import Vexlo
 Item {
     id: root
 
-    Material.theme: App.appTheme.materialTheme
-    Material.primary: App.appTheme.primary
-    Material.accent: App.appTheme.accent
-    Material.background: App.appTheme.background
-    Material.foreground: App.appTheme.foreground
+    // The palette's Material settings are the window's (applyWindowMaterial), for the popups
+    // under its overlay as for every screen.
 
     ColumnLayout {
         anchors.fill: parent

@@ -16,6 +16,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/AppTypography.h"
 #include "core/theme/ThemeController.h"
+#include "core/theme/WindowMaterial.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -143,6 +144,7 @@ int main(QQuickView &window, Platform &platform)
     // The root shows the splash from the window's first frame until the start-up steps are done.
     facade->setStarted(false);
     window.engine()->addImportPath(QStringLiteral("qrc:/"));
+    applyWindowMaterial(window);
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.setTitle(QStringLiteral("Vexlo"));
     window.setSource(QUrl(QStringLiteral("qrc:/Vexlo/VexloApp.qml")));

@@ -2,6 +2,7 @@
 
 #include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/WindowMaterial.h"
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 
@@ -53,6 +54,8 @@ QuickScene::QuickScene(QSize size)
     const QByteArray importPath = qgetenv("QML_IMPORT_PATH");
     if (!importPath.isEmpty())
         m_view->engine()->addImportPath(QString::fromLocal8Bit(importPath));
+    // The window has the palette's Material settings, as the application's has.
+    applyWindowMaterial(*m_view);
     m_view->setColor(Qt::white);
     m_view->resize(size);
     m_view->show();

@@ -21,7 +21,8 @@ class ProviderContainer;
 namespace vexlo::test {
 
 // A shown window with the application's facade installed over test services, in English on
-// the light palette: QML is loaded into it the way screens are, through the Vexlo module.
+// the light palette, the window holding the palette's Material settings as the application's
+// does: QML is loaded into it the way screens are, through the Vexlo module.
 class QuickScene {
 public:
     explicit QuickScene(QSize size = QSize(480, 640));

@@ -37,6 +37,13 @@ QPalette qtPaletteOf(const AppColors &colors)
     palette.setColor(QPalette::Link, colors.accent);
     palette.setColor(QPalette::LinkVisited, colors.accentStrong);
     palette.setColor(QPalette::Mid, colors.divider);
+    // Qt's file dialog lays its title and button bars and its rows on the light shades, draws
+    // its frame in the dark one and its shade in the shadow: Qt's defaults there are light
+    // whatever the palette.
+    palette.setColor(QPalette::Light, colors.surfaceRaised);
+    palette.setColor(QPalette::Midlight, colors.fill);
+    palette.setColor(QPalette::Dark, colors.divider);
+    palette.setColor(QPalette::Shadow, colors.shadow);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, colors.textTertiary);
     return palette;

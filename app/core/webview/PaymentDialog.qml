@@ -16,6 +16,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true
+    Overlay.modal: Scrim {}
     closePolicy: Popup.NoAutoClose
     visible: handOff !== null && handOff.dialogShown
     Material.background: App.c.surfaceRaised

@@ -196,6 +196,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(400, parent ? parent.width - 48 : 400)
         modal: true
+        Overlay.modal: Scrim {}
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: App.l.text("invoiceSheetCancel")
         Material.theme: App.appTheme.materialTheme

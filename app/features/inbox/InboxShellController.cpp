@@ -146,11 +146,56 @@ void InboxShellController::setPhoneTab(int tab)
     emit phoneTabChanged();
 }
 
+namespace {
+
+// The places both layouts have: a tab of the narrow one and the destination of the wide one
+// that shows the same (the profile holds the settings hub). The wide layout's search belongs to
+// the mail; the narrow layout's contacts have no place in the wide one.
+struct ShellPlace {
+    int phoneTab;
+    int tab;
+};
+constexpr ShellPlace shellPlacesOfBothLayouts[] = {
+    {InboxShellController::phoneMail, InboxShellController::tabMail},
+    {InboxShellController::phoneChat, InboxShellController::tabChat},
+    {InboxShellController::phoneTasks, InboxShellController::tabTasks},
+    {InboxShellController::phoneProfile, InboxShellController::tabMore}};
+
+std::optional<int> wideTabShowing(int phoneTab)
+{
+    for (const ShellPlace &place : shellPlacesOfBothLayouts) {
+        if (place.phoneTab == phoneTab)
+            return place.tab;
+    }
+    return std::nullopt;
+}
+
+int phoneTabShowing(int tab)
+{
+    for (const ShellPlace &place : shellPlacesOfBothLayouts) {
+        if (place.tab == tab)
+            return place.phoneTab;
+    }
+    return InboxShellController::phoneMail;
+}
+
+} // namespace
+
 void InboxShellController::setWide(bool wide)
 {
     if (wide == m_wide)
         return;
     m_wide = wide;
+    // Crossing the width keeps the destination on screen: the layout now shown takes it up
+    // where it has a place for it, and stays where it was otherwise.
+    if (!wide) {
+        setPhoneTab(phoneTabShowing(m_tab));
+    } else if (const std::optional<int> tab = wideTabShowing(m_phoneTab); tab && *tab != m_tab) {
+        setTab(*tab);
+        // The settings hub shows no message, as when it is chosen.
+        if (*tab == tabMore)
+            select(std::nullopt);
+    }
     emit wideChanged();
 }
 

@@ -34,7 +34,9 @@ class InboxShellController : public QObject {
     Q_PROPERTY(int tab READ tab NOTIFY tabChanged)
     // Tab of the narrow layout: 0 mail, 1 chat, 2 contacts, 3 tasks, 4 profile.
     Q_PROPERTY(int phoneTab READ phoneTab WRITE setPhoneTab NOTIFY phoneTabChanged)
-    // Whether the last layout was the wide one; QML sets it from the window's width.
+    // Whether the last layout was the wide one; QML sets it from the window's width. Crossing
+    // over brings the other layout to what was shown (mail, chat, tasks, settings in the
+    // profile) where it has it.
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged)
     // The MessageSummary in the wide layout's reader pane, or undefined.
     Q_PROPERTY(QVariant selected READ qmlSelected NOTIFY selectedChanged)
@@ -60,6 +62,7 @@ class InboxShellController : public QObject {
 
 public:
     static constexpr int tabMail = 0, tabSearch = 1, tabMore = 2, tabChat = 3, tabTasks = 4;
+    static constexpr int phoneMail = 0, phoneChat = 1, phoneContacts = 2, phoneTasks = 3, phoneProfile = 4;
     static constexpr qreal wideFrom = 1000;
 
     explicit InboxShellController(QObject *parent = nullptr);

@@ -322,6 +322,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(400, screen.width - 48)
         modal: true
+        Overlay.modal: Scrim {}
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: App.l.text("secDisableTitle")
         Material.theme: App.appTheme.materialTheme

@@ -5,7 +5,8 @@ import Vexlo
 
 // A task's detail at the right edge of a wide window, over the whole height: min(0.46 × the
 // window's width, 560) wide, sliding in from the right, with a snack bar of its own. A click
-// on the shade beside it closes it, as does the detail's Close.
+// on the shade beside it closes it, as does the detail's Close. Narrowed below 1000 while it
+// is open, it takes the whole window, as the detail's page would, and keeps what it shows.
 Popup {
     id: panel
 
@@ -22,7 +23,7 @@ Popup {
     Overlay.modal: Rectangle {
         color: Qt.rgba(App.c.shadow.r, App.c.shadow.g, App.c.shadow.b, App.c.isDark ? 0.45 : 0.22)
     }
-    width: parent ? Math.min(0.46 * parent.width, 560) : 560
+    width: !parent ? 560 : TaskText.isWide(parent.width) ? Math.min(0.46 * parent.width, 560) : parent.width
     height: parent ? parent.height : 600
     x: parent ? parent.width - width : 0
     y: 0

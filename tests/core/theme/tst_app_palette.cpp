@@ -39,6 +39,8 @@ private slots:
             {"list text", QPalette::Text, QPalette::Base},
             {"window text", QPalette::WindowText, QPalette::Window},
             {"button text", QPalette::ButtonText, QPalette::Button},
+            {"file dialog's bars and rows", QPalette::WindowText, QPalette::Light},
+            {"file dialog's pressed row", QPalette::Text, QPalette::Midlight},
         };
         for (const bool dark : {false, true}) {
             for (const auto &[name, text, behind] : pairs) {

@@ -585,8 +585,8 @@ void ComposeScreenTest::fallbackFileDialogPicture()
     QVERIFY(open(R"({ "mode": "fresh", "to": "leyla@firma.az" })"));
     QMetaObject::invokeMethod(m_root, "pickFiles");
     QObject *dialog = nullptr;
-    for (QObject *child : m_root->children()) {
-        if (QByteArray(child->metaObject()->className()).contains("FileDialog"))
+    for (QObject *child : m_root->findChildren<QObject *>()) {
+        if (child->inherits("QQuickFileDialog"))
             dialog = child;
     }
     QVERIFY(dialog);

@@ -105,6 +105,25 @@ struct ShellScreen {
     }
     int requests(const QString &path) const { return service.count("GET", QStringLiteral("/api/v1") + path); }
 
+    // The window and the shell take the new width, as a window resized by hand does.
+    void resize(int width)
+    {
+        scene.view().resize(width, scene.view().height());
+        shell->setWidth(width);
+    }
+    // Whether the screen named so is on display (made, and not hidden by its layout).
+    bool showing(const QString &name) const
+    {
+        QQuickItem *item = itemNamed(shell, name);
+        return item && item->isVisible();
+    }
+    // The boards and task lists of TasksFixture, for the tasks destination.
+    void serveTasks()
+    {
+        service.on("GET", "/api/v1/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
+        service.on("GET", "/api/v1/todos", [](const RecordedRequest &request) { return TasksFixture::listFor(request); });
+    }
+
     // The message screen in the reader pane; null without one (or without the pane).
     QObject *reader() const
     {
@@ -142,6 +161,9 @@ private slots:
     void securityOpensFromTheSettingsDestination();
     void taskDetailOpensThroughTheNavigator_data();
     void taskDetailOpensThroughTheNavigator();
+    void crossingTheWidthKeepsTheDestination_data();
+    void crossingTheWidthKeepsTheDestination();
+    void backFromABoardPageAfterWideningLandsInTasks();
 };
 
 void InboxShellScreenTest::narrowBottomBarShowsChatDotAndOwnPicture()
@@ -494,6 +516,67 @@ void InboxShellScreenTest::taskDetailOpensThroughTheNavigator()
     QVERIFY2(s.state, WarningLog::text().constData());
     checkTaskDetailOpens(s.scene, s.service, s.shell, wide);
     QVERIFY(!QTest::currentTestFailed());
+}
+
+void InboxShellScreenTest::crossingTheWidthKeepsTheDestination_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("destination"); // of the layout of `from`
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("shown"); // the screen the new layout shows
+    using Shell = InboxShellController;
+    QTest::newRow("wide tasks, narrowed: tasks") << 1200 << int(Shell::tabTasks) << 700 << "todosScreen";
+    QTest::newRow("wide chat, narrowed: chat") << 1200 << int(Shell::tabChat) << 700 << "chatListScreen";
+    QTest::newRow("wide settings, narrowed: the profile") << 1200 << int(Shell::tabMore) << 700 << "profileScreen";
+    QTest::newRow("narrow tasks, widened: tasks") << 700 << int(Shell::phoneTasks) << 1200 << "tasksWorkspace";
+    QTest::newRow("narrow profile, widened: settings") << 700 << int(Shell::phoneProfile) << 1200 << "moreScreen";
+    // The wide layout has no place for the contacts: it shows what it showed before.
+    QTest::newRow("narrow contacts, widened: mail") << 700 << int(Shell::phoneContacts) << 1200 << "reader";
+}
+
+// The destination on screen stays on screen when the window crosses 1000, the first time too.
+void InboxShellScreenTest::crossingTheWidthKeepsTheDestination()
+{
+    QFETCH(int, from);
+    QFETCH(int, destination);
+    QFETCH(int, to);
+    QFETCH(QString, shown);
+    ShellScreen s(QSize(from, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    s.serveTasks();
+    if (s.state->wide())
+        s.state->goTab(destination);
+    else
+        s.state->setPhoneTab(destination);
+
+    s.resize(to);
+    QCOMPARE(s.state->wide(), to >= 1000);
+    QTRY_VERIFY2(s.showing(shown), qPrintable(shown));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+// A board opened in the narrow layout stays open over the widened window; its back button then
+// leads to the tasks, not to the mail.
+void InboxShellScreenTest::backFromABoardPageAfterWideningLandsInTasks()
+{
+    ShellScreen s(QSize(700, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    s.serveTasks();
+    s.state->setPhoneTab(InboxShellController::phoneTasks);
+    QTRY_VERIFY_WITH_TIMEOUT(s.showing("rowBoard"), 5000);
+    QQuickItem *board = itemNamed(s.shell, "rowBoard");
+    QQuickItem *pages = itemNamed(s.shell, "pages");
+    s.scene.click(board);
+    QTRY_COMPARE(pages->property("depth").toInt(), 2);
+    QTRY_VERIFY(!pages->property("busy").toBool());
+
+    s.resize(1200);
+    QTRY_VERIFY(s.showing("taskListScreen"));
+    s.scene.click(itemNamed(s.shell, "backButton"));
+    QTRY_COMPARE(pages->property("depth").toInt(), 1);
+    QTRY_VERIFY(s.showing("tasksWorkspace"));
+    QVERIFY(!itemNamed(s.shell, "reader"));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 QTEST_MAIN(InboxShellScreenTest)

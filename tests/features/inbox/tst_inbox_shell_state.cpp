@@ -18,6 +18,8 @@ private slots:
     void moreClearsTheSelectionOthersKeepIt();
     void searchShowsFromTwoCharacters_data();
     void searchShowsFromTwoCharacters();
+    void crossingTheWidthKeepsWhatIsShown_data();
+    void crossingTheWidthKeepsWhatIsShown();
 };
 
 void TestInboxShellState::wideFromExactly1000_data()
@@ -107,6 +109,53 @@ void TestInboxShellState::searchShowsFromTwoCharacters()
     shell.setWide(true);
     shell.searchTextChanged(text);
     QCOMPARE(shell.tab(), tab);
+}
+
+void TestInboxShellState::crossingTheWidthKeepsWhatIsShown_data()
+{
+    using Shell = InboxShellController;
+    QTest::addColumn<bool>("narrowing");
+    QTest::addColumn<int>("shown"); // the destination of the layout left
+    QTest::addColumn<int>("otherBefore"); // where the other layout stood
+    QTest::addColumn<int>("otherAfter");
+    QTest::newRow("wide mail: mail") << true << int(Shell::tabMail) << int(Shell::phoneTasks) << int(Shell::phoneMail);
+    QTest::newRow("wide search: mail") << true << int(Shell::tabSearch) << int(Shell::phoneChat) << int(Shell::phoneMail);
+    QTest::newRow("wide settings: the profile") << true << int(Shell::tabMore) << int(Shell::phoneMail)
+                                                << int(Shell::phoneProfile);
+    QTest::newRow("wide chat: chat") << true << int(Shell::tabChat) << int(Shell::phoneMail) << int(Shell::phoneChat);
+    QTest::newRow("wide tasks: tasks") << true << int(Shell::tabTasks) << int(Shell::phoneMail) << int(Shell::phoneTasks);
+    QTest::newRow("narrow mail: mail") << false << int(Shell::phoneMail) << int(Shell::tabTasks) << int(Shell::tabMail);
+    QTest::newRow("narrow chat: chat") << false << int(Shell::phoneChat) << int(Shell::tabMail) << int(Shell::tabChat);
+    QTest::newRow("narrow tasks: tasks") << false << int(Shell::phoneTasks) << int(Shell::tabMail) << int(Shell::tabTasks);
+    QTest::newRow("narrow profile: settings") << false << int(Shell::phoneProfile) << int(Shell::tabChat)
+                                              << int(Shell::tabMore);
+    QTest::newRow("narrow contacts: the wide layout's own") << false << int(Shell::phoneContacts)
+                                                            << int(Shell::tabSearch) << int(Shell::tabSearch);
+}
+
+void TestInboxShellState::crossingTheWidthKeepsWhatIsShown()
+{
+    QFETCH(bool, narrowing);
+    QFETCH(int, shown);
+    QFETCH(int, otherBefore);
+    QFETCH(int, otherAfter);
+    InboxShellController shell;
+    // The other layout's place is set while it is shown, then the layout left is chosen.
+    shell.setWide(!narrowing);
+    if (narrowing)
+        shell.setPhoneTab(otherBefore);
+    else
+        shell.goTab(otherBefore);
+    shell.setWide(narrowing);
+    if (narrowing)
+        shell.goTab(shown);
+    else
+        shell.setPhoneTab(shown);
+
+    shell.setWide(!narrowing);
+    QCOMPARE(narrowing ? shell.phoneTab() : shell.tab(), otherAfter);
+    // The layout left keeps its own place for a return.
+    QCOMPARE(narrowing ? shell.tab() : shell.phoneTab(), shown);
 }
 
 QTEST_MAIN(TestInboxShellState)

@@ -1,8 +1,11 @@
+#include "AppFacade.h"
 #include "core/platform/SecretClipboard.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/ThemeController.h"
 #include "features/settings/TwoFactorSetupModel.h"
 #include "support/NoticeLog.h"
 #include "support/FakeService.h"
+#include "support/ModalShade.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
@@ -62,6 +65,18 @@ struct SetupPage {
             return false;
         click(card());
         return QTest::qWaitFor([this] { return setup() && model(); }, 5000);
+    }
+
+    // With verification on, opens the setup page and on it the question to turn it off; the
+    // question's dialog once it is open, or null.
+    QObject *openDisableDialog()
+    {
+        status = QJsonObject{{"enabled", true}, {"recovery_codes_remaining", 4}};
+        if (!openSetup() || !QTest::qWaitFor([this] { return named("turnOff"); }, 5000))
+            return nullptr;
+        QObject *dialog = setup()->findChild<QObject *>("disableDialog");
+        click(named("turnOff"));
+        return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000) ? dialog : nullptr;
     }
 
     // Clicks the item once the pages have stopped moving (a pushed page slides in).
@@ -126,6 +141,8 @@ private slots:
     void enrolmentWithoutCodesShowsAnEmptyBox();
     void copiesGoThroughTheSecretClipboard();
     void disableCancelledSendsNothing();
+    void disableDialogShadeIsDark_data();
+    void disableDialogShadeIsDark();
     void disableWithAWrongPasswordStaysOn();
     void disableClosesThePage();
 };
@@ -345,16 +362,33 @@ void TwoFactorSetupTest::disableCancelledSendsNothing()
     QCOMPARE(p.model()->view(), QStringLiteral("on"));
 }
 
+void TwoFactorSetupTest::disableDialogShadeIsDark_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("dark palette") << "dark";
+    QTest::newRow("light palette") << "light";
+}
+
+// The question to turn verification off darkens the window behind it in either palette.
+void TwoFactorSetupTest::disableDialogShadeIsDark()
+{
+    QFETCH(QString, theme);
+    SetupPage p;
+    QVERIFY(p.scene.facade().theme()->set(theme));
+    QVERIFY(p.openDisableDialog());
+
+    const QColor shade = modalShadeOf(p.scene.view());
+    QVERIFY(shade.isValid());
+    QVERIFY2(shade.lightnessF() < 0.2 && shade.alphaF() > 0.2, qPrintable(shade.name(QColor::HexArgb)));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
 void TwoFactorSetupTest::disableWithAWrongPasswordStaysOn()
 {
     SetupPage p;
-    p.status = QJsonObject{{"enabled", true}, {"recovery_codes_remaining", 4}};
     p.disableReply = FakeReply::json(422, QJsonObject{{"message", "The password is not correct."}});
-    QVERIFY(p.openSetup());
-    QTRY_VERIFY(p.named("turnOff"));
-    QObject *dialog = p.setup()->findChild<QObject *>("disableDialog");
-    p.click(p.named("turnOff"));
-    QTRY_VERIFY(dialog->property("opened").toBool());
+    QObject *dialog = p.openDisableDialog();
+    QVERIFY(dialog);
     typeInto(&p.scene.view(), "not-my-pass");
     p.click(dialog->findChild<QQuickItem *>("disableConfirm"));
 
@@ -369,12 +403,7 @@ void TwoFactorSetupTest::disableWithAWrongPasswordStaysOn()
 void TwoFactorSetupTest::disableClosesThePage()
 {
     SetupPage p;
-    p.status = QJsonObject{{"enabled", true}, {"recovery_codes_remaining", 4}};
-    QVERIFY(p.openSetup());
-    QTRY_VERIFY(p.named("turnOff"));
-    QObject *dialog = p.setup()->findChild<QObject *>("disableDialog");
-    p.click(p.named("turnOff"));
-    QTRY_VERIFY(dialog->property("opened").toBool());
+    QVERIFY(p.openDisableDialog());
     typeInto(&p.scene.view(), "demo-pass");
     p.status = QJsonObject{{"enabled", false}};
     QTest::keyClick(&p.scene.view(), Qt::Key_Return);

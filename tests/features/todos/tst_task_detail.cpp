@@ -1,5 +1,6 @@
 #include "core/api/models/TaskUpdate.h"
 #include "core/cache/AttachmentFolder.h"
+#include "core/i18n/LocaleController.h"
 #include "core/navigation/Navigator.h"
 #include "features/todos/TaskAttachmentFiles.h"
 #include "features/todos/TaskDetailModel.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 #include <memory>
@@ -63,6 +65,7 @@ private slots:
     void closesWhenDeletedElsewhere_data();
     void closesWhenDeletedElsewhere();
     void refusedPanelDeletionShowsOnTheWindow();
+    void narrowedPanelTakesTheWindow();
     void openingFiles_data();
     void openingFiles();
     void uploadingFiles();
@@ -211,6 +214,58 @@ void TaskDetailTest::refusedPanelDeletionShowsOnTheWindow()
     QTRY_VERIFY(windowSnack->property("shown").toBool());
     QCOMPARE(windowSnack->property("text").toString(), QStringLiteral("Refused."));
     QVERIFY(t.item(11));
+}
+
+namespace {
+
+// The texts under `root` that are shown cut short.
+QStringList cutTexts(QQuickItem *root)
+{
+    QStringList cut;
+    if (!root || !root->isVisible())
+        return cut;
+    if (root->property("truncated").toBool())
+        cut.append(root->property("text").toString());
+    for (QQuickItem *child : root->childItems())
+        cut += cutTexts(child);
+    return cut;
+}
+
+} // namespace
+
+// Narrowing the window under an open side panel gives the detail the whole window, with
+// nothing cut in its longest language; widening it again makes it a side panel once more.
+void TaskDetailTest::narrowedPanelTakesTheWindow()
+{
+    TaskScene t(QSize(1400, 800));
+    t.scene->container().read(localeProvider)->set(QStringLiteral("az"));
+    t.loadAll();
+    t.on("GET", "/todos/10/updates", FakeReply::data(QJsonArray{}));
+    QQuickItem *shell = t.load(shellSnippet);
+    QVERIFY(shell);
+    t.scene->container().read(navigatorProvider)->openTaskDetail(*t.item(10), false);
+    QObject *popup = shell->property("host").value<QObject *>()->property("panel").value<QObject *>();
+    QVERIFY(popup);
+    QTRY_COMPARE(popup->property("x").toReal(), 1400 - 560.0);
+    QSignalSpy closed(t.scene->container().read(navigatorProvider), &Navigator::taskDetailClosed);
+
+    t.scene->view().resize(720, 800);
+    QTRY_COMPARE(popup->property("width").toReal(), 720.0);
+    QCOMPARE(popup->property("x").toReal(), 0.0);
+    auto *screen = popup->property("screen").value<QQuickItem *>();
+    QVERIFY(screen);
+    QTRY_COMPARE(screen->width(), 720.0);
+    QQuickTest::qWaitForPolish(&t.scene->view());
+    const QStringList cut = cutTexts(screen);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+    QVERIFY(t.scene->savePicture(QStringLiteral("task-detail-narrowed.png")));
+
+    t.scene->view().resize(1400, 800);
+    QTRY_COMPARE(popup->property("width").toReal(), 560.0);
+    QCOMPARE(popup->property("x").toReal(), 1400 - 560.0);
+    // The same detail all along: it never closed.
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(popup->property("opened").toBool());
 }
 
 void TaskDetailTest::openingFiles_data()
