@@ -183,14 +183,19 @@ int phoneTabShowing(int tab)
 
 void InboxShellController::setWide(bool wide)
 {
+    bool &shownBefore = wide ? m_wideShown : m_narrowShown;
+    const bool firstShowing = !shownBefore;
+    shownBefore = true;
     if (wide == m_wide)
         return;
     m_wide = wide;
-    // Crossing the width keeps the destination on screen: the layout now shown takes it up
-    // where it has a place for it, and stays where it was otherwise.
-    if (!wide) {
+    // Each layout keeps its own choice across a resize. A layout shown for the first time has
+    // none yet: it takes up the destination on screen where it has a place for it (narrowing
+    // over Tasks shows Tasks, not the narrow layout's starting Mail).
+    if (firstShowing && !wide) {
         setPhoneTab(phoneTabShowing(m_tab));
-    } else if (const std::optional<int> tab = wideTabShowing(m_phoneTab); tab && *tab != m_tab) {
+    } else if (const std::optional<int> tab = wideTabShowing(m_phoneTab);
+               firstShowing && wide && tab && *tab != m_tab) {
         setTab(*tab);
         // The settings hub shows no message, as when it is chosen.
         if (*tab == tabMore)

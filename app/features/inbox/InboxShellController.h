@@ -34,9 +34,9 @@ class InboxShellController : public QObject {
     Q_PROPERTY(int tab READ tab NOTIFY tabChanged)
     // Tab of the narrow layout: 0 mail, 1 chat, 2 contacts, 3 tasks, 4 profile.
     Q_PROPERTY(int phoneTab READ phoneTab WRITE setPhoneTab NOTIFY phoneTabChanged)
-    // Whether the last layout was the wide one; QML sets it from the window's width. Crossing
-    // over brings the other layout to what was shown (mail, chat, tasks, settings in the
-    // profile) where it has it.
+    // Whether the last layout was the wide one; QML sets it from the window's width. Each
+    // layout keeps its own choice across a resize; one shown for the first time takes up what
+    // was on screen (mail, chat, tasks, settings in the profile) where it has it.
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged)
     // The MessageSummary in the wide layout's reader pane, or undefined.
     Q_PROPERTY(QVariant selected READ qmlSelected NOTIFY selectedChanged)
@@ -160,6 +160,9 @@ private:
     int m_tab = tabMail;
     int m_phoneTab = tabMail;
     bool m_wide = false;
+    // Whether each layout has been shown: until it has, it has no choice of its own.
+    bool m_wideShown = false;
+    bool m_narrowShown = false;
     std::optional<MessageSummary> m_selected;
     QString m_lastTap;
     bool m_coManagerDue = false;

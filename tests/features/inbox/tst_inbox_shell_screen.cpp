@@ -534,7 +534,7 @@ void InboxShellScreenTest::crossingTheWidthKeepsTheDestination_data()
     QTest::newRow("narrow contacts, widened: mail") << 700 << int(Shell::phoneContacts) << 1200 << "reader";
 }
 
-// The destination on screen stays on screen when the window crosses 1000, the first time too.
+// The destination on screen stays on screen when the window crosses 1000 into a layout not shown before.
 void InboxShellScreenTest::crossingTheWidthKeepsTheDestination()
 {
     QFETCH(int, from);

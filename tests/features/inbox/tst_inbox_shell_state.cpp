@@ -115,37 +115,54 @@ void TestInboxShellState::crossingTheWidthKeepsWhatIsShown_data()
 {
     using Shell = InboxShellController;
     QTest::addColumn<bool>("narrowing");
+    QTest::addColumn<bool>("otherShownBefore"); // whether the other layout was shown earlier
     QTest::addColumn<int>("shown"); // the destination of the layout left
     QTest::addColumn<int>("otherBefore"); // where the other layout stood
     QTest::addColumn<int>("otherAfter");
-    QTest::newRow("wide mail: mail") << true << int(Shell::tabMail) << int(Shell::phoneTasks) << int(Shell::phoneMail);
-    QTest::newRow("wide search: mail") << true << int(Shell::tabSearch) << int(Shell::phoneChat) << int(Shell::phoneMail);
-    QTest::newRow("wide settings: the profile") << true << int(Shell::tabMore) << int(Shell::phoneMail)
+    // A layout shown for the first time takes up what is on screen.
+    QTest::newRow("wide mail: mail") << true << false << int(Shell::tabMail) << int(Shell::phoneMail)
+                                     << int(Shell::phoneMail);
+    QTest::newRow("wide search: mail") << true << false << int(Shell::tabSearch) << int(Shell::phoneMail)
+                                       << int(Shell::phoneMail);
+    QTest::newRow("wide settings: the profile") << true << false << int(Shell::tabMore) << int(Shell::phoneMail)
                                                 << int(Shell::phoneProfile);
-    QTest::newRow("wide chat: chat") << true << int(Shell::tabChat) << int(Shell::phoneMail) << int(Shell::phoneChat);
-    QTest::newRow("wide tasks: tasks") << true << int(Shell::tabTasks) << int(Shell::phoneMail) << int(Shell::phoneTasks);
-    QTest::newRow("narrow mail: mail") << false << int(Shell::phoneMail) << int(Shell::tabTasks) << int(Shell::tabMail);
-    QTest::newRow("narrow chat: chat") << false << int(Shell::phoneChat) << int(Shell::tabMail) << int(Shell::tabChat);
-    QTest::newRow("narrow tasks: tasks") << false << int(Shell::phoneTasks) << int(Shell::tabMail) << int(Shell::tabTasks);
-    QTest::newRow("narrow profile: settings") << false << int(Shell::phoneProfile) << int(Shell::tabChat)
+    QTest::newRow("wide chat: chat") << true << false << int(Shell::tabChat) << int(Shell::phoneMail)
+                                     << int(Shell::phoneChat);
+    QTest::newRow("wide tasks: tasks") << true << false << int(Shell::tabTasks) << int(Shell::phoneMail)
+                                       << int(Shell::phoneTasks);
+    QTest::newRow("narrow mail: mail") << false << false << int(Shell::phoneMail) << int(Shell::tabMail)
+                                       << int(Shell::tabMail);
+    QTest::newRow("narrow chat: chat") << false << false << int(Shell::phoneChat) << int(Shell::tabMail)
+                                       << int(Shell::tabChat);
+    QTest::newRow("narrow tasks: tasks") << false << false << int(Shell::phoneTasks) << int(Shell::tabMail)
+                                         << int(Shell::tabTasks);
+    QTest::newRow("narrow profile: settings") << false << false << int(Shell::phoneProfile) << int(Shell::tabMail)
                                               << int(Shell::tabMore);
-    QTest::newRow("narrow contacts: the wide layout's own") << false << int(Shell::phoneContacts)
-                                                            << int(Shell::tabSearch) << int(Shell::tabSearch);
+    QTest::newRow("narrow contacts: the wide layout's own") << false << false << int(Shell::phoneContacts)
+                                                            << int(Shell::tabMail) << int(Shell::tabMail);
+    // A layout shown before keeps the choice made in it.
+    QTest::newRow("wide chat, narrow tasks before: tasks") << true << true << int(Shell::tabChat)
+                                                           << int(Shell::phoneTasks) << int(Shell::phoneTasks);
+    QTest::newRow("narrow profile, wide chat before: chat") << false << true << int(Shell::phoneProfile)
+                                                            << int(Shell::tabChat) << int(Shell::tabChat);
 }
 
 void TestInboxShellState::crossingTheWidthKeepsWhatIsShown()
 {
     QFETCH(bool, narrowing);
+    QFETCH(bool, otherShownBefore);
     QFETCH(int, shown);
     QFETCH(int, otherBefore);
     QFETCH(int, otherAfter);
     InboxShellController shell;
-    // The other layout's place is set while it is shown, then the layout left is chosen.
-    shell.setWide(!narrowing);
-    if (narrowing)
-        shell.setPhoneTab(otherBefore);
-    else
-        shell.goTab(otherBefore);
+    if (otherShownBefore) {
+        // The other layout's place is chosen while it is shown.
+        shell.setWide(!narrowing);
+        if (narrowing)
+            shell.setPhoneTab(otherBefore);
+        else
+            shell.goTab(otherBefore);
+    }
     shell.setWide(narrowing);
     if (narrowing)
         shell.goTab(shown);
@@ -155,6 +172,8 @@ void TestInboxShellState::crossingTheWidthKeepsWhatIsShown()
     shell.setWide(!narrowing);
     QCOMPARE(narrowing ? shell.phoneTab() : shell.tab(), otherAfter);
     // The layout left keeps its own place for a return.
+    QCOMPARE(narrowing ? shell.tab() : shell.phoneTab(), shown);
+    shell.setWide(narrowing);
     QCOMPARE(narrowing ? shell.tab() : shell.phoneTab(), shown);
 }
 
