@@ -2,6 +2,7 @@
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
+#include "core/navigation/Navigator.h"
 #include "core/state/ProviderContainer.h"
 #include "features/inbox/InboxShellController.h"
 #include "features/mail/CurrentFolderNotifier.h"
@@ -38,6 +39,7 @@ private slots:
     void expiredLastSessionAsksForNothingWithoutToken();
     void endedSessionAsksNothing_data();
     void endedSessionAsksNothing();
+    void switchingKeepsTheCompanyAsItIs();
 
 private:
     // The root loaded over a vault holding `accounts`, `active` signed in.
@@ -286,6 +288,39 @@ void SessionRequestsTest::endedSessionAsksNothing()
     QVERIFY(sent.size() > before);
     for (qsizetype i = before; i < sent.size(); ++i)
         QVERIFY2(sent.at(i).header("authorization") == "Bearer token-ann", qPrintable(listing()));
+}
+
+// A manager with two mailboxes has the manager panel open over the first one's inbox: a switch
+// to the other mailbox keeps the panel, and asks neither service anything of the company again.
+void SessionRequestsTest::switchingKeepsTheCompanyAsItIs()
+{
+    m_service->on("GET", "/api/v1/company",
+                  FakeReply::data(QJsonObject{{"domains", QJsonArray{QJsonObject{{"domain", "acme.az"}}}}}));
+    m_service->on("GET", "/api/v1/staff", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/v1/todos", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/mobile/me", FakeReply::json(200, QJsonObject{{"balance", 10}}));
+    m_service->on("GET", "/api/mobile/invoices", FakeReply::json(200, QJsonObject{{"invoices", QJsonArray{}}}));
+    QJsonObject vault = with(mailboxes({ann, bob}, ann.email()), manager());
+    vault.insert(QStringLiteral("vexlo.build"), Env::version());
+    m_scene->platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
+                                              QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    QQuickItem *root = m_scene->load("VexloApp { width: 1280; height: 840 }");
+    QVERIFY(root);
+    QVERIFY(inboxShown(root, ann.email()));
+    m_scene->container().read(navigatorProvider)->openPage("managerPanel");
+    QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, "dashboardContent") && itemNamed(root, "dashboardContent")->isVisible(),
+                             10000);
+    QCOMPARE(m_service->count("GET", "/api/v1/company"), 1);
+
+    m_service->clearRequests();
+    await(m_scene->container().read(authControllerProvider)->switchTo(bob.email()));
+    QVERIFY(inboxShown(root, bob.email()));
+    QVERIFY(itemNamed(root, "dashboardContent") && itemNamed(root, "dashboardContent")->isVisible());
+    for (const RecordedRequest &request : m_service->requests()) {
+        QVERIFY2(!request.path.startsWith("/api/mobile/") && request.path != "/api/v1/company"
+                     && request.path != "/api/v1/staff" && request.path != "/api/v1/todos",
+                 qPrintable(listing()));
+    }
 }
 
 QTEST_MAIN(SessionRequestsTest)

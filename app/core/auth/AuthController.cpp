@@ -35,18 +35,22 @@ namespace {
 
 bool sameAddress(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Whether two states name the same signed-in identity: the session key, the active mailbox and
-// the company session (its domains aside).
-bool sameIdentity(const AuthState &a, const AuthState &b)
+// Whether two company sessions are the same one (its domains aside): neither begun, ended nor
+// replaced by another.
+bool sameCompany(const std::optional<CompanySession> &x, const std::optional<CompanySession> &y)
 {
-    if (a.sessionKey() != b.sessionKey() || a.activeEmail() != b.activeEmail())
-        return false;
-    const std::optional<CompanySession> &x = a.company();
-    const std::optional<CompanySession> &y = b.company();
     if (!x || !y)
         return !x && !y;
     return x->token() == y->token() && x->jwt() == y->jwt() && x->email() == y->email()
         && x->coManager() == y->coManager();
+}
+
+// Whether two states name the same signed-in identity: the session key, the active mailbox and
+// the company session.
+bool sameIdentity(const AuthState &a, const AuthState &b)
+{
+    return a.sessionKey() == b.sessionKey() && a.activeEmail() == b.activeEmail()
+        && sameCompany(a.company(), b.company());
 }
 
 QCoro::Task<> clearCachedMail(QFuture<MailStore *> opening, QString account)
@@ -105,8 +109,11 @@ void AuthController::publish(AuthState next)
         forgetFiles(std::nullopt);
     const int key = next.sessionKey();
     // The new session's providers exist before anything follows the new state: a screen the
-    // state brings up reads them once, never first the ones of the session being left.
+    // state brings up reads them once, never first the ones of the session being left. The
+    // company's go only with the company session, not on a switch of mailbox.
     m_container.read(cacheAccountProvider)->setAccount(next.activeEmail());
+    if (!sameCompany(state().company(), next.company()))
+        m_container.renewCompanyScope();
     if (m_container.sessionKey() != key)
         m_container.setSessionKey(key);
     setState(std::move(next));

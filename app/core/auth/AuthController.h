@@ -32,9 +32,12 @@ class VexloApi;
 // the mail service refuses the vault's token.
 //
 // Every change of the signed-in identity raises the session key, which the container receives
-// (ProviderContainer::setSessionKey) so that account-scoped providers are rebuilt; the cache
+// (ProviderContainer::setSessionKey) so that account-scoped providers are rebuilt; a change of
+// the company session (begun, ended, replaced) renews the container's company scope
+// (ProviderContainer::renewCompanyScope), which a switch of mailbox leaves alone; the cache
 // account follows the active address. A change is published in this order: the cache account,
-// the state, then the container's session key, so providers built anew see the new state.
+// the container's company scope and session key, then the state, so that a screen following
+// the state reads the new session's providers.
 //
 // Late answers are dropped: every continuation checks, after each await, that the controller
 // still lives and that the signed-in identity is the one it started with.
