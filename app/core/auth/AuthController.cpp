@@ -10,6 +10,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Platform.h"
+#include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/storage/SecureStore.h"
 
@@ -332,13 +333,22 @@ QCoro::Task<> AuthController::sessionExpired()
         co_await dropActive(std::nullopt);
         co_return;
     }
+    co_await endCompany();
+}
+
+QCoro::Task<> AuthController::endCompany()
+{
     QPointer<AuthController> self(this);
     const Ticket started = ticket();
     co_await m_services.store.writeCompany(std::nullopt);
     if (!holds(self, started))
         co_return;
+    if (self->state().activeEmail()) {
+        self->publish(self->state().copyWith({.clearCompany = true}));
+        co_return;
+    }
     // The next signed-in identity counts from 0 again.
-    publish(AuthState(AuthStage::loggedOut));
+    self->publish(AuthState(AuthStage::loggedOut));
 }
 
 void AuthController::reportExpiry()
@@ -351,6 +361,27 @@ void AuthController::reportExpiry()
             qCWarning(lcAuth) << "expired session not cleared:" << error.what();
         }
     }(QPointer<AuthController>(this));
+}
+
+bool AuthController::ownerRefused(const QString &token)
+{
+    if (m_signingOut || isDisposed() || state().stage() == AuthStage::checking || token.isEmpty())
+        return false;
+    const AuthState &now = state();
+    for (const StoredAccount &account : now.accounts()) {
+        if (account.token() != token)
+            continue;
+        if (now.activeEmail() && sameAddress(*now.activeEmail(), account.email()))
+            detached(sessionExpired(), lcAuth, "signing the refused mailbox out");
+        else
+            detached(removeAccount(account.email()), lcAuth, "removing the refused mailbox");
+        return true;
+    }
+    if (now.company() && now.company()->token() == token) {
+        detached(endCompany(), lcAuth, "ending the refused company session");
+        return true;
+    }
+    return false;
 }
 
 QCoro::Task<> AuthController::signingOut(std::function<QCoro::Task<>()> work)

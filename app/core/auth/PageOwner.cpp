@@ -1,8 +1,8 @@
 #include "core/auth/PageOwner.h"
 
 #include "core/api/VexloApi.h"
-#include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
+#include "core/auth/OwnerApis.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QCryptographicHash>
@@ -47,19 +47,9 @@ std::optional<PageOwner> PageOwner::active(ProviderContainer &container)
     return active(container.read(authControllerProvider)->state());
 }
 
-namespace {
-
-// The API of each token a page acted for, kept for the container's life.
-const Family<VexloApi, QString> ownerApiProvider{
-    [](ProviderContainer &container, const QString &token) {
-        return new VexloApi(*container.read(apiClientProvider), token);
-    }};
-
-} // namespace
-
 VexloApi *PageOwner::api(ProviderContainer &container) const
 {
-    return container.read(ownerApiProvider, m_token);
+    return container.read(ownerApisProvider)->of(m_token);
 }
 
 QList<PageOwner> PageOwner::all(const AuthState &session)
@@ -100,13 +90,14 @@ QString PageOwner::key() const
 
 std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
 {
+    OwnerApis *apis = container.read(ownerApisProvider);
     const std::optional<PageOwner> owner = PageOwner::active(container);
-    QPointer<VexloApi> api = owner ? owner->api(container) : nullptr;
-    QPointer<ProviderContainer> source(&container);
+    QPointer<VexloApi> api = owner ? owner->api(container) : apis->ended();
+    QPointer<OwnerApis> source(apis);
     return [api, source]() -> VexloApi * {
         if (api)
             return api.data();
-        return source ? source->read(apiProvider) : nullptr;
+        return source ? source->ended() : nullptr;
     };
 }
 
