@@ -2,7 +2,6 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/AuthController.h"
-#include "core/errors/ApiError.h"
 #include "core/i18n/LNotifier.h"
 #include "core/state/ProviderContainer.h"
 #include "core/storage/SecureStore.h"
@@ -19,18 +18,7 @@ const Provider<VexloApi> apiProvider{
 
 namespace {
 
-// The vault's token for a request. With nobody signed in the request is not sent: it fails as a
-// session that ended, so nothing a screen or a provider still asks for on its way out leaves
-// without a token. The sign-in steps give their own empty token and never come here.
-QCoro::Task<std::optional<QString>> sessionToken(QPointer<SecureStore> vault, ApiClient::StringsSource strings)
-{
-    std::optional<QString> token;
-    if (vault)
-        token = co_await vault->readToken();
-    if (!token || token->isEmpty())
-        throw ApiError(ApiErrorKind::unauthorized, (strings ? strings() : L()).errSession());
-    co_return token;
-}
+QCoro::Task<std::optional<QString>> noToken() { co_return std::nullopt; }
 
 } // namespace
 
@@ -47,13 +35,12 @@ ApiClient *newApiClient(SecureStore &store, std::function<AuthController *()> co
                         ApiClient::StringsSource strings, ApiClient::Config config)
 {
     QPointer<SecureStore> vault(&store);
-    ApiClient::StringsSource texts = strings;
     return new ApiClient(
         [controller = std::move(controller)] {
             if (AuthController *current = controller ? controller() : nullptr)
                 current->reportExpiry();
         },
-        [vault, texts] { return sessionToken(vault, texts); }, std::move(strings), std::move(config));
+        [vault] { return vault ? vault->readToken() : noToken(); }, std::move(strings), std::move(config));
 }
 
 } // namespace vexlo

@@ -12,9 +12,8 @@ class ProviderContainer;
 class SecureStore;
 class VexloApi;
 
-// The process's mail-service client: the vault's token on each request (none is sent while the
-// vault holds no token: the request fails as a session that ended), the texts in force, and
-// refusals of the vault's token reported to the session controller.
+// The process's mail-service client: the vault's token on each request, the texts in force,
+// and refusals of the vault's token reported to the session controller.
 extern const Provider<ApiClient> apiClientProvider;
 // The typed mail-service API over apiClientProvider's client.
 extern const Provider<VexloApi> apiProvider;

@@ -88,6 +88,12 @@ QString PageOwner::key() const
     return kind + QLatin1Char(':') + m_email.toLower() + QLatin1Char(':') + QString::fromLatin1(digest);
 }
 
+VexloApi *activeOwnerApi(ProviderContainer &container)
+{
+    const std::optional<PageOwner> owner = PageOwner::active(container);
+    return owner ? owner->api(container) : container.read(ownerApisProvider)->ended();
+}
+
 std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
 {
     OwnerApis *apis = container.read(ownerApisProvider);

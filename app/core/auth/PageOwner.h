@@ -65,5 +65,8 @@ private:
 // identity's session has ended, or when nobody is signed in, an API that sends nothing: each
 // request fails as a session that ended.
 std::function<VexloApi *()> ownerApiSource(ProviderContainer &container);
+// The API of the identity active at the moment of the call, for what outlives a session and
+// acts for whoever is active; with nobody signed in, an API that sends nothing.
+VexloApi *activeOwnerApi(ProviderContainer &container);
 
 } // namespace vexlo
