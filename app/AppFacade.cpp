@@ -71,6 +71,13 @@ bool AppFacade::ownerActive(const QString &key) const
     return !key.isEmpty() && owner && owner->key() == key;
 }
 
+QString AppFacade::composeOwnerKey(const QVariant &args) const
+{
+    if (args.canConvert<ComposeArgs>() && !args.value<ComposeArgs>().owner.isEmpty())
+        return args.value<ComposeArgs>().owner;
+    return ownerKey();
+}
+
 LocaleController *AppFacade::locale() const { return m_container.read(localeProvider); }
 
 ThemeController *AppFacade::theme() const { return m_container.read(themeModeProvider); }

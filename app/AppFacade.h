@@ -10,7 +10,7 @@
 #include "core/theme/ThemeController.h"
 #include "core/update/UpdateInstallState.h"
 #include "core/widgets/SnackHost.h"
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 #include "l10n/L.h"
 
 #include <QObject>
@@ -88,6 +88,9 @@ public:
     // Whether the identity of `key` still exists (same sign-in), and whether it is active.
     Q_INVOKABLE bool ownerAlive(const QString &key) const;
     Q_INVOKABLE bool ownerActive(const QString &key) const;
+    // The owner a compose page is pushed with: the one its arguments (a ComposeArgs) name, as a
+    // form reopened for the mailbox that sent it does, else the active identity.
+    Q_INVOKABLE QString composeOwnerKey(const QVariant &args) const;
 
     // False while the process's start-up steps (the old sandbox folder, the vault's take-over)
     // still run: the root then shows only the splash and reads nothing from the session.

@@ -1,6 +1,6 @@
 #include "RootSwitch.h"
 
-#include "TextScale.h"
+#include "core/theme/TextScale.h"
 
 #include <QFile>
 #include <QHash>
@@ -62,7 +62,7 @@ void RootSwitch::readScreensAhead(QQmlEngine &engine)
 
 double RootSwitch::textScale()
 {
-    return clampTextScale(1.0);
+    return appliedTextScale();
 }
 
 } // namespace vexlo

@@ -40,8 +40,7 @@ public:
     // Starts reading the session's screens in `engine`'s loader thread, the likeliest first, so
     // that they are ready, or nearly so, when the session is known.
     static void readScreensAhead(QQmlEngine &engine);
-    // The text scaling screens apply: the system's, clamped (clampTextScale). Qt scales the
-    // whole interface by the desktop's factor itself; no separate text factor reaches it.
+    // The text scaling screens apply (appliedTextScale).
     static double textScale();
 
 signals:

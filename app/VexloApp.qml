@@ -60,7 +60,7 @@ Item {
             if (page === "invoice")
                 invoiceSheets.open(args.invoice);
             else
-                pages.push(Qt.resolvedUrl("core/navigation/NavigatorPage.qml"), { page: page, args: args });
+                pages.push(Qt.resolvedUrl("NavigatorPage.qml"), { page: page, args: args });
         }
     }
 

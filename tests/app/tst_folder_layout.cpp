@@ -1,94 +1,192 @@
-// The folders of the application depend on each other in one direction only: `core` includes
-// no feature, and no two feature folders include each other, directly or through others.
-#include <QDirIterator>
-#include <QFile>
+// The folders of the application depend on each other in one direction only. A use is any of:
+// a C++ include, a QML type used by name (a QML file by its file name, a C++ type by the name
+// it is registered under with QML_ELEMENT, QML_NAMED_ELEMENT or QML_SINGLETON), or a QML file
+// named by its path in a string (a loader's source, a pushed page, a root screen).
+//
+// The levels, from the bottom:
+// - core: every folder under core/, l10n/, and the facade at the root of app/ (the C++ QML
+//   singleton `App`, AppFacade). Every area reads the facade, and the facade reads core, so
+//   they form one level: it includes no feature and names no feature type.
+// - the features (features/<area>): each uses core and other features, never in a circle. A
+//   piece that two features share lives in the one of them the other already uses, or in a
+//   small area below both (as features/avatars lies below every list that shows a person).
+// - the window's composition: every other file at the root of app/ (VexloApp.qml, Root.qml,
+//   the root's screen switch, NavigatorPage.qml that makes the pages the navigator pushes,
+//   main). It may use any area; no area uses it.
+#include "tst_folder_layout_uses.h"
+
 #include <QMap>
-#include <QRegularExpression>
-#include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
+
+using layout::Uses;
 
 namespace {
 
-// Feature folder -> the other feature folders its sources include, with one file for each.
-using Edges = QMap<QString, QMap<QString, QString>>;
+using Tree = QMap<QString, QString>; // path under app/ -> content
 
-// "core" for every core folder, else the feature's name.
-QString areaOf(const QString &relativePath)
+QStringList edgeNames(const Uses &uses)
 {
-    const QStringList parts = relativePath.split(QLatin1Char('/'));
-    if (parts.size() > 2 && parts[0] == QLatin1String("features"))
-        return parts[1];
-    return parts[0] == QLatin1String("core") ? QStringLiteral("core") : QString();
+    QStringList names;
+    for (auto from = uses.cbegin(); from != uses.cend(); ++from) {
+        for (auto to = from->cbegin(); to != from->cend(); ++to)
+            names.append(from.key() + QStringLiteral(" -> ") + to.key());
+    }
+    return names;
 }
 
-Edges includesBetweenAreas()
+// Every use made from `from` of an area other than those `allowed` returns true for.
+template<typename Allowed>
+QStringList usesOutside(const Uses &uses, const QString &from, Allowed allowed)
 {
-    const QString root = QStringLiteral(VEXLO_APP_SOURCES);
-    static const QRegularExpression include(QStringLiteral("^#include \"features/([a-z]+)/"),
-                                            QRegularExpression::MultilineOption);
-    Edges edges;
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        const QString from = areaOf(relative);
-        if (from.isEmpty())
-            continue;
+    QStringList found;
+    const QMap<QString, layout::Use> fromArea = uses.value(from);
+    for (auto it = fromArea.cbegin(); it != fromArea.cend(); ++it) {
+        if (!allowed(it.key()))
+            found.append(layout::describe(from, it.key(), *it));
+    }
+    return found;
+}
+
+// A tree of application sources in a temporary folder, read back as uses.
+Uses usesIn(const Tree &tree, QTemporaryDir &dir)
+{
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
+        const QString path = dir.filePath(it.key());
+        QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto match = include.globalMatch(text); match.hasNext();) {
-            const QString to = match.next().captured(1);
-            if (to != from)
-                edges[from].insert(to, relative);
-        }
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(it->toUtf8());
     }
-    return edges;
+    return layout::usesBetweenAreas(dir.path());
 }
 
-// A path of includes from `from` back to `target`, empty when there is none.
-QStringList pathBack(const Edges &edges, const QString &from, const QString &target,
-                     QSet<QString> &seen)
-{
-    for (auto it = edges.value(from).cbegin(); it != edges.value(from).cend(); ++it) {
-        const QString step = QStringLiteral("%1 (%2)").arg(it.key(), it.value());
-        if (it.key() == target)
-            return {step};
-        if (seen.contains(it.key()))
-            continue;
-        seen.insert(it.key());
-        const QStringList rest = pathBack(edges, it.key(), target, seen);
-        if (!rest.isEmpty())
-            return QStringList{step} + rest;
-    }
-    return {};
-}
+const QString appRoot = QStringLiteral(VEXLO_APP_SOURCES);
 
 } // namespace
 
 class FolderLayoutTest : public QObject {
     Q_OBJECT
 private slots:
-    void coreIncludesNoFeature()
+    void coreUsesNoFeature()
     {
-        const Edges edges = includesBetweenAreas();
-        QVERIFY(!edges.isEmpty()); // the sources were found
-        const QMap<QString, QString> fromCore = edges.value(QStringLiteral("core"));
-        QVERIFY2(fromCore.isEmpty(),
-                 qPrintable(fromCore.isEmpty() ? QString() : fromCore.first() + QStringLiteral(" includes a feature")));
+        const Uses uses = layout::usesBetweenAreas(appRoot);
+        QVERIFY(uses.contains(QStringLiteral("root"))); // the sources were found
+        const QStringList found = usesOutside(uses, QStringLiteral("core"), [](const QString &) { return false; });
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
-    void featuresIncludeEachOtherInOneDirectionOnly()
+    void noAreaUsesTheWindowsComposition()
     {
-        const Edges edges = includesBetweenAreas();
-        for (auto it = edges.cbegin(); it != edges.cend(); ++it) {
-            QSet<QString> seen;
-            const QStringList cycle = pathBack(edges, it.key(), it.key(), seen);
-            QVERIFY2(cycle.isEmpty(),
-                     qPrintable(it.key() + QStringLiteral(" -> ") + cycle.join(QStringLiteral(" -> "))));
+        const Uses uses = layout::usesBetweenAreas(appRoot);
+        QStringList found;
+        for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+            if (it.key() != QLatin1String("root"))
+                found += usesOutside(uses, it.key(), [](const QString &to) { return to != QLatin1String("root"); });
         }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    void featuresUseEachOtherInOneDirectionOnly()
+    {
+        // Core and the window's composition have checks of their own above.
+        Uses uses = layout::usesBetweenAreas(appRoot);
+        for (const QString &level : {QStringLiteral("core"), QStringLiteral("root")}) {
+            uses.remove(level);
+            for (auto &to : uses)
+                to.remove(level);
+        }
+        QStringList cycles; // one for each feature on a cycle
+        for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+            const QString cycle = layout::cycleThrough(uses, it.key());
+            if (!cycle.isEmpty()) {
+                cycles.append(cycle);
+                qWarning().noquote() << cycle;
+            }
+        }
+        QVERIFY2(cycles.isEmpty(), qPrintable(QStringLiteral("%1 features lie on a cycle, as %2")
+                                                  .arg(cycles.size()).arg(cycles.value(0))));
+    }
+
+    // The reading of uses, on small trees.
+    void findsEachKindOfUse_data()
+    {
+        QTest::addColumn<Tree>("tree");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("a QML file by its file name")
+            << Tree{{"features/a/A.qml", "Item { B {} }"}, {"features/b/B.qml", "Item {}"}}
+            << QStringList{"a -> b"};
+        QTest::newRow("C++ types by their registered names only")
+            << Tree{{"features/b/Thing.h", "class Thing : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n"
+                                           "    QML_UNCREATABLE(\"read it\")\n};\n"
+                                           "class StageEnum {\n    Q_GADGET\n    QML_NAMED_ELEMENT(Stage)\n};\n"},
+                    {"features/c/Plain.h", "class Plain : public QObject {\n    Q_OBJECT\n};\n"},
+                    {"features/a/A.qml", "Item { property Thing thing; visible: thing.stage === Stage.done }"},
+                    {"features/d/D.qml", "Item { property var s: StageEnum; property Plain p }"}}
+            << QStringList{"a -> b"};
+        QTest::newRow("the root's singleton lies with core, the rest of the root on top")
+            << Tree{{"Facade.h", "#include \"features/b/B.h\"\n"
+                                 "class Facade : public QObject {\n    Q_OBJECT\n    QML_NAMED_ELEMENT(App)\n"
+                                 "    QML_SINGLETON\n};\n"},
+                    {"Facade.cpp", "#include \"Facade.h\"\n#include \"Switch.h\"\n"},
+                    {"Switch.h", "class Switch {};\n"},
+                    {"Top.qml", "Item { B {} }"},
+                    {"features/b/B.h", ""},
+                    {"features/b/B.qml", "Item { x: App.x; Top {} }"},
+                    {"core/widgets/W.qml", "Item { x: App.x }"}}
+            << QStringList{"b -> core", "b -> root", "core -> b", "core -> root", "root -> b"};
+        QTest::newRow("includes from the root, beside the file and by file name")
+            << Tree{{"features/a/A.cpp", "#include \"features/b/B.h\"\n#include \"C.h\"\n#include <QObject>\n"
+                                         "#include \"generated.h\"\n"},
+                    {"features/a/A.h", "  #  include \"E.h\"\n"},
+                    {"features/b/B.h", ""},
+                    {"features/c/C.h", ""},
+                    {"features/e/E.h", ""}}
+            << QStringList{"a -> b", "a -> c", "a -> e"};
+        QTest::newRow("QML files named by path")
+            << Tree{{"core/x/Pages.cpp", "const auto u = QStringLiteral(\":/Vexlo/features/b/B.qml\");\n"},
+                    {"features/a/A.qml", "Loader { source: Qt.resolvedUrl(\"../c/C.qml\") }"},
+                    {"features/d/D.qml", "Loader { source: \"qrc:/Vexlo/features/b/B.qml\" }"},
+                    {"features/b/B.qml", "Item {}"},
+                    {"features/c/C.qml", "Item {}"}}
+            << QStringList{"a -> c", "core -> b", "d -> b"};
+        QTest::newRow("comments, strings, members and longer names are no use")
+            << Tree{{"features/a/A.qml", "import B\n// B {}\n/* B { }\n*/\nItem {\n    property string s: \"B {}\"\n"
+                                         "    property var t: root.B\n    BB {}\n    Text { text: 'it\\'s B' }\n}\n"},
+                    {"features/a/A.cpp", "// #include \"features/b/B.h\"\n"},
+                    {"features/a/BB.qml", "Item {}"},
+                    {"features/b/B.h", ""},
+                    {"features/b/B.qml", "Item {}"}}
+            << QStringList{};
+    }
+
+    void findsEachKindOfUse()
+    {
+        QFETCH(Tree, tree);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QCOMPARE(edgeNames(usesIn(tree, dir)), expected);
+    }
+
+    void namesTheCycle()
+    {
+        const Tree tree{{"features/a/A.qml", "Item { B {} }"},
+                        {"features/b/B.qml", "Item {}"},
+                        {"features/b/B.cpp", "#include \"features/c/C.h\"\n"},
+                        {"features/c/C.h", ""},
+                        {"features/c/C.qml", "Loader { source: \"../a/A.qml\" }"},
+                        {"features/d/D.qml", "Item { A {} }"}};
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const Uses uses = usesIn(tree, dir);
+        QCOMPARE(layout::cycleThrough(uses, QStringLiteral("b")),
+                 QStringLiteral("b -> c (features/b/B.cpp includes features/c/C.h)"
+                                " -> a (features/c/C.qml opens features/a/A.qml)"
+                                " -> b (features/a/A.qml uses B)"));
+        QCOMPARE(layout::cycleThrough(uses, QStringLiteral("d")), QString());
     }
 };
 

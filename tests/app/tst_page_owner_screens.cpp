@@ -2,10 +2,16 @@
 // opens it, lives by the identity that opened it: Ann's and Bob's mailboxes and a company session
 // are signed in, Ann active. While the page is open the active mailbox switches to Bob, or the
 // owner's session ends; the stacks show whether the page closed, stayed or followed, and the next
-// request a staying or following page sends shows whose token it carries.
+// request a staying or following page sends shows whose token it carries; a page that closes
+// sends nothing with another identity's token on its way out. Pages and sheets standing over a
+// page that closes or follows keep acting for their own owner.
 #include "core/api/models/ChatPeer.h"
+#include "core/api/models/CorvaneInvoice.h"
 #include "core/auth/AuthController.h"
 #include "core/navigation/Navigator.h"
+#include "core/widgets/SnackHost.h"
+#include "features/compose/ComposeScreenModel.h"
+#include "features/contacts/ContactEditForm.h"
 #include "core/state/ProviderContainer.h"
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
@@ -16,6 +22,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace vexlo;
@@ -43,6 +50,13 @@ enum class Owner { ann, company };
 enum class Event { switchToBob, ownerEnds };
 // What the page does: closes, stays with its owner, or follows the new active account.
 enum class Outcome { closes, stays, follows };
+// What stands over a page when the active mailbox switches to Bob.
+enum class Over {
+    composeOverMessage, // Ann's reply above Ann's message page
+    composeUndoDelay,   // Ann's compose, sent after the switch
+    contactSheet,       // the contact sheet over the contacts page, which follows
+    invoiceSheet,       // the company's invoice sheet, when the company session ends
+};
 
 } // namespace
 
@@ -50,6 +64,7 @@ Q_DECLARE_METATYPE(Opening)
 Q_DECLARE_METATYPE(Owner)
 Q_DECLARE_METATYPE(Event)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Over)
 
 class PageOwnerScreensTest : public QObject {
     Q_OBJECT
@@ -59,12 +74,15 @@ private slots:
     void cleanup();
     void pagesLiveByTheirOwner_data();
     void pagesLiveByTheirOwner();
+    void whatStandsOverAPageKeepsItsOwner_data();
+    void whatStandsOverAPageKeepsItsOwner();
 
 private:
     // Adds the rows "<kind>: switch" and "<kind>: session ends" of one kind of page, shown by the
     // screen named `screen`: on a switch it does `onSwitch` and its next request, made by `poke`
     // ("Class::method" of a model on the page), is `request` with `token`; when the session of
-    // `owner` ends it closes.
+    // `owner` ends it closes. A page that closes on a switch names in `request` what it asks
+    // for: every such request sent after the switch or the end carries `token`.
     static void addKind(const char *kind, Opening opening, const QString &page, const QString &screen, Owner owner,
                         Outcome onSwitch, const QString &poke = {}, const QString &request = {},
                         const QByteArray &token = {});
@@ -131,8 +149,10 @@ void PageOwnerScreensTest::addKind(const char *kind, Opening opening, const QStr
 {
     QTest::addRow("%s: switch", kind) << opening << page << screen << owner << Event::switchToBob << onSwitch << poke
                                       << request << token;
+    const bool closes = onSwitch == Outcome::closes;
     QTest::addRow("%s: session ends", kind) << opening << page << screen << owner << Event::ownerEnds << Outcome::closes
-                                            << QString() << QString() << QByteArray();
+                                            << QString() << (closes ? request : QString())
+                                            << (closes ? token : QByteArray());
 }
 
 void PageOwnerScreensTest::pagesLiveByTheirOwner_data()
@@ -155,7 +175,8 @@ void PageOwnerScreensTest::pagesLiveByTheirOwner_data()
     // follow the new account; the rest belong to one account and close.
     addKind("compose", Opening::compose, {}, "composeScreen", Owner::ann, Outcome::stays, "ComposeScreenModel::send",
             "POST /api/v1/messages", annToken);
-    addKind("chat thread", Opening::chat, {}, "chatThreadScreen", Owner::ann, Outcome::closes);
+    addKind("chat thread", Opening::chat, {}, "chatThreadScreen", Owner::ann, Outcome::closes, {},
+            "GET /api/v1/chat/nur@acme.az", annToken);
     addKind("task detail", Opening::taskDetail, {}, "taskDetailScreen", Owner::ann, Outcome::closes);
     addKind("board", Opening::taskList, {}, "taskListScreen", Owner::ann, Outcome::closes);
     addKind("signature designer", Opening::signature, {}, "signatureScreen", Owner::ann, Outcome::closes);
@@ -208,6 +229,7 @@ void PageOwnerScreensTest::pagesLiveByTheirOwner()
     const int opened = depth(stack);
     const QPointer<QQuickItem> shown = top(stack);
 
+    m_service->clearRequests();
     if (event == Event::switchToBob) {
         await(auth().switchTo(bob.email()));
         QTRY_COMPARE(itemNamed(m_root, QStringLiteral("inboxShell"))->property("activeEmail").toString(), bob.email());
@@ -223,6 +245,12 @@ void PageOwnerScreensTest::pagesLiveByTheirOwner()
         // Gone, with whatever stood on it; the shell or the window's root shows again.
         QTRY_VERIFY(!shown);
         QCOMPARE(depth(stack), 1);
+        if (request.isEmpty())
+            return;
+        // Whatever it sent on its way out reaches the service meanwhile.
+        QTest::qWait(300);
+        for (const QByteArray &sent : tokensOf(request))
+            QVERIFY2(sent == token, qPrintable(listing()));
         return;
     }
     QCOMPARE(depth(stack), opened);
@@ -232,6 +260,107 @@ void PageOwnerScreensTest::pagesLiveByTheirOwner()
     QTRY_VERIFY2(!tokensOf(request).isEmpty(), qPrintable(listing()));
     for (const QByteArray &sent : tokensOf(request))
         QVERIFY2(sent == token, qPrintable(listing()));
+}
+
+void PageOwnerScreensTest::whatStandsOverAPageKeepsItsOwner_data()
+{
+    QTest::addColumn<Over>("over");
+    QTest::newRow("compose above a message page") << Over::composeOverMessage;
+    QTest::newRow("compose's undo delay after a switch") << Over::composeUndoDelay;
+    QTest::newRow("contact sheet over a page that follows") << Over::contactSheet;
+    QTest::newRow("invoice sheet of an ended company session") << Over::invoiceSheet;
+}
+
+void PageOwnerScreensTest::whatStandsOverAPageKeepsItsOwner()
+{
+    QFETCH(Over, over);
+    // Ann holds a sent message back for 5 seconds, Bob for 10.
+    m_service->on("GET", "/api/v1/settings", [](const RecordedRequest &request) {
+        const int seconds = request.header("authorization") == "Bearer token-ann" ? 5 : 10;
+        return FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", seconds}}}});
+    });
+    m_service->on("POST", "/api/v1/messages/schedule",
+                  FakeReply::data(QJsonObject{{"id", 31}, {"draft_uid", 812}, {"status", "pending"},
+                                              {"send_at", "2030-03-08T09:30:10+00:00"}}));
+
+    QQuickItem *stack = shellPages();
+    QPointer<QObject> sheet;
+    QPointer<ContactEditForm> contact;
+    QPointer<ComposeController> form;
+    if (over == Over::invoiceSheet) {
+        const CorvaneInvoice invoice =
+            CorvaneInvoice::parse(QJsonObject{{"id", 2041}, {"status", "unpaid"}, {"total", 12}, {"currency", "AZN"}});
+        navigator().openPage(QStringLiteral("invoice"), {{"invoice", QVariant::fromValue(invoice)}});
+        QQuickItem *window = m_root->window()->contentItem();
+        QTRY_VERIFY(itemNamed(window, QStringLiteral("invoiceSheet")));
+        sheet = itemNamed(window, QStringLiteral("invoiceSheet"))->property("panel").value<QObject *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        // The company session ends; the sheet of its invoice goes with it.
+        await(auth().logoutCompany());
+        QTRY_VERIFY(!auth().state().company());
+        QTRY_VERIFY(!sheet || !sheet->property("opened").toBool());
+        return;
+    }
+    if (over == Over::contactSheet) {
+        stack = open(Opening::page, QStringLiteral("contacts"), QStringLiteral("contactsScreen"));
+        QVERIFY(stack);
+        QQuickItem *contacts = itemNamed(top(stack), QStringLiteral("contactsScreen"));
+        const QVariant row = QVariantMap{{"id", 4}, {"name", "Leyla"}, {"email", "leyla@firma.az"}, {"phone", ""}};
+        QVERIFY(QMetaObject::invokeMethod(contacts, "edit", Q_ARG(QVariant, row)));
+        sheet = contacts->property("editSheet").value<QObject *>();
+        QVERIFY(sheet);
+        contact = sheet->property("form").value<ContactEditForm *>();
+        QTRY_VERIFY(sheet->property("opened").toBool());
+    } else {
+        if (over == Over::composeOverMessage) {
+            QQuickItem *shell = itemNamed(m_root, QStringLiteral("inboxShell"));
+            QVERIFY(QMetaObject::invokeMethod(shell, "pushMessage", Q_ARG(QVariant, 481), Q_ARG(QVariant, "INBOX"),
+                                              Q_ARG(QVariant, "")));
+            QTRY_COMPARE(depth(stack), 2);
+        }
+        QVERIFY(open(Opening::compose, {}, QStringLiteral("composeScreen")));
+        ComposeScreenModel *model = top(stack)->findChild<ComposeScreenModel *>();
+        QVERIFY(model && model->controller());
+        form = model->controller();
+        form->setSubject(QStringLiteral("Plan"));
+        form->setText(QStringLiteral("Hello"));
+    }
+
+    m_service->clearRequests();
+    await(auth().switchTo(bob.email()));
+    QTRY_COMPARE(itemNamed(m_root, QStringLiteral("inboxShell"))->property("activeEmail").toString(), bob.email());
+
+    if (over == Over::contactSheet) {
+        // The sheet of Ann's contact closes as its page turns to Bob's contacts; a Save that
+        // still reaches its form changes nobody's contacts.
+        QTRY_VERIFY(!sheet || !sheet->property("opened").toBool());
+        if (contact)
+            contact->save();
+        QTest::qWait(300);
+        for (const RecordedRequest &sent : m_service->requests())
+            QVERIFY2(!sent.path.startsWith(QStringLiteral("/api/v1/contacts/4")), qPrintable(listing()));
+        return;
+    }
+    // Only the message page went: the form is there with what was typed, and sends from Ann's
+    // mailbox with Ann's undo delay.
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    QCOMPARE(depth(stack), 2);
+    QCOMPARE(top(stack)->objectName(), QStringLiteral("composeScreen"));
+    ComposeScreenModel *model = top(stack)->findChild<ComposeScreenModel *>();
+    QVERIFY(model && form);
+    QCOMPARE(model->controller(), form.data());
+    QCOMPARE(form->state().subject, QStringLiteral("Plan"));
+    model->send();
+    QTRY_VERIFY2(!tokensOf(QStringLiteral("POST /api/v1/messages/schedule")).isEmpty(), qPrintable(listing()));
+    RecordedRequest sent;
+    for (const RecordedRequest &each : m_service->requests()) {
+        if (each.path == QLatin1String("/api/v1/messages/schedule"))
+            sent = each;
+    }
+    QCOMPARE(sent.header("authorization"), QByteArray("Bearer token-ann"));
+    QCOMPARE(sent.field("undo_seconds"), QStringLiteral("5"));
+    QTRY_COMPARE(m_scene->facade().snacks()->extra().value("total").toInt(), 5);
 }
 
 QQuickItem *PageOwnerScreensTest::top(QQuickItem *stack)

@@ -1,5 +1,5 @@
 #include "RootSwitch.h"
-#include "TextScale.h"
+#include "core/theme/TextScale.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -3,10 +3,12 @@
 #include "core/errors/ApiError.h"
 #include "support/ApiFixture.h"
 #include "support/Await.h"
+#include "support/MalformedAnswers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace vexlo::test {
 
@@ -77,6 +79,37 @@ void checkRequestRow(RecordedRequest *sent)
     verifyRequest(fixture.service.last(), method, rawPath, query, body, authorization);
     if (sent)
         *sent = fixture.service.last();
+}
+
+void checkPageInPlaceOfAnswer(const ApiCall &call, const QByteArray &method, const QByteArray &rawPath)
+{
+    // The endpoints whose answer is the raw bytes of a file, never JSON.
+    static const QRegularExpression downloads(QStringLiteral(
+        "^/(attachments/.+|me/avatar|me/logo|people/[^/]+/avatar|chat-file/\\d+"
+        "|company/chat-file/\\d+|todos/\\d+/attachments/\\d+)$"));
+    const bool download = method == "GET" && downloads.match(QString::fromUtf8(rawPath)).hasMatch();
+
+    ApiFixture fixture;
+    fixture.service.otherwise([](const RecordedRequest &) { return portalPage(); });
+    std::optional<ApiError> error;
+    try {
+        await(call(fixture.api));
+    } catch (const ApiError &failure) {
+        error = failure;
+    }
+
+    QCOMPARE(fixture.service.requests().size(), 1);
+    QCOMPARE(fixture.service.last().method, method);
+    QCOMPARE(fixture.service.last().rawPath, "/api/v1" + rawPath);
+    if (download) {
+        QVERIFY2(!error, qPrintable(error ? error->toString() : QString()));
+        return;
+    }
+    QVERIFY2(error, "a page was taken for the service's answer");
+    QCOMPARE(error->kind(), ApiErrorKind::unknown);
+    QCOMPARE(error->status(), std::nullopt);
+    QCOMPARE(error->message(), LEn().errUnexpected());
+    QVERIFY(fixture.expiries == 0);
 }
 
 QString outcomeOf(QCoro::Task<QString> call)

@@ -60,6 +60,12 @@ QTestData &addRequestRow(const char *name, ApiCall call, const char *method, con
 // caller checks QTest::currentTestFailed() before looking at it.
 void checkRequestRow(RecordedRequest *sent = nullptr);
 
+// Runs `call` against a fake that answers every request with a captive portal's page (status
+// 200, HTML) and checks that only the one request `method rawPath` went out and that the
+// operation failed with the unexpected-response error; a download of raw bytes (a photo, a
+// file) takes the page as the bytes it got and does not fail.
+void checkPageInPlaceOfAnswer(const ApiCall &call, const QByteArray &method, const QByteArray &rawPath);
+
 // The result of a call written as text by the call itself; the unexpected-response error of a
 // response-shape failure as `shapeFailure`; any other ApiError as "ApiError <status> <message> <field>=<errors>;...".
 QString outcomeOf(QCoro::Task<QString> call);

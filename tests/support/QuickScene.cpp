@@ -2,16 +2,18 @@
 
 #include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtQuickTest/quicktest.h>
 
 namespace vexlo::test {
@@ -95,11 +97,10 @@ QQuickItem *QuickScene::load(const QByteArray &body)
 
 bool QuickScene::savePicture(const QString &name)
 {
-    const QString folder = QString::fromLocal8Bit(qgetenv("VEXLO_PICTURES"));
-    if (folder.isEmpty())
+    if (qEnvironmentVariableIsEmpty("VEXLO_PICTURES"))
         return true;
     QTest::qWait(300); // animations of opening panels end
-    return m_view->grabWindow().save(QDir(folder).filePath(name));
+    return test::savePicture(m_view->grabWindow(), name);
 }
 
 void QuickScene::click(QQuickItem *item)
@@ -113,6 +114,20 @@ void QuickScene::click(QQuickItem *item)
         return;
     }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item));
+}
+
+void QuickScene::turnWheel(QQuickItem *item, int angle)
+{
+    QQuickTest::qWaitForPolish(m_view.get());
+    if (!item) {
+        qWarning("QuickScene::turnWheel: no item to turn the wheel over");
+        return;
+    }
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QGuiApplication::sendEvent(m_view.get(), &event);
 }
 
 QByteArray problemsLoading(const QByteArray &body, int settleMs)

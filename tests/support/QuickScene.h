@@ -38,6 +38,10 @@ public:
     // a warning when it does not build.
     QQuickItem *load(const QByteArray &body);
     void click(QQuickItem *item);
+    // Turns the mouse wheel over the middle of `item` by `angle` (eighths of a degree, 120 a
+    // notch, positive away from the user) as the window system delivers a turn of the wheel:
+    // one spontaneous event to the window, with no pixel distance and no phase.
+    void turnWheel(QQuickItem *item, int angle);
     // Saves what the window shows as `name` in the folder that VEXLO_PICTURES names (pictures
     // for people to look at); true when it is saved or no folder is named.
     bool savePicture(const QString &name);

@@ -1,4 +1,3 @@
-#include "core/api/FailureRule.h"
 #include "core/api/CorvaneApi.h"
 
 #include "core/api/models/ParseRules.h"
@@ -36,6 +35,17 @@ const QRegularExpression &badCredentialsPattern()
 
 QString idSegment(qint64 id) { return QString::number(id); }
 
+// The answer object as it came.
+QJsonObject whole(const QJsonObject &answer) { return answer; }
+
+// An operation that fails with `error` without asking anything.
+template <class T>
+QCoro::Task<T> refused(ApiError error)
+{
+    throw error;
+    co_return T();
+}
+
 void insertUnlessEmpty(QJsonObject &object, const QString &key, const QString &value)
 {
     if (!value.isEmpty())
@@ -63,17 +73,16 @@ CorvaneApi::CorvaneApi(StringsSource strings, Config config, QObject *parent)
     m_base.setPath(m_config.origin.path() + QStringLiteral("/api/mobile"));
 }
 
-QCoro::Task<QJsonObject> CorvaneApi::call(QByteArray method, QString path, RequestBody body,
-                                          std::optional<QString> jwt, Query query)
+QCoro::Task<QJsonObject> CorvaneApi::call(Request asked)
 {
-    QNetworkRequest request(requestUrl(m_base, path, query));
+    QNetworkRequest request(requestUrl(m_base, asked.path, asked.query));
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", m_userAgent);
-    if (jwt)
-        request.setRawHeader("Authorization", "Bearer " + jwt->toUtf8());
+    if (asked.jwt)
+        request.setRawHeader("Authorization", "Bearer " + asked.jwt->toUtf8());
 
     const HttpOutcome outcome =
-        co_await exchange(m_network, request, std::move(method), std::move(body),
+        co_await exchange(m_network, request, std::move(asked.method), std::move(asked.body),
                           HttpTimeouts{m_config.connectTimeout, m_config.receiveTimeout});
     if (!outcome.delivered()) {
         const L texts = strings();
@@ -91,8 +100,12 @@ QCoro::Task<QJsonObject> CorvaneApi::call(QByteArray method, QString path, Reque
                        networkErrorText(transportFailureOf(outcome.error), texts));
     }
 
-    QJsonObject answer = jsonObjectOf(outcome.body);
     const bool statusOk = outcome.status >= 200 && outcome.status <= 299;
+    const std::optional<QJsonObject> json = jsonBodyOf(outcome.body);
+    // A page in place of the provider's answer (a proxy's, a captive portal's) is no success.
+    if (statusOk && !json)
+        throw ResponseShapeError("a success whose body is not JSON");
+    QJsonObject answer = json.value_or(QJsonObject());
     if (statusOk && answer.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("error")))
         co_return answer;
     throw errorOf(outcome.status, answer);
@@ -144,22 +157,20 @@ QUrl CorvaneApi::browserUrl(const QString &text) const
 
 QCoro::Task<QJsonObject> CorvaneApi::login(QString email, QString password)
 {
-    const FailureRule rule(m_strings);
+    QJsonObject body;
+    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("password"), password);
+    QCoro::Task<QJsonObject> signingIn = ask({"POST", QStringLiteral("/login"), body}, whole);
+    const StringsSource texts = m_strings;
     try {
-        QJsonObject body;
-        body.insert(QStringLiteral("email"), email);
-        body.insert(QStringLiteral("password"), password);
-        try {
-            const QJsonObject answer = co_await call("POST", QStringLiteral("/login"), body);
-            co_return answer;
-        } catch (const ApiError &error) {
-            if (error.status() != 401 && !error.message().contains(badCredentialsPattern()))
-                throw;
-            throw ApiError(ApiErrorKind::unauthorized, strings().corvaneBadCredentials(),
-                           QStringLiteral("invalid_credentials"), error.status());
-        }
-    } catch (...) {
-        rule.rethrow();
+        co_return co_await std::move(signingIn);
+    } catch (const ApiError &error) {
+        // Only the provider's own refusal says something about the credentials.
+        if (error.isConverted()
+            || (error.status() != 401 && !error.message().contains(badCredentialsPattern())))
+            throw;
+        throw ApiError(ApiErrorKind::unauthorized, (texts ? texts() : L()).corvaneBadCredentials(),
+                       QStringLiteral("invalid_credentials"), error.status());
     }
 }
 
@@ -167,216 +178,161 @@ QCoro::Task<QJsonObject> CorvaneApi::registerAccount(QString name, QString surna
                                                      QString password, QString phone,
                                                      QString companyName, QString language)
 {
-    const FailureRule rule(m_strings);
-    try {
-        QJsonObject body{
-            {"name", name}, {"surname", surname}, {"email", email}, {"password", password}};
-        insertUnlessEmpty(body, QStringLiteral("phone"), phone);
-        insertUnlessEmpty(body, QStringLiteral("company_name"), companyName);
-        body.insert(QStringLiteral("country"), QStringLiteral("AZ"));
-        body.insert(QStringLiteral("lang"), language);
-        body.insert(QStringLiteral("gdpr_consent"), true);
-        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/register"), body);
-        co_return co_await std::move(step);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body{
+        {"name", name}, {"surname", surname}, {"email", email}, {"password", password}};
+    insertUnlessEmpty(body, QStringLiteral("phone"), phone);
+    insertUnlessEmpty(body, QStringLiteral("company_name"), companyName);
+    body.insert(QStringLiteral("country"), QStringLiteral("AZ"));
+    body.insert(QStringLiteral("lang"), language);
+    body.insert(QStringLiteral("gdpr_consent"), true);
+    return ask({"POST", QStringLiteral("/register"), body}, whole);
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::me(QString jwt)
 {
-    const FailureRule rule(m_strings);
-    try {
-        QCoro::Task<QJsonObject> step = call("GET", QStringLiteral("/me"), {}, jwt);
-        co_return co_await std::move(step);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask({"GET", QStringLiteral("/me"), {}, jwt}, whole);
 }
 
 QCoro::Task<QList<CorvaneInvoice>> CorvaneApi::invoices(QString jwt)
 {
-    const FailureRule rule(m_strings);
-    try {
-        const QJsonObject answer = co_await call("GET", QStringLiteral("/invoices"), {}, jwt);
+    const auto read = [](const QJsonObject &answer) {
         const QJsonValue list = answer.value(QStringLiteral("invoices"));
         if (!list.isArray())
-            co_return QList<CorvaneInvoice>();
-        co_return parse::objectList<CorvaneInvoice>(list);
-    } catch (...) {
-        rule.rethrow();
-    }
+            return QList<CorvaneInvoice>();
+        return parse::objectList<CorvaneInvoice>(list);
+    };
+    return ask({"GET", QStringLiteral("/invoices"), {}, jwt}, read);
 }
 
 QCoro::Task<CorvaneInvoice> CorvaneApi::invoice(QString jwt, qint64 invoiceId)
 {
-    const FailureRule rule(m_strings);
-    try {
-        const QJsonObject answer =
-            co_await call("GET", QStringLiteral("/invoices/") + idSegment(invoiceId), {}, jwt);
+    const auto read = [this](const QJsonObject &answer) {
         const QJsonValue invoice = answer.value(QStringLiteral("invoice"));
         if (!invoice.isObject())
             throw ApiError(ApiErrorKind::notFound, strings().errNotFound());
-        co_return CorvaneInvoice::parse(invoice.toObject());
-    } catch (...) {
-        rule.rethrow();
-    }
+        return CorvaneInvoice::parse(invoice.toObject());
+    };
+    return ask({"GET", QStringLiteral("/invoices/") + idSegment(invoiceId), {}, jwt}, read);
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::cancelInvoice(QString jwt, qint64 invoiceId)
 {
-    const FailureRule rule(m_strings);
-    try {
-        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/invoices/%1/cancel").arg(idSegment(invoiceId)), {}, jwt);
-        co_return co_await std::move(step);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask({"POST", QStringLiteral("/invoices/%1/cancel").arg(idSegment(invoiceId)), {}, jwt},
+               whole);
 }
 
 QCoro::Task<QUrl> CorvaneApi::invoicePdfUrl(QString jwt, qint64 invoiceId)
 {
-    const FailureRule rule(m_strings);
-    try {
-        const QJsonObject answer = co_await call(
-            "GET", QStringLiteral("/invoices/%1/pdf").arg(idSegment(invoiceId)), {}, jwt);
+    const auto read = [this](const QJsonObject &answer) {
         const QJsonValue url = answer.value(QStringLiteral("url"));
         if (!url.isString())
             throw badResponse();
-        co_return browserUrl(url.toString());
-    } catch (...) {
-        rule.rethrow();
-    }
+        return browserUrl(url.toString());
+    };
+    return ask({"GET", QStringLiteral("/invoices/%1/pdf").arg(idSegment(invoiceId)), {}, jwt}, read);
 }
 
 QCoro::Task<EpointCheckout> CorvaneApi::epointCheckout(QString jwt, qint64 invoiceId,
                                                        double amount)
 {
-    const FailureRule rule(m_strings);
-    try {
-        QJsonObject body;
-        body.insert(QStringLiteral("type"), QStringLiteral("invoice"));
-        body.insert(QStringLiteral("invoice_id"), invoiceId);
-        body.insert(QStringLiteral("amount"), amount);
-        const QJsonObject answer =
-            co_await call("POST", QStringLiteral("/epoint/checkout"), body, jwt);
+    QJsonObject body;
+    body.insert(QStringLiteral("type"), QStringLiteral("invoice"));
+    body.insert(QStringLiteral("invoice_id"), invoiceId);
+    body.insert(QStringLiteral("amount"), amount);
+    const auto read = [this](const QJsonObject &answer) {
         EpointCheckout checkout;
         checkout.orderId = parse::textForm(answer.value(QStringLiteral("order_id")));
         if (checkout.orderId.isEmpty())
             throw badResponse();
         checkout.url = browserUrl(parse::textForm(answer.value(QStringLiteral("redirect_url"))));
-        co_return checkout;
-    } catch (...) {
-        rule.rethrow();
-    }
+        return checkout;
+    };
+    return ask({"POST", QStringLiteral("/epoint/checkout"), body, jwt}, read);
 }
 
 QCoro::Task<QString> CorvaneApi::epointStatus(QString jwt, QString orderId)
 {
-    const FailureRule rule(m_strings);
-    try {
-        // The id came from the checkout answer; one that cannot stay a single path segment would
-        // ask another endpoint.
-        if (isUnsendableSegment(orderId))
-            throw badResponse();
-        const QString path = QStringLiteral("/epoint/status/") + pathSegment(orderId);
-        const QJsonObject answer = co_await call("GET", path, {}, jwt);
-        co_return parse::textForm(answer.value(QStringLiteral("order_status")),
-                                  QStringLiteral("pending"));
-    } catch (...) {
-        rule.rethrow();
-    }
+    // The id came from the checkout answer; one that cannot stay a single path segment would
+    // ask another endpoint.
+    if (isUnsendableSegment(orderId))
+        return refused<QString>(badResponse());
+    const auto read = [](const QJsonObject &answer) {
+        return parse::textForm(answer.value(QStringLiteral("order_status")),
+                               QStringLiteral("pending"));
+    };
+    return ask({"GET", QStringLiteral("/epoint/status/") + pathSegment(orderId), {}, jwt}, read);
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::createBillingProfile(QString jwt, QString name,
                                                           QString surname, QString address,
                                                           QString phone, QString email)
 {
-    const FailureRule rule(m_strings);
-    try {
-        QJsonObject body{{"kind", "individual"},
-                         {"name", name},
-                         {"surname", surname},
-                         {"address", address},
-                         {"country_id", 15}};
-        insertUnlessEmpty(body, QStringLiteral("phone"), phone);
-        insertUnlessEmpty(body, QStringLiteral("email"), email);
-        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/billing-profiles"), body, jwt);
-        co_return co_await std::move(step);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body{{"kind", "individual"},
+                     {"name", name},
+                     {"surname", surname},
+                     {"address", address},
+                     {"country_id", 15}};
+    insertUnlessEmpty(body, QStringLiteral("phone"), phone);
+    insertUnlessEmpty(body, QStringLiteral("email"), email);
+    return ask({"POST", QStringLiteral("/billing-profiles"), body, jwt}, whole);
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::createOrder(QString jwt, qint64 productId, qint64 priceId,
                                                  QString domain)
 {
-    const FailureRule rule(m_strings);
-    try {
-        const QJsonObject body{{"product_id", productId},
-                               {"price_id", priceId},
-                               {"domain", domain},
-                               {"payment_method", "none"}};
-        QCoro::Task<QJsonObject> step = call("POST", QStringLiteral("/orders"), body, jwt);
-        co_return co_await std::move(step);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{"product_id", productId},
+                           {"price_id", priceId},
+                           {"domain", domain},
+                           {"payment_method", "none"}};
+    return ask({"POST", QStringLiteral("/orders"), body, jwt}, whole);
 }
 
 QCoro::Task<QList<CorvanePackage>> CorvaneApi::hostingPackages()
 {
-    const FailureRule rule(m_strings);
-    try {
-        const Query query{{QStringLiteral("type"), QStringLiteral("hosting")}};
-        const QJsonObject answer =
-            co_await call("GET", QStringLiteral("/products"), {}, std::nullopt, query);
+    const Query query{{QStringLiteral("type"), QStringLiteral("hosting")}};
+    const auto read = [](const QJsonObject &answer) {
         const QJsonValue products = answer.value(QStringLiteral("products"));
         QList<CorvanePackage> packages;
         if (!products.isArray())
-            co_return packages;
+            return packages;
         for (const CorvanePackage &package : parse::objectList<CorvanePackage>(products)) {
             if (package.monthly() || package.yearly())
                 packages.append(package);
         }
-        co_return packages;
-    } catch (...) {
-        rule.rethrow();
-    }
+        return packages;
+    };
+    return ask({"GET", QStringLiteral("/products"), {}, std::nullopt, query}, read);
 }
 
 QCoro::Task<QList<CorvaneMailbox>> CorvaneApi::mailboxes(QString jwt, qint64 serviceId)
 {
-    const FailureRule rule(m_strings);
-    try {
-        const QJsonObject answer = co_await call(
-            "GET", QStringLiteral("/services/%1/emails").arg(idSegment(serviceId)), {}, jwt);
+    const auto read = [](const QJsonObject &answer) {
         const QJsonValue emails = answer.value(QStringLiteral("emails"));
         if (!emails.isArray())
-            co_return QList<CorvaneMailbox>();
-        co_return parse::objectList<CorvaneMailbox>(emails);
-    } catch (...) {
-        rule.rethrow();
-    }
+            return QList<CorvaneMailbox>();
+        return parse::objectList<CorvaneMailbox>(emails);
+    };
+    return ask({"GET", QStringLiteral("/services/%1/emails").arg(idSegment(serviceId)), {}, jwt}, read);
 }
 
 QCoro::Task<std::optional<ServiceUsage>> CorvaneApi::usage(QString jwt, qint64 serviceId)
 {
-    const FailureRule rule(m_strings);
-    try {
-        QJsonObject answer;
-        try {
-            answer = co_await call(
-                "GET", QStringLiteral("/services/%1/usage").arg(idSegment(serviceId)), {}, jwt);
-        } catch (const ApiError &) {
-            co_return std::nullopt;
-        }
+    const auto read = [](const QJsonObject &answer) -> std::optional<ServiceUsage> {
         const QJsonValue usage = answer.value(QStringLiteral("usage"));
         if (!usage.isObject())
-            co_return std::nullopt;
-        co_return ServiceUsage::parse(usage.toObject());
-    } catch (...) {
-        rule.rethrow();
+            return std::nullopt;
+        return ServiceUsage::parse(usage.toObject());
+    };
+    QCoro::Task<std::optional<ServiceUsage>> reading =
+        ask({"GET", QStringLiteral("/services/%1/usage").arg(idSegment(serviceId)), {}, jwt}, read);
+    try {
+        co_return co_await std::move(reading);
+    } catch (const ApiError &error) {
+        // The provider's refusal, or no answer at all, leaves the usage out; an answer that
+        // cannot be read is a failure like any other.
+        if (error.isConverted())
+            throw;
+        co_return std::nullopt;
     }
 }
 

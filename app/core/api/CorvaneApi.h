@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/FailureRule.h"
 #include "core/api/models/CorvaneInvoice.h"
 #include "core/api/models/CorvaneMailbox.h"
 #include "core/api/models/CorvanePackage.h"
@@ -35,8 +36,8 @@ struct EpointCheckout {
 // package and mailboxes. Answers are plain JSON objects without an envelope; a failure may
 // come with status 200. The provider's token is passed with each call: nothing is read from
 // the vault, and a refusal never ends a session. Every failure is an ApiError worded in the
-// language shown at that moment; an answer of a malformed shape gives the unexpected-response
-// error (see FailureRule).
+// language shown at that moment; an answer of a malformed shape, or a success that is not JSON
+// at all, gives the unexpected-response error (see FailureRule, applied in ask()).
 class CorvaneApi : public QObject {
     Q_OBJECT
 public:
@@ -96,10 +97,27 @@ public:
     QUrl baseUrl() const { return m_base; }
 
 private:
-    // One request; the answer object on success. `jwt`, when given, is sent as the bearer
-    // token (also when empty).
-    QCoro::Task<QJsonObject> call(QByteArray method, QString path, RequestBody body = {},
-                                  std::optional<QString> jwt = std::nullopt, Query query = {});
+    // One request of the provider. `jwt`, when given, is sent as the bearer token (also when
+    // empty).
+    struct Request {
+        QByteArray method;
+        QString path;
+        RequestBody body{};
+        std::optional<QString> jwt{};
+        Query query{};
+    };
+    // The one way an operation reaches the provider: the request, then `read` (a plain
+    // function of the answer object, never a coroutine) on what came back, under the failure
+    // rule.
+    template <class Read>
+    QCoro::Task<ReadResult<Read, QJsonObject>> ask(Request request, Read read)
+    {
+        QCoro::Task<QJsonObject> answering = call(std::move(request));
+        return ruled(FailureRule(m_strings), std::move(answering), std::move(read));
+    }
+    // The exchange itself: the answer object on success. Operations reach it only through
+    // ask().
+    QCoro::Task<QJsonObject> call(Request request);
 
     ApiError errorOf(int status, const QJsonObject &body) const;
     ApiError badResponse() const;

@@ -2,7 +2,11 @@
 
 #include "l10n/L.h"
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace vexlo {
 
@@ -10,8 +14,8 @@ namespace vexlo {
 // caller as an ApiError, so that `catch (const ApiError &)` handles every outcome. An answer
 // of the wrong shape becomes the unexpected-response error (and never ends the session), a
 // local file that cannot be read becomes the unreadable-file error, and an ApiError passes
-// through unchanged. Each operation holds one rule, made before its first wait, and calls
-// rethrow() from its one catch-all handler.
+// through unchanged. The rule is applied in one place, ruled() below, which is the only way
+// the operations of VexloApi and CorvaneApi reach their transport.
 class FailureRule {
 public:
     explicit FailureRule(std::function<L()> strings) : m_strings(std::move(strings)) {}
@@ -23,5 +27,22 @@ public:
 private:
     std::function<L()> m_strings;
 };
+
+// What `read` makes of an answer of type Answer.
+template <class Read, class Answer>
+using ReadResult = std::invoke_result_t<Read &, const Answer &>;
+
+// One operation: the request already under way, then `read` on its answer, both under the
+// rule. `read` is a plain function (never a coroutine) and may throw whatever it likes.
+template <class Answer, class Read>
+QCoro::Task<ReadResult<Read, Answer>> ruled(FailureRule rule, QCoro::Task<Answer> request, Read read)
+{
+    try {
+        const Answer answer = co_await std::move(request);
+        co_return read(answer);
+    } catch (...) {
+        rule.rethrow();
+    }
+}
 
 } // namespace vexlo

@@ -7,6 +7,19 @@ QString VexloApi::one()
     return QStringLiteral("1");
 }
 
+QCoro::Task<void> VexloApi::ask(QByteArray method, QString path, RequestOptions options) const
+{
+    return ask(std::move(method), std::move(path), std::move(options),
+               [](const ApiResult<QJsonValue> &) {});
+}
+
+QCoro::Task<QByteArray> VexloApi::download(QString path, RequestOptions options) const
+{
+    QCoro::Task<QByteArray> request = m_client.bytes(std::move(path), std::move(options));
+    return ruled(FailureRule(m_client.stringsSource()), std::move(request),
+                 [](const QByteArray &body) { return body; });
+}
+
 RequestOptions VexloApi::withToken(std::optional<QString> token) const
 {
     RequestOptions options;

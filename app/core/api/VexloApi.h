@@ -5,6 +5,7 @@
 #include "core/api/ChatPeerList.h"
 #include "core/api/CompanyTaskOverview.h"
 #include "core/api/CompanyThread.h"
+#include "core/api/FailureRule.h"
 #include "core/api/NewTodo.h"
 #include "core/api/Paged.h"
 #include "core/api/TodoChanges.h"
@@ -49,8 +50,9 @@ namespace vexlo {
 // The typed face of the mail-service API: one operation per endpoint, each a single request
 // through the ApiClient. It keeps nothing besides the client, caches nothing, never retries and
 // passes every ApiError through unchanged. Every operation fails only with an ApiError (see
-// FailureRule): a "data" of the wrong shape gives the unexpected-response error, a form file
-// that cannot be read the unreadable-file error.
+// FailureRule, applied in ask()): a "data" of the wrong shape, or a success that is not JSON at
+// all, gives the unexpected-response error, a form file that cannot be read the unreadable-file
+// error.
 //
 // Operations marked "token" take an optional token: when given (also when empty) the request
 // carries it instead of the vault's token (an empty one carries no "Authorization"), and a
@@ -316,10 +318,25 @@ private:
     // The query value "1": a flag that is set, or the first page.
     static QString one();
 
+    // The one way an operation reaches the client: the request, then `read` (a plain function
+    // of the answer, never a coroutine) on what came back, under the failure rule. The client
+    // is touched only here, before the request's first suspension.
+    template <class Read>
+    QCoro::Task<ReadResult<Read, ApiResult<QJsonValue>>> ask(QByteArray method, QString path,
+                                                             RequestOptions options, Read read) const
+    {
+        QCoro::Task<ApiResult<QJsonValue>> request =
+            m_client.send(std::move(method), std::move(path), std::move(options));
+        return ruled(FailureRule(m_client.stringsSource()), std::move(request), std::move(read));
+    }
+    // A request whose answer is only its success.
+    QCoro::Task<void> ask(QByteArray method, QString path, RequestOptions options) const;
+    // A raw body, under the same rule.
+    QCoro::Task<QByteArray> download(QString path, RequestOptions options) const;
     // A compose form posted to `path`: its write result.
-    QCoro::Task<MailWriteResult> postMail(QString path, MultipartForm form);
+    QCoro::Task<MailWriteResult> postMail(QString path, MultipartForm form) const;
     // A picture posted to `path`: the "data" object's `urlKey`.
-    QCoro::Task<std::optional<QString>> postImage(QString path, MultipartForm form, QString urlKey);
+    QCoro::Task<std::optional<QString>> postImage(QString path, MultipartForm form, QString urlKey) const;
 
     ApiClient &m_client;
     std::optional<QString> m_ownerToken;

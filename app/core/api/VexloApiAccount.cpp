@@ -1,5 +1,4 @@
 #include "core/networking/PathSegment.h"
-#include "core/api/FailureRule.h"
 #include "core/api/ResultShape.h"
 #include "core/api/VexloApi.h"
 
@@ -18,294 +17,160 @@ const std::optional<QString> noToken = QString();
 
 QCoro::Task<QJsonObject> VexloApi::login(QString email, QString password, QString deviceName)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("email"), email},
-                               {QStringLiteral("password"), password},
-                               {QStringLiteral("device_name"), deviceName}};
-        const ApiResult<QJsonValue> result =
-            co_await m_client.post(QStringLiteral("/auth/login"), jsonBody(body, noToken));
-        co_return shape::object(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("device_name"), deviceName}};
+    return ask("POST", QStringLiteral("/auth/login"), jsonBody(body, noToken), shape::object);
 }
 
 QCoro::Task<QJsonObject> VexloApi::corvaneLogin(QString providerToken, QString deviceName)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("jwt"), providerToken},
-                               {QStringLiteral("device_name"), deviceName}};
-        const ApiResult<QJsonValue> result =
-            co_await m_client.post(QStringLiteral("/auth/corvane"), jsonBody(body, noToken));
-        co_return shape::object(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("jwt"), providerToken},
+                           {QStringLiteral("device_name"), deviceName}};
+    return ask("POST", QStringLiteral("/auth/corvane"), jsonBody(body, noToken), shape::object);
 }
 
 QCoro::Task<QJsonObject> VexloApi::twoFactorChallenge(QString challengeToken, QString code,
                                                       QString recoveryCode)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QJsonObject body{{QStringLiteral("challenge_token"), challengeToken}};
-        if (!code.isEmpty())
-            body.insert(QStringLiteral("code"), code);
-        if (!recoveryCode.isEmpty())
-            body.insert(QStringLiteral("recovery_code"), recoveryCode);
-        const ApiResult<QJsonValue> result =
-            co_await m_client.post(QStringLiteral("/2fa/challenge"), jsonBody(body, noToken));
-        co_return shape::object(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body{{QStringLiteral("challenge_token"), challengeToken}};
+    if (!code.isEmpty())
+        body.insert(QStringLiteral("code"), code);
+    if (!recoveryCode.isEmpty())
+        body.insert(QStringLiteral("recovery_code"), recoveryCode);
+    return ask("POST", QStringLiteral("/2fa/challenge"), jsonBody(body, noToken), shape::object);
 }
 
 QCoro::Task<AccountInfo> VexloApi::me()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/auth/me"), asOwner());
-        co_return shape::objectOf<AccountInfo>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("GET", QStringLiteral("/auth/me"), asOwner(), shape::objectOf<AccountInfo>);
 }
 
 QCoro::Task<void> VexloApi::logout(std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.post(QStringLiteral("/auth/logout"), withToken(std::move(token)));
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("POST", QStringLiteral("/auth/logout"), withToken(std::move(token)));
 }
 
 QCoro::Task<bool> VexloApi::deleteAccount(std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("confirm"), true}};
-        const RequestOptions options = jsonBody(body, std::move(token));
-        const ApiResult<QJsonValue> result = co_await m_client.del(QStringLiteral("/me"), options);
+    const QJsonObject body{{QStringLiteral("confirm"), true}};
+    const RequestOptions options = jsonBody(body, std::move(token));
+    const auto read = [](const ApiResult<QJsonValue> &result) -> bool {
         const std::optional<QJsonObject> data = shape::objectOrNone(result);
-        co_return data && parse::trueFlag(data->value(u"corvane_account"));
-    } catch (...) {
-        rule.rethrow();
-    }
+        return data && parse::trueFlag(data->value(u"corvane_account"));
+    };
+    return ask("DELETE", QStringLiteral("/me"), options, read);
 }
 
 QCoro::Task<void> VexloApi::changePassword(QJsonObject fields)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.post(QStringLiteral("/password"), jsonBody(std::move(fields)));
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("POST", QStringLiteral("/password"), jsonBody(std::move(fields)));
 }
 
 QCoro::Task<TwoFactorStatus> VexloApi::twoFactor()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/2fa"), asOwner());
-        co_return shape::objectOf<TwoFactorStatus>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("GET", QStringLiteral("/2fa"), asOwner(), shape::objectOf<TwoFactorStatus>);
 }
 
 QCoro::Task<TwoFactorEnrollment> VexloApi::enroll2fa()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.post(QStringLiteral("/2fa/enroll"), asOwner());
-        co_return shape::objectOf<TwoFactorEnrollment>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("POST", QStringLiteral("/2fa/enroll"), asOwner(),
+               shape::objectOf<TwoFactorEnrollment>);
 }
 
 QCoro::Task<void> VexloApi::confirm2fa(QString code)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("code"), code}};
-        co_await m_client.post(QStringLiteral("/2fa/confirm"), jsonBody(body));
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("code"), code}};
+    return ask("POST", QStringLiteral("/2fa/confirm"), jsonBody(body));
 }
 
 QCoro::Task<void> VexloApi::disable2fa(QString password)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QJsonObject body;
-        if (!password.isEmpty())
-            body.insert(QStringLiteral("password"), password);
-        co_await m_client.post(QStringLiteral("/2fa/disable"), jsonBody(body));
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body;
+    if (!password.isEmpty())
+        body.insert(QStringLiteral("password"), password);
+    return ask("POST", QStringLiteral("/2fa/disable"), jsonBody(body));
 }
 
 QCoro::Task<QList<QJsonObject>> VexloApi::sessions()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/sessions"), asOwner());
-        co_return shape::rawList(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("GET", QStringLiteral("/sessions"), asOwner(), shape::rawList);
 }
 
 QCoro::Task<void> VexloApi::revokeSession(QString id)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.del(QStringLiteral("/sessions/") + pathSegment(id), asOwner());
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("DELETE", QStringLiteral("/sessions/") + pathSegment(id), asOwner());
 }
 
 QCoro::Task<void> VexloApi::revokeOtherSessions()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.post(QStringLiteral("/sessions/revoke-others"), asOwner());
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("POST", QStringLiteral("/sessions/revoke-others"), asOwner());
 }
 
 QCoro::Task<QJsonObject> VexloApi::stats()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/stats"), asOwner());
-        co_return shape::object(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("GET", QStringLiteral("/stats"), asOwner(), shape::object);
 }
 
 // --- Photo, logo and signatures ------------------------------------------------------------------
 
 QCoro::Task<QByteArray> VexloApi::avatarBytes(std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QByteArray bytes =
-            co_await m_client.bytes(QStringLiteral("/me/avatar"), withToken(std::move(token)));
-        co_return bytes;
-    } catch (...) {
-        rule.rethrow();
-    }
+    return download(QStringLiteral("/me/avatar"), withToken(std::move(token)));
 }
 
 QCoro::Task<std::optional<QString>> VexloApi::postImage(QString path, MultipartForm form,
-                                                        QString urlKey)
+                                                        QString urlKey) const
 {
-    const ApiResult<QJsonValue> result = co_await m_client.post(path, formBody(std::move(form)));
     // A text, or none when absent or null; any other type is a wrong shape.
-    co_return parse::optionalText(shape::object(result).value(urlKey));
+    const auto read = [urlKey](const ApiResult<QJsonValue> &result) {
+        return parse::optionalText(shape::object(result).value(urlKey));
+    };
+    return ask("POST", std::move(path), formBody(std::move(form)), read);
 }
 
 QCoro::Task<std::optional<QString>> VexloApi::uploadAvatar(MultipartForm form)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QCoro::Task<std::optional<QString>> step = postImage(QStringLiteral("/me/avatar"), std::move(form), QStringLiteral("avatar_url"));
-        co_return co_await std::move(step);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return postImage(QStringLiteral("/me/avatar"), std::move(form), QStringLiteral("avatar_url"));
 }
 
 QCoro::Task<void> VexloApi::deleteAvatar()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.del(QStringLiteral("/me/avatar"), asOwner());
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("DELETE", QStringLiteral("/me/avatar"), asOwner());
 }
 
 QCoro::Task<QByteArray> VexloApi::logoBytes()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QByteArray bytes = co_await m_client.bytes(QStringLiteral("/me/logo"), asOwner());
-        co_return bytes;
-    } catch (...) {
-        rule.rethrow();
-    }
+    return download(QStringLiteral("/me/logo"), asOwner());
 }
 
 QCoro::Task<std::optional<QString>> VexloApi::uploadLogo(MultipartForm form)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QCoro::Task<std::optional<QString>> step = postImage(QStringLiteral("/me/logo"), std::move(form), QStringLiteral("logo_url"));
-        co_return co_await std::move(step);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return postImage(QStringLiteral("/me/logo"), std::move(form), QStringLiteral("logo_url"));
 }
 
 QCoro::Task<void> VexloApi::deleteLogo()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.del(QStringLiteral("/me/logo"), asOwner());
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("DELETE", QStringLiteral("/me/logo"), asOwner());
 }
 
 QCoro::Task<QList<Signature>> VexloApi::signatures()
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/signatures"), asOwner());
-        co_return shape::listOf<Signature>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("GET", QStringLiteral("/signatures"), asOwner(), shape::listOf<Signature>);
 }
 
 QCoro::Task<Signature> VexloApi::saveSignature(QString body, std::optional<qint64> id)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QJsonObject fields;
-        if (id)
-            fields.insert(QStringLiteral("id"), *id);
-        fields.insert(QStringLiteral("body"), body);
-        const ApiResult<QJsonValue> result =
-            co_await m_client.post(QStringLiteral("/signatures"), jsonBody(fields));
-        co_return shape::objectOf<Signature>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject fields;
+    if (id)
+        fields.insert(QStringLiteral("id"), *id);
+    fields.insert(QStringLiteral("body"), body);
+    return ask("POST", QStringLiteral("/signatures"), jsonBody(fields), shape::objectOf<Signature>);
 }
 
 QCoro::Task<void> VexloApi::deleteSignature(qint64 id)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.del(QStringLiteral("/signatures/") + QString::number(id), asOwner());
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("DELETE", QStringLiteral("/signatures/") + QString::number(id), asOwner());
 }
 
 } // namespace vexlo

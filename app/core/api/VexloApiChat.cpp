@@ -1,5 +1,4 @@
 #include "core/networking/PathSegment.h"
-#include "core/api/FailureRule.h"
 #include "core/api/ResultShape.h"
 #include "core/api/VexloApi.h"
 
@@ -19,74 +18,48 @@ QJsonValue metaValue(const ApiResult<QJsonValue> &result, QStringView key)
 
 QCoro::Task<ChatPeerList> VexloApi::chatPeers(std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result =
-            co_await m_client.get(QStringLiteral("/chat"), withToken(std::move(token)));
+    const auto read = [](const ApiResult<QJsonValue> &result) -> ChatPeerList {
         ChatPeerList list;
         list.peers = shape::listOf<ChatPeer>(result);
         // A number, truncated; anything else counts as none.
         const QJsonValue total = metaValue(result, u"unread_total");
         if (total.isDouble())
             list.unreadTotal = parse::integer(total).value_or(0);
-        co_return list;
-    } catch (...) {
-        rule.rethrow();
-    }
+        return list;
+    };
+    return ask("GET", QStringLiteral("/chat"), withToken(std::move(token)), read);
 }
 
 QCoro::Task<ChatHistory> VexloApi::chat(QString peer, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result =
-            co_await m_client.get(chatPath(peer), withToken(std::move(token)));
+    const auto read = [](const ApiResult<QJsonValue> &result) -> ChatHistory {
         ChatHistory history;
         history.messages = shape::listOf<ChatMessage>(result);
         history.me = parse::textForm(metaValue(result, u"me"));
-        co_return history;
-    } catch (...) {
-        rule.rethrow();
-    }
+        return history;
+    };
+    return ask("GET", chatPath(peer), withToken(std::move(token)), read);
 }
 
 QCoro::Task<ChatMessage> VexloApi::sendChat(QString peer, QString text,
                                             std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("body"), text}};
-        const ApiResult<QJsonValue> result =
-            co_await m_client.post(chatPath(peer), jsonBody(body, std::move(token)));
-        co_return shape::objectOf<ChatMessage>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("body"), text}};
+    return ask("POST", chatPath(peer), jsonBody(body, std::move(token)),
+               shape::objectOf<ChatMessage>);
 }
 
 QCoro::Task<ChatMessage> VexloApi::sendVoice(QString peer, MultipartForm form,
                                              std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.post(
-            chatPath(peer) + QStringLiteral("/voice"), formBody(std::move(form), std::move(token)));
-        co_return shape::objectOf<ChatMessage>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("POST", chatPath(peer) + QStringLiteral("/voice"),
+               formBody(std::move(form), std::move(token)), shape::objectOf<ChatMessage>);
 }
 
 QCoro::Task<QByteArray> VexloApi::chatFile(qint64 id, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QString path = QStringLiteral("/chat-file/") + QString::number(id);
-        const QByteArray bytes = co_await m_client.bytes(path, withToken(std::move(token)));
-        co_return bytes;
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QString path = QStringLiteral("/chat-file/") + QString::number(id);
+    return download(path, withToken(std::move(token)));
 }
 
 } // namespace vexlo

@@ -1,4 +1,3 @@
-#include "core/api/FailureRule.h"
 #include "core/api/ResultShape.h"
 #include "core/api/VexloApi.h"
 
@@ -43,94 +42,67 @@ void insertClearable(QJsonObject &body, const QString &key, bool clear,
 QCoro::Task<QList<TodoItem>> VexloApi::todos(std::optional<QString> token,
                                              std::optional<qint64> board, QString scope)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        RequestOptions options = withToken(std::move(token));
-        if (board)
-            options.query.append({QStringLiteral("board"), QString::number(*board)});
-        if (!scope.isEmpty())
-            options.query.append({QStringLiteral("scope"), scope});
-        const ApiResult<QJsonValue> result = co_await m_client.get(QStringLiteral("/todos"), options);
-        co_return shape::listOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    RequestOptions options = withToken(std::move(token));
+    if (board)
+        options.query.append({QStringLiteral("board"), QString::number(*board)});
+    if (!scope.isEmpty())
+        options.query.append({QStringLiteral("scope"), scope});
+    return ask("GET", QStringLiteral("/todos"), options, shape::listOf<TodoItem>);
 }
 
 QCoro::Task<TodoItem> VexloApi::createTodo(NewTodo todo, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QJsonObject body{{QStringLiteral("title"), todo.title}};
-        if (todo.note)
-            body.insert(QStringLiteral("note"), *todo.note);
-        if (todo.startAt)
-            body.insert(QStringLiteral("start_at"), utcText(*todo.startAt));
-        if (todo.dueAt)
-            body.insert(QStringLiteral("due_at"), utcText(*todo.dueAt));
-        if (todo.boardId)
-            body.insert(QStringLiteral("board_id"), *todo.boardId);
-        if (todo.groupId)
-            body.insert(QStringLiteral("group_id"), *todo.groupId);
-        if (!todo.assigneeEmails.isEmpty())
-            body.insert(QStringLiteral("assignee_emails"), QJsonArray::fromStringList(todo.assigneeEmails));
-        body.insert(QStringLiteral("status"), wireName(todo.status));
-        if (todo.priority)
-            body.insert(QStringLiteral("priority"), wireName(*todo.priority));
-        const ApiResult<QJsonValue> result =
-            co_await m_client.post(QStringLiteral("/todos"), jsonBody(body, std::move(token)));
-        co_return shape::objectOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body{{QStringLiteral("title"), todo.title}};
+    if (todo.note)
+        body.insert(QStringLiteral("note"), *todo.note);
+    if (todo.startAt)
+        body.insert(QStringLiteral("start_at"), utcText(*todo.startAt));
+    if (todo.dueAt)
+        body.insert(QStringLiteral("due_at"), utcText(*todo.dueAt));
+    if (todo.boardId)
+        body.insert(QStringLiteral("board_id"), *todo.boardId);
+    if (todo.groupId)
+        body.insert(QStringLiteral("group_id"), *todo.groupId);
+    if (!todo.assigneeEmails.isEmpty())
+        body.insert(QStringLiteral("assignee_emails"), QJsonArray::fromStringList(todo.assigneeEmails));
+    body.insert(QStringLiteral("status"), wireName(todo.status));
+    if (todo.priority)
+        body.insert(QStringLiteral("priority"), wireName(*todo.priority));
+    return ask("POST", QStringLiteral("/todos"), jsonBody(body, std::move(token)),
+               shape::objectOf<TodoItem>);
 }
 
 QCoro::Task<TodoItem> VexloApi::updateTodo(qint64 id, std::optional<QString> token,
                                            TodoChanges changes)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QJsonObject body;
-        if (changes.title)
-            body.insert(QStringLiteral("title"), *changes.title);
-        if (changes.note)
-            body.insert(QStringLiteral("note"), *changes.note);
-        if (changes.status)
-            body.insert(QStringLiteral("status"), wireName(*changes.status));
-        insertClearable(body, QStringLiteral("priority"), changes.clearPriority,
-                        priorityValue(changes.priority));
-        insertClearable(body, QStringLiteral("start_at"), changes.clearStart, utcValue(changes.startAt));
-        insertClearable(body, QStringLiteral("due_at"), changes.clearDue, utcValue(changes.dueAt));
-        if (changes.groupId)
-            body.insert(QStringLiteral("group_id"), *changes.groupId);
-        // Also when empty: that takes every assignee off the task.
-        if (changes.assigneeEmails)
-            body.insert(QStringLiteral("assignee_emails"),
-                        QJsonArray::fromStringList(*changes.assigneeEmails));
-        const ApiResult<QJsonValue> result =
-            co_await m_client.patch(todoPath(id), body, tokenFor(std::move(token)));
-        co_return shape::objectOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body;
+    if (changes.title)
+        body.insert(QStringLiteral("title"), *changes.title);
+    if (changes.note)
+        body.insert(QStringLiteral("note"), *changes.note);
+    if (changes.status)
+        body.insert(QStringLiteral("status"), wireName(*changes.status));
+    insertClearable(body, QStringLiteral("priority"), changes.clearPriority,
+                    priorityValue(changes.priority));
+    insertClearable(body, QStringLiteral("start_at"), changes.clearStart, utcValue(changes.startAt));
+    insertClearable(body, QStringLiteral("due_at"), changes.clearDue, utcValue(changes.dueAt));
+    if (changes.groupId)
+        body.insert(QStringLiteral("group_id"), *changes.groupId);
+    // Also when empty: that takes every assignee off the task.
+    if (changes.assigneeEmails)
+        body.insert(QStringLiteral("assignee_emails"),
+                    QJsonArray::fromStringList(*changes.assigneeEmails));
+    return ask("PATCH", todoPath(id), jsonBody(body, std::move(token)), shape::objectOf<TodoItem>);
 }
 
 QCoro::Task<void> VexloApi::deleteTodo(qint64 id, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.del(todoPath(id), withToken(std::move(token)));
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("DELETE", todoPath(id), withToken(std::move(token)));
 }
 
 QCoro::Task<BoardList> VexloApi::boards(std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result =
-            co_await m_client.get(QStringLiteral("/boards"), withToken(std::move(token)));
+    const auto read = [](const ApiResult<QJsonValue> &result) -> BoardList {
         BoardList list;
         list.boards = shape::listOf<TaskBoard>(result);
         const QJsonObject meta = result.meta.value_or(QJsonObject());
@@ -140,211 +112,124 @@ QCoro::Task<BoardList> VexloApi::boards(std::optional<QString> token)
         const QJsonValue personalOpen = meta.value(u"personal_open");
         if (personalOpen.isDouble())
             list.personalOpen = parse::integer(personalOpen).value_or(0);
-        co_return list;
-    } catch (...) {
-        rule.rethrow();
-    }
+        return list;
+    };
+    return ask("GET", QStringLiteral("/boards"), withToken(std::move(token)), read);
 }
 
 QCoro::Task<TaskBoard> VexloApi::createBoard(QString name, QString domain,
                                              std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QJsonObject body{{QStringLiteral("name"), name}};
-        if (!domain.isEmpty())
-            body.insert(QStringLiteral("domain"), domain);
-        const ApiResult<QJsonValue> result =
-            co_await m_client.post(QStringLiteral("/boards"), jsonBody(body, std::move(token)));
-        co_return shape::objectOf<TaskBoard>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body{{QStringLiteral("name"), name}};
+    if (!domain.isEmpty())
+        body.insert(QStringLiteral("domain"), domain);
+    return ask("POST", QStringLiteral("/boards"), jsonBody(body, std::move(token)),
+               shape::objectOf<TaskBoard>);
 }
 
 QCoro::Task<TaskBoard> VexloApi::updateBoard(qint64 id, QString name, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("name"), name}};
-        const ApiResult<QJsonValue> result = co_await m_client.patch(boardPath(id), body, tokenFor(std::move(token)));
-        co_return shape::objectOf<TaskBoard>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("name"), name}};
+    return ask("PATCH", boardPath(id), jsonBody(body, std::move(token)),
+               shape::objectOf<TaskBoard>);
 }
 
 QCoro::Task<void> VexloApi::deleteBoard(qint64 id, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.del(boardPath(id), withToken(std::move(token)));
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("DELETE", boardPath(id), withToken(std::move(token)));
 }
 
 QCoro::Task<TaskGroup> VexloApi::createGroup(qint64 boardId, QString name, QString color,
                                              std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("color"), color}};
-        const ApiResult<QJsonValue> result = co_await m_client.post(
-            boardPath(boardId) + QStringLiteral("/groups"), jsonBody(body, std::move(token)));
-        co_return shape::objectOf<TaskGroup>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("color"), color}};
+    return ask("POST", boardPath(boardId) + QStringLiteral("/groups"),
+               jsonBody(body, std::move(token)), shape::objectOf<TaskGroup>);
 }
 
 QCoro::Task<TaskGroup> VexloApi::updateGroup(qint64 groupId, std::optional<QString> name,
                                              std::optional<QString> color,
                                              std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        QJsonObject body;
-        if (name)
-            body.insert(QStringLiteral("name"), *name);
-        if (color)
-            body.insert(QStringLiteral("color"), *color);
-        const ApiResult<QJsonValue> result =
-            co_await m_client.patch(groupPath(groupId), body, tokenFor(std::move(token)));
-        co_return shape::objectOf<TaskGroup>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    QJsonObject body;
+    if (name)
+        body.insert(QStringLiteral("name"), *name);
+    if (color)
+        body.insert(QStringLiteral("color"), *color);
+    return ask("PATCH", groupPath(groupId), jsonBody(body, std::move(token)),
+               shape::objectOf<TaskGroup>);
 }
 
 QCoro::Task<void> VexloApi::deleteGroup(qint64 groupId, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        co_await m_client.del(groupPath(groupId), withToken(std::move(token)));
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("DELETE", groupPath(groupId), withToken(std::move(token)));
 }
 
 QCoro::Task<TodoItem> VexloApi::addChecklistItem(qint64 id, QString title,
                                                  std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("title"), title}};
-        const ApiResult<QJsonValue> result = co_await m_client.post(
-            todoPath(id) + QStringLiteral("/checklist"), jsonBody(body, std::move(token)));
-        co_return shape::objectOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("title"), title}};
+    return ask("POST", todoPath(id) + QStringLiteral("/checklist"),
+               jsonBody(body, std::move(token)), shape::objectOf<TodoItem>);
 }
 
 QCoro::Task<TodoItem> VexloApi::updateChecklistItem(qint64 id, qint64 itemId, bool done,
                                                     std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("done"), done}};
-        const QString path = todoPath(id) + QStringLiteral("/checklist/") + QString::number(itemId);
-        const ApiResult<QJsonValue> result = co_await m_client.patch(path, body, tokenFor(std::move(token)));
-        co_return shape::objectOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("done"), done}};
+    const QString path = todoPath(id) + QStringLiteral("/checklist/") + QString::number(itemId);
+    return ask("PATCH", path, jsonBody(body, std::move(token)), shape::objectOf<TodoItem>);
 }
 
 QCoro::Task<TodoItem> VexloApi::removeChecklistItem(qint64 id, qint64 itemId,
                                                     std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QString path = todoPath(id) + QStringLiteral("/checklist/") + QString::number(itemId);
-        const ApiResult<QJsonValue> result = co_await m_client.del(path, withToken(std::move(token)));
-        co_return shape::objectOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QString path = todoPath(id) + QStringLiteral("/checklist/") + QString::number(itemId);
+    return ask("DELETE", path, withToken(std::move(token)), shape::objectOf<TodoItem>);
 }
 
 QCoro::Task<TodoItem> VexloApi::uploadTaskAttachment(qint64 id, MultipartForm form,
                                                      std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result = co_await m_client.post(
-            todoPath(id) + QStringLiteral("/attachments"), formBody(std::move(form), std::move(token)));
-        co_return shape::objectOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("POST", todoPath(id) + QStringLiteral("/attachments"),
+               formBody(std::move(form), std::move(token)), shape::objectOf<TodoItem>);
 }
 
 QCoro::Task<QByteArray> VexloApi::taskAttachmentBytes(qint64 id, qint64 attachmentId,
                                                       std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QString path =
-            todoPath(id) + QStringLiteral("/attachments/") + QString::number(attachmentId);
-        const QByteArray bytes = co_await m_client.bytes(path, withToken(std::move(token)));
-        co_return bytes;
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QString path =
+        todoPath(id) + QStringLiteral("/attachments/") + QString::number(attachmentId);
+    return download(path, withToken(std::move(token)));
 }
 
 QCoro::Task<TodoItem> VexloApi::removeAttachment(qint64 id, qint64 attachmentId,
                                                  std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QString path =
-            todoPath(id) + QStringLiteral("/attachments/") + QString::number(attachmentId);
-        const ApiResult<QJsonValue> result = co_await m_client.del(path, withToken(std::move(token)));
-        co_return shape::objectOf<TodoItem>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QString path =
+        todoPath(id) + QStringLiteral("/attachments/") + QString::number(attachmentId);
+    return ask("DELETE", path, withToken(std::move(token)), shape::objectOf<TodoItem>);
 }
 
 QCoro::Task<QList<TaskUpdate>> VexloApi::taskUpdates(qint64 id, std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const ApiResult<QJsonValue> result =
-            co_await m_client.get(todoPath(id) + QStringLiteral("/updates"), withToken(std::move(token)));
-        co_return shape::listOf<TaskUpdate>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    return ask("GET", todoPath(id) + QStringLiteral("/updates"), withToken(std::move(token)),
+               shape::listOf<TaskUpdate>);
 }
 
 QCoro::Task<TaskUpdate> VexloApi::addTaskUpdate(qint64 id, QString text,
                                                 std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QJsonObject body{{QStringLiteral("body"), text}};
-        const ApiResult<QJsonValue> result = co_await m_client.post(
-            todoPath(id) + QStringLiteral("/updates"), jsonBody(body, std::move(token)));
-        co_return shape::objectOf<TaskUpdate>(result);
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QJsonObject body{{QStringLiteral("body"), text}};
+    return ask("POST", todoPath(id) + QStringLiteral("/updates"), jsonBody(body, std::move(token)),
+               shape::objectOf<TaskUpdate>);
 }
 
 QCoro::Task<void> VexloApi::deleteTaskUpdate(qint64 id, qint64 updateId,
                                              std::optional<QString> token)
 {
-    const FailureRule rule(m_client.stringsSource());
-    try {
-        const QString path = todoPath(id) + QStringLiteral("/updates/") + QString::number(updateId);
-        co_await m_client.del(path, withToken(std::move(token)));
-    } catch (...) {
-        rule.rethrow();
-    }
+    const QString path = todoPath(id) + QStringLiteral("/updates/") + QString::number(updateId);
+    return ask("DELETE", path, withToken(std::move(token)));
 }
 
 } // namespace vexlo

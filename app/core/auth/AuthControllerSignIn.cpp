@@ -358,7 +358,13 @@ QCoro::Task<> AuthController::refreshCompany(bool sync)
     if (!holds(self, started) || !self->state().company())
         co_return;
     const CompanySession updated = self->state().company()->copyWith(domains);
-    co_await self->m_services.store.writeCompany(updated);
+    try {
+        co_await self->m_services.store.writeCompany(updated);
+    } catch (const VaultError &error) {
+        // The session goes on with the domains read; the vault keeps the ones it had until the
+        // next refresh stores them.
+        qCWarning(lcAuth) << "company domains not stored, vault failed:" << kindText(error.kind());
+    }
     if (!holds(self, started))
         co_return;
     self->publish(self->state().copyWith({.company = updated}));

@@ -107,4 +107,27 @@ std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
     };
 }
 
+std::optional<PageOwner> PageOwner::find(const AuthState &session, const QString &key)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    for (const PageOwner &owner : all(session)) {
+        if (owner.key() == key)
+            return owner;
+    }
+    return std::nullopt;
+}
+
+std::function<VexloApi *()> PageOwner::apiSource(ProviderContainer &container, const std::optional<PageOwner> &owner)
+{
+    QPointer<VexloApi> api = owner ? owner->api(container) : nullptr;
+    QPointer<ProviderContainer> source(&container);
+    const bool owned = owner.has_value();
+    return [api, source, owned]() -> VexloApi * {
+        if (owned)
+            return api.data();
+        return source ? source->read(apiProvider) : nullptr;
+    };
+}
+
 } // namespace vexlo

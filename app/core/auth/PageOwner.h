@@ -51,6 +51,14 @@ public:
     // after a sign-in again; it holds no token.
     QString key() const;
 
+    // The identity named `key` (see key()) among those signed in to `session`; none when it
+    // ended, or when `key` is empty.
+    static std::optional<PageOwner> find(const AuthState &session, const QString &key);
+    // Where something made for `owner` reads its mail-service API: the owner's (see api()), or
+    // the vault's when it has none.
+    static std::function<VexloApi *()> apiSource(ProviderContainer &container,
+                                                 const std::optional<PageOwner> &owner);
+
 private:
     PageOwner(Kind kind, QString email, QString token)
         : m_kind(kind), m_email(std::move(email)), m_token(std::move(token)) {}

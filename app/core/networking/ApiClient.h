@@ -38,7 +38,9 @@ struct RequestOptions {
 // The one HTTP client of the mail service. Puts the bearer token on each request, unwraps the
 // JSON envelope, and turns every status and transport failure into an ApiError whose default
 // texts follow the language shown at the moment of the failure. Tells the session controller,
-// once per session, when the vault's token was refused.
+// once per session, when the vault's token was refused. A success whose body is not JSON at
+// all (a proxy's or a portal's page) fails as a body of the wrong shape does, with
+// ResponseShapeError.
 class ApiClient : public QObject {
     Q_OBJECT
 public:
@@ -90,6 +92,8 @@ public:
     {
         co_return typedResult<T>(co_await send("DELETE", std::move(path), std::move(options)));
     }
+    // A request of any method: the answer unwrapped, its "data" untyped.
+    QCoro::Task<ApiResult<QJsonValue>> send(QByteArray method, QString path, RequestOptions options);
     // GET of a raw body (attachments, photos). A refusal never ends the session.
     QCoro::Task<QByteArray> bytes(QString path, RequestOptions options = {});
 
@@ -114,7 +118,6 @@ private:
         std::optional<QByteArray> sentAuthorization;
     };
 
-    QCoro::Task<ApiResult<QJsonValue>> send(QByteArray method, QString path, RequestOptions options);
     QCoro::Task<RawResponse> raw(QByteArray method, QString path, RequestOptions options);
     QCoro::Task<bool> sentWithCurrentToken(std::optional<QByteArray> sentAuthorization);
 

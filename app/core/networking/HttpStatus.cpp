@@ -138,13 +138,15 @@ TransportFailure transportFailureOf(QNetworkReply::NetworkError error)
     }
 }
 
-QJsonObject jsonObjectOf(const QByteArray &body)
+std::optional<QJsonObject> jsonBodyOf(const QByteArray &body)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {};
-    return document.object();
+    if (error.error == QJsonParseError::NoError)
+        return document.isObject() ? document.object() : QJsonObject();
+    if (body.trimmed().isEmpty())
+        return QJsonObject();
+    return std::nullopt;
 }
 
 } // namespace vexlo

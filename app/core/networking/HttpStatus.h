@@ -29,7 +29,9 @@ std::optional<QString> textMember(const QJsonObject &body, const QString &key);
 // How a transport failure of QtNetwork reads as a TransportFailure.
 TransportFailure transportFailureOf(QNetworkReply::NetworkError error);
 
-// Whether the body of an HTTP answer is a JSON object; anything else reads as an empty object.
-QJsonObject jsonObjectOf(const QByteArray &body);
+// The body of an HTTP answer as a JSON object: any other JSON value, and a body that is empty
+// or only white space, read as an empty object; none when the body is not JSON at all (the
+// page of a proxy or a captive portal).
+std::optional<QJsonObject> jsonBodyOf(const QByteArray &body);
 
 } // namespace vexlo

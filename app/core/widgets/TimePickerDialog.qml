@@ -43,9 +43,6 @@ Popup {
     component Wheel: Tumbler {
         id: wheel
 
-        // The part of a notch turned so far, in eighths of a degree.
-        property real turned: 0
-
         function step(by) {
             if (count > 0)
                 currentIndex = ((currentIndex + by) % count + count) % count
@@ -70,17 +67,11 @@ Popup {
             }
         }
 
-        WheelHandler {
-            target: null
-            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: (event) => {
-                wheel.turned += event.angleDelta.y
-                while (Math.abs(wheel.turned) >= 120) {
-                    const up = wheel.turned > 0
-                    wheel.step(up ? -1 : 1)
-                    wheel.turned += up ? -120 : 120
-                }
-            }
+        // The dialog opens over other popups (the send-time panel), where a WheelHandler would
+        // get no wheel event at all.
+        WheelNotches {
+            target: wheel
+            onTurned: (notches) => wheel.step(-notches)
         }
     }
 

@@ -1,17 +1,12 @@
 #include "features/chat/ChatThreadCache.h"
 
-#include "core/auth/AuthState.h"
+#include "core/auth/PageOwner.h"
 
 namespace vexlo {
 
-QString ChatThreadCache::keyOf(const AuthState &session, const QString &peer)
+QString ChatThreadCache::keyOf(const PageOwner &owner, const QString &peer)
 {
-    QString identity;
-    if (session.activeEmail())
-        identity = QStringLiteral("mailbox:") + session.activeEmail()->toLower();
-    else if (session.company())
-        identity = QStringLiteral("company:") + session.company()->email().toLower();
-    return identity + u'\n' + peer.toLower();
+    return owner.key() + u'\n' + peer.toLower();
 }
 
 std::optional<ChatThreadCache::Thread> ChatThreadCache::find(const QString &key) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/models/ChatMessage.h"
+#include "core/auth/PageOwner.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
 
@@ -30,8 +31,8 @@ public:
         QString me; // the user's own address in the thread
     };
 
-    // The key of a thread of the identity of `session` with `peer`.
-    static QString keyOf(const AuthState &session, const QString &peer);
+    // The key of a thread of `owner` with `peer`.
+    static QString keyOf(const PageOwner &owner, const QString &peer);
 
     std::optional<Thread> find(const QString &key) const;
     void store(const QString &key, const Thread &thread);

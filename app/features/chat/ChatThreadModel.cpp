@@ -89,6 +89,18 @@ void ChatThreadModel::setPeer(const ChatPeer &peer)
     start();
 }
 
+void ChatThreadModel::setOwner(const QString &key)
+{
+    if (key == m_ownerKey)
+        return;
+    m_ownerKey = key;
+    emit changed();
+    if (m_started)
+        restart();
+    else
+        start();
+}
+
 void ChatThreadModel::componentComplete()
 {
     m_complete = true;
@@ -99,11 +111,12 @@ void ChatThreadModel::start()
 {
     if (m_started || !m_complete || !m_app || m_peer.email().isEmpty())
         return;
-    m_started = true;
     ProviderContainer &container = m_app->container();
-    m_generation = container.sessionGeneration();
-    m_owner = PageOwner::active(container);
-    connect(&container, &ProviderContainer::sessionKeyChanged, this, &ChatThreadModel::restart);
+    m_owner = PageOwner::find(container.read(authControllerProvider)->state(), m_ownerKey);
+    if (!m_owner)
+        return;
+    m_started = true;
+    ++m_generation;
     restoreCached();
     m_recorder = container.read(recorderProvider);
     connect(m_recorder, &Notifier::stateChanged, this, &ChatThreadModel::recordingChanged);
@@ -112,14 +125,16 @@ void ChatThreadModel::start()
     m_poll.start();
 }
 
-// The session changed under the open thread: nothing of the earlier identity stays.
+// The page handed the open thread another owner: nothing of the earlier one stays.
 void ChatThreadModel::restart()
 {
     if (!m_app)
         return;
     ProviderContainer &container = m_app->container();
-    m_generation = container.sessionGeneration();
-    m_owner = PageOwner::active(container);
+    ++m_generation;
+    m_owner = PageOwner::find(container.read(authControllerProvider)->state(), m_ownerKey);
+    if (!m_owner)
+        m_poll.stop();
     // A voice message being recorded for the earlier identity is never sent for this one.
     if (m_recorder && (m_recorder->state().recording || m_recorder->isStarting()))
         detached(m_recorder->cancel(), lcChatThread, "cancel recording of the earlier identity");
@@ -135,8 +150,7 @@ void ChatThreadModel::restart()
 
 QString ChatThreadModel::cacheKey() const
 {
-    const AuthController *session = m_app ? m_app->container().read(authControllerProvider) : nullptr;
-    return session ? ChatThreadCache::keyOf(session->state(), m_peer.email()) : QString();
+    return m_owner ? ChatThreadCache::keyOf(*m_owner, m_peer.email()) : QString();
 }
 
 L ChatThreadModel::strings() const { return m_app ? m_app->l() : L(); }
@@ -204,7 +218,7 @@ void ChatThreadModel::reload() { startLoad(true); }
 
 QCoro::Task<> ChatThreadModel::load(bool scrollToEnd)
 {
-    if (!m_app)
+    if (!m_app || !m_owner)
         co_return;
     const AnswerGuard live(this, [this] { return m_generation; });
     const quint64 sequence = ++m_loads;
@@ -311,6 +325,8 @@ QCoro::Task<> ChatThreadModel::deliver(ChatMessage message)
     // The entry shows as sending until the service has its copy; every other way out leaves
     // it failed, for a tap to send it again.
     StartedState sending(live, [this, id = message.id()] { markFailed(id); });
+    if (!m_owner)
+        co_return;
     VexloApi *api = m_app->container().read(apiProvider);
     const std::optional<QString> overrideToken = token();
     const QString peer = m_peer.email();
@@ -350,6 +366,7 @@ void ChatThreadModel::writeEmail()
     args.mode = ComposeMode::fresh;
     args.initialTo = m_peer.email();
     args.editingScheduled = false;
+    args.owner = m_ownerKey;
     m_app->navigator()->openCompose(args);
 }
 

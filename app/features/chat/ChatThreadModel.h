@@ -29,9 +29,10 @@ namespace vexlo {
 // next local id (-1, -2, ...), is replaced by the server's copy when the send succeeds and
 // turns failed when it does not; retry() sends it again under the same id. A recording is
 // deleted once sent, and also once it failed where nothing can send it again (the screen has
-// closed, or the session changed). Each load carries a
-// sequence number: an answer older than one already shown is dropped, as is every answer of
-// an earlier session. A change of session starts the thread afresh for the new identity.
+// closed, or the thread's owner changed). Each load carries a sequence number: an answer older
+// than one already shown is dropped, as is every answer given for an earlier owner. The thread
+// acts for the owner its page hands it (`owner`, a PageOwner key) and starts afresh only when
+// the page hands it another one.
 class ChatThreadModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -39,6 +40,8 @@ class ChatThreadModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY changed)
     // The ChatPeer of the conversation.
     Q_PROPERTY(QVariant peer READ qmlPeer WRITE setQmlPeer NOTIFY changed)
+    // Whose thread it is: the PageOwner key its page was pushed with.
+    Q_PROPERTY(QString owner READ ownerKey WRITE setOwner NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // "Manager" for a manager, else the position, else the address.
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -63,6 +66,8 @@ public:
     void setQmlPeer(const QVariant &peer);
     void setPeer(const ChatPeer &peer);
     const ChatPeer &peer() const { return m_peer; }
+    const QString &ownerKey() const { return m_ownerKey; }
+    void setOwner(const QString &key);
     QString title() const { return m_peer.label(); }
     QString subtitle() const;
     QString body() const;
@@ -150,8 +155,9 @@ private:
     qint64 m_nextId = -1;
     quint64 m_loads = 0;      // sequence number of the last load started
     quint64 m_shownLoad = 0;  // sequence number of the load whose answer is shown
-    quint64 m_generation = 0; // session generation the thread belongs to
-    std::optional<PageOwner> m_owner; // whose thread it is: the identity active when it (re)started
+    quint64 m_generation = 0; // counts the owners the thread was started for
+    QString m_ownerKey;
+    std::optional<PageOwner> m_owner; // whose thread it is, found from `m_ownerKey` at each start
     QTimer m_poll;
     ChatThreadRows *m_rows;
     QPointer<VoiceRecorder> m_recorder;

@@ -12,6 +12,8 @@ Rectangle {
     id: root
 
     property var peer
+    // Whose thread it is (see PageOwners): the identity that pushed the page.
+    property string owner: App.ownerKey()
     readonly property alias thread: thread
     readonly property bool hasText: input.text.trim() !== ""
 
@@ -22,6 +24,7 @@ Rectangle {
         id: thread
         app: App
         peer: root.peer
+        owner: root.owner
     }
 
     function sendText() {
@@ -54,6 +57,7 @@ Rectangle {
                 }
                 PersonAvatar {
                     Layout.leftMargin: 4
+                    owner: root.owner
                     name: thread.title
                     email: root.peer ? root.peer.email : ""
                     size: 34

@@ -6,14 +6,17 @@ import Vexlo
 
 // The controls above the analytics: the status line, the domain choice (only for a company with
 // more than one domain), the period switch and the refresh button, which a spinner replaces
-// while a load runs. One row on a wide window; stacked on a narrow one.
-//   AnalyticsControls { analytics: model; wide: window.width >= 600 }
+// while a load runs. One row where the whole status line fits beside the others; stacked
+// otherwise, the status line then wrapping rather than cut.
+//   AnalyticsControls { width: parent.width; analytics: model }
 Column {
     id: root
 
     required property CompanyAnalyticsModel analytics
-    property bool wide: true
     readonly property bool choosesDomain: analytics.domains.length > 1
+    // The room the row keeps for the controls beside the status line (see the row below).
+    readonly property real rowControlsWidth: 12 + (choosesDomain ? 220 : 0) + 12 + 300 + 40
+    readonly property bool wide: width >= rowStatus.implicitWidth + rowControlsWidth
 
     objectName: "analyticsControls"
     spacing: 12
@@ -23,8 +26,7 @@ Column {
         property CompanyAnalyticsModel source
 
         objectName: "analyticsStatus"
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        wrapMode: Text.Wrap
         text: source ? source.statusLine : ""
         textStyle: AppTypography.rowSubtitle(App.c)
     }
@@ -94,6 +96,8 @@ Column {
         spacing: 0
 
         StatusLine {
+            id: rowStatus
+
             source: root.analytics
             Layout.fillWidth: true
             Layout.rightMargin: 12

@@ -161,7 +161,6 @@ Rectangle {
                     AnalyticsControls {
                         width: parent.width
                         analytics: stats
-                        wide: root.windowWidth >= 600
                     }
 
                     RowsSkeleton {

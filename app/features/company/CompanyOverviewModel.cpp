@@ -3,6 +3,7 @@
 #include "core/auth/AuthController.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
+#include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/state/StartedState.h"
 #include "features/mail/ListDates.h"
@@ -120,7 +121,7 @@ bool CompanyOverviewModel::signInOffered() const
     return m_app && !m_app->auth()->state().activeEmail().has_value();
 }
 
-void CompanyOverviewModel::refresh() { refreshed(); }
+void CompanyOverviewModel::refresh() { detached(refreshed(), lcAuth, "refreshing the company"); }
 
 QCoro::Task<> CompanyOverviewModel::refreshed()
 {

@@ -6,7 +6,7 @@ import Vexlo
 // a bottom line, the day's label under it where one shows, and its counts as a tooltip. Labels
 // are counted back from the last day, every `label`-carrying day at most; where the slots are too
 // narrow for that many, fewer show (every second or third of them), so that none is cut off or
-// runs into the next.
+// comes closer than `labelGap` to the next, the ones at the chart's ends moved inside it included.
 //   DayChart { width: 600; bars: analytics.dayBars }
 Item {
     id: root
@@ -15,31 +15,46 @@ Item {
     property var bars: []
     readonly property real barsHeight: 180 - 4 - 16
     readonly property real slotWidth: bars.length > 0 ? width / bars.length : 0
-    // The day labels' step: the one the data asks for, or a multiple of it wide enough for the
-    // longest date with room on both sides.
+    // The least room between two labels.
+    readonly property real labelGap: 8
+    // The widest date of the days, in pixels.
+    readonly property real dateWidth: {
+        let widest = 0;
+        for (let i = 0; i < bars.length; ++i)
+            widest = Math.max(widest, dateMetrics.advanceWidth(bars[i].date));
+        return Math.ceil(widest);
+    }
+    // The day labels' step: the one the data asks for, or the least multiple of it at which
+    // labels as wide as the widest date keep their room.
     readonly property int labelStep: {
         const count = bars.length;
         let base = 1;
         for (let i = count - 2; i >= 0 && bars[i].label === ""; --i)
             ++base;
+        const fits = (step) => {
+            for (let i = count - 1 - step; i >= 0; i -= step) {
+                if (labelLeft(i + step, dateWidth) - labelLeft(i, dateWidth) - dateWidth < labelGap)
+                    return false;
+            }
+            return true;
+        };
         let step = base;
-        while (slotWidth > 0 && step * slotWidth < widestDate.advanceWidth + 8 && step < count)
+        while (slotWidth > 0 && step < count && !fits(step))
             step += base;
         return step;
     }
 
-    TextMetrics {
-        id: widestDate
+    // Where a label `labelWidth` wide under the slot at `index` starts: centred under the slot,
+    // or moved inside the chart at its ends.
+    function labelLeft(index, labelWidth) {
+        const centred = (index + 0.5) * slotWidth - labelWidth / 2;
+        return Math.max(0, Math.min(centred, width - labelWidth));
+    }
+
+    FontMetrics {
+        id: dateMetrics
 
         font: AppTypography.meta(App.c).withSize(12.5).withWeight(600).font
-        text: {
-            let widest = "";
-            for (let i = 0; i < root.bars.length; ++i) {
-                if (root.bars[i].date.length > widest.length)
-                    widest = root.bars[i].date;
-            }
-            return widest;
-        }
     }
 
     objectName: "dayChart"
@@ -98,12 +113,8 @@ Item {
 
                     objectName: "dayLabel"
                     y: root.barsHeight + 1 + 4
-                    // Centred under its slot and as wide as the slots up to the next label, but
-                    // never past the chart's ends.
-                    width: Math.min(root.width, slot.width * root.labelStep)
-                    x: Math.max(-slot.x, Math.min((slot.width - width) / 2, root.width - slot.x - width))
-                    horizontalAlignment: Text.AlignHCenter
-                    clip: true
+                    // As wide as its date, centred under its slot but never past the chart's ends.
+                    x: root.labelLeft(slot.index, width) - slot.index * root.slotWidth
                     maximumLineCount: 1
                     text: shown ? slot.modelData.date : ""
                     textStyle: AppTypography.meta(App.c).withSize(12.5).withWeight(600).withLineHeight(1.2)

@@ -13,6 +13,8 @@ Item {
     id: root
 
     property var invoice
+    // The company session it was opened for (a PageOwner key).
+    property string owner
     property QtObject context: null
     property var panel: null
     readonly property alias model: sheet
@@ -29,6 +31,7 @@ Item {
         id: sheet
 
         app: App
+        owner: root.owner
         invoice: root.invoice
         context: root.context
         onCloseRequested: if (root.panel) root.panel.close()

@@ -1,10 +1,11 @@
 #include "features/company/InvoiceSheetModel.h"
 
 #include "core/api/CorvaneApi.h"
+#include "core/auth/PageOwner.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 #include "features/company/DashboardController.h"
 #include "features/company/DashboardView.h"
 #include "features/company/InvoiceStatus.h"
@@ -119,7 +120,14 @@ QString InvoiceSheetModel::cancelQuestion() const
 
 std::optional<CompanySession> InvoiceSheetModel::session() const
 {
-    std::optional<CompanySession> company = m_app ? m_app->auth()->state().company() : std::nullopt;
+    if (!m_app)
+        return std::nullopt;
+    const AuthState &state = m_app->auth()->state();
+    std::optional<CompanySession> company = state.company();
+    // The sheet acts for the company session it was opened for, never for one that replaced it.
+    const std::optional<PageOwner> now = PageOwner::company(state);
+    if (!m_owner.isEmpty() && (!now || now->key() != m_owner))
+        company.reset();
     // A co-manager's session has no provider token: nothing to ask the provider with.
     if (company && company->jwt().isEmpty())
         company.reset();

@@ -41,6 +41,9 @@ class InvoiceSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY changed)
+    // The company session the sheet was opened for (a PageOwner key): it asks nothing for
+    // another one.
+    Q_PROPERTY(QString owner MEMBER m_owner NOTIFY changed)
     // The CorvaneInvoice taken from the list.
     Q_PROPERTY(QVariant invoice READ invoiceValue WRITE setInvoice NOTIFY changed)
     Q_PROPERTY(QObject *context READ context WRITE setContext NOTIFY changed)
@@ -131,6 +134,7 @@ private:
     void closeSheet();
 
     QPointer<AppFacade> m_app;
+    QString m_owner;
     QPointer<QObject> m_context;
     CorvaneInvoice m_invoice;
     std::optional<CorvaneInvoice> m_detail;

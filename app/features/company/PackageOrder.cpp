@@ -3,7 +3,7 @@
 #include "core/api/CorvaneApi.h"
 #include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 #include "features/company/PackagesController.h"
 #include "features/company/PackagesView.h"
 

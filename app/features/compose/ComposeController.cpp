@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/auth/AuthController.h"
 #include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Clock.h"
@@ -442,8 +443,10 @@ QCoro::Task<std::optional<ScheduledMessage>> ComposeController::sendWithUndo(int
 const Family<ComposeController, ComposeArgs> composeProvider{
     [](ProviderContainer &container, const ComposeArgs &args) {
         QPointer<ProviderContainer> owner(&container);
+        const std::optional<PageOwner> sender =
+            PageOwner::find(container.read(authControllerProvider)->state(), args.owner);
         return new ComposeController(args, ComposeController::Services{
-            ownerApiSource(container),
+            PageOwner::apiSource(container, sender),
             *container.platform().clock,
             [owner] { return owner ? owner->read(lProvider)->state() : L(); },
             [] { return quint64(0); },

@@ -25,6 +25,8 @@ Rectangle {
     // The form stays with the mailbox it was opened in when another one becomes active, and
     // closes when that mailbox's session ends (see PageOwners).
     readonly property bool ownerStays: true
+    // The mailbox the form acts for (a PageOwner key).
+    property string owner: App.composeOwnerKey(args)
     property var closeAction: null
     property Component filePicker: Qt.createComponent(Qt.resolvedUrl("ComposeFilePanel.qml"))
 
@@ -36,6 +38,11 @@ Rectangle {
 
     objectName: "composeScreen"
     color: App.c.background
+
+    // The same form, made again over what is left when a page under it closes (see PageOwners).
+    function ownerRestack() {
+        return { page: Qt.resolvedUrl("ComposeScreen.qml"), properties: { args: screen.args, owner: screen.owner } }
+    }
 
     function close() {
         if (closing)
@@ -91,6 +98,7 @@ Rectangle {
 
         app: App
         args: screen.args
+        owner: screen.owner
         onCloseRequested: screen.close()
         onBodyFilled: (text) => { if (screen.filled) body.text = text }
         onViewChanged: screen.fill()

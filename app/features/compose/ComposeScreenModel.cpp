@@ -133,10 +133,24 @@ void ComposeScreenModel::setArgs(const QVariant &args)
     emit inputsChanged();
 }
 
+void ComposeScreenModel::setOwner(const QString &key)
+{
+    if (m_started || key == m_ownerKey)
+        return; // a form acts for the mailbox it was opened for
+    m_ownerKey = key;
+    emit inputsChanged();
+}
+
 void ComposeScreenModel::componentComplete()
 {
     m_complete = true;
     start();
+}
+
+bool ComposeScreenModel::ownerShown() const
+{
+    ProviderContainer *owner = container();
+    return owner && (!m_owner || m_owner->activeIn(owner->read(authControllerProvider)->state()));
 }
 
 ProviderContainer *ComposeScreenModel::container() const
@@ -161,15 +175,16 @@ void ComposeScreenModel::start()
     if (m_started || !owner)
         return;
     m_started = true;
-    // The form belongs to the mailbox active now, and keeps acting for it.
-    m_owner = PageOwner::active(*owner);
+    // The form belongs to the mailbox its page was pushed with, and keeps acting for it.
+    m_owner = PageOwner::find(owner->read(authControllerProvider)->state(), m_ownerKey);
     m_args.owner = m_owner ? m_owner->key() : QString();
     auto [controller, hold] = owner->hold(composeProvider, m_args);
     m_controller = controller;
     m_hold = std::move(hold);
     connect(controller, &ComposeController::stateChanged, this, &ComposeScreenModel::viewChanged);
     // Asked now, so the delay is known (or on its way) when the user sends.
-    owner->read(undoSendSecondsProvider);
+    if (ownerShown())
+        owner->read(undoSendSecondsProvider);
     if (!m_args.draftUid || m_args.restored)
         detached(loadSignature(), lcComposeScreen, "signature");
     emit startedChanged();
@@ -247,8 +262,7 @@ QCoro::Task<> ComposeScreenModel::sendFlow()
         m_busy = false;
         emit viewChanged();
     });
-    QPointer<UndoSendSettingController> setting = container()->read(undoSendSecondsProvider);
-    const int seconds = co_await undoSecondsOrDefault(setting);
+    const int seconds = co_await undoSecondsOf(*container(), m_owner);
     if (!live)
         co_return;
     if (seconds < 1)
@@ -445,6 +459,9 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
     ProviderContainer *owner = container();
     if (!owner)
         co_return;
+    // The session's signature is another identity's while the form's mailbox is not shown.
+    if (!ownerShown())
+        co_return;
     // Alive and in the session the screen was opened in.
     const AnswerGuard live(this, owner);
     QPointer<PrimarySignatureNotifier> primary = owner->read(primarySignatureProvider);
@@ -463,8 +480,7 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
         emit live->bodyFilled(text);
         co_return;
     }
-    const std::optional<AccountInfo> account = live->container()->read(authControllerProvider)->state().account();
-    const SignatureFields fields = decoded->fields.copyWith(account ? account->email() : QString());
+    const SignatureFields fields = decoded->fields.copyWith(live->m_owner ? live->m_owner->email() : QString());
 
     QList<ComposeInlineImage> images;
     QByteArray photo;

@@ -50,6 +50,8 @@ class ComposeScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY inputsChanged)
     // A ComposeArgs, or a map of them (see ComposeArgs::fromMap).
     Q_PROPERTY(QVariant args READ argsValue WRITE setArgs NOTIFY inputsChanged)
+    // The mailbox the form acts for: the PageOwner key its page was pushed with.
+    Q_PROPERTY(QString owner READ ownerKey WRITE setOwner NOTIFY inputsChanged)
     Q_PROPERTY(vexlo::ComposeController *controller READ controller NOTIFY startedChanged)
     // What the screen shows of the form (see view()).
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
@@ -66,6 +68,8 @@ public:
     QVariant argsValue() const { return QVariant::fromValue(m_args); }
     void setArgs(const QVariant &args);
     const ComposeArgs &args() const { return m_args; }
+    const QString &ownerKey() const { return m_ownerKey; }
+    void setOwner(const QString &key);
 
     ComposeController *controller() const { return m_controller; }
     // title, loading, loadError ({kind, message} or null), notice, error, showCc, canSend,
@@ -124,6 +128,8 @@ signals:
 private:
     friend class ComposeScheduleTarget;
     ProviderContainer *container() const;
+    // Whether the session's providers are the form's mailbox's: it is the active identity.
+    bool ownerShown() const;
     L strings() const;
     void notice(const QString &text);
     QCoro::Task<bool> sendDirect();
@@ -132,7 +138,8 @@ private:
 
     QPointer<AppFacade> m_app;
     ComposeArgs m_args;
-    // The mailbox the form acts for, taken when the screen opened.
+    QString m_ownerKey;
+    // The mailbox the form acts for, found from `m_ownerKey` when the screen opened.
     std::optional<PageOwner> m_owner;
     bool m_complete = false;
     bool m_started = false;

@@ -145,20 +145,22 @@ struct BarContext {
     QPointer<SnackHost> messenger;
     QPointer<Navigator> navigator;
     L l;
-    std::optional<QString> postedBy; // the address of the account that posted the message
+    std::optional<PageOwner> postedBy; // the identity that posted the message
     qint64 draftUid = 0;
     std::shared_ptr<const ComposeState> restore;
 
-    // Reopens the compose screen with the held message, while the same mailbox is shown.
+    // Reopens the compose screen with the held message for the mailbox that posted it, whichever
+    // is shown now, while that mailbox is still signed in.
     void reopen() const
     {
         if (!container || !navigator)
             return;
-        if (container->read(authControllerProvider)->state().activeEmail() != postedBy)
+        if (postedBy && !postedBy->aliveIn(container->read(authControllerProvider)->state()))
             return;
         ComposeArgs args;
         args.draftUid = draftUid;
         args.restored = restore;
+        args.owner = postedBy ? postedBy->key() : QString();
         navigator->openCompose(args);
     }
     void reloadSent() const
@@ -223,10 +225,7 @@ UndoSendSession *startUndoSend(ProviderContainer &container, SnackHost &messenge
     auto *session = new UndoSendSession(*container.read(apiProvider), token, message, seconds, &messenger);
     session->start();
 
-    const std::optional<QString> ownEmail = sender && sender->kind() == PageOwner::Kind::mailbox
-                                                ? std::optional<QString>(sender->email())
-                                                : std::nullopt;
-    BarContext context{&container, &messenger, &navigator, l, ownEmail, message.draftUid(), std::move(restore)};
+    BarContext context{&container, &messenger, &navigator, l, sender, message.draftUid(), std::move(restore)};
     // Both must have happened before the session goes.
     auto closed = std::make_shared<bool>(false);
     auto ended = std::make_shared<bool>(false);

@@ -1,5 +1,7 @@
 #include "features/contacts/ContactEditForm.h"
 
+#include "core/auth/AuthController.h"
+#include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/state/AnswerGuard.h"
 #include "core/state/Detached.h"
@@ -76,6 +78,11 @@ QCoro::Task<> ContactEditForm::removed()
 
 QCoro::Task<> ContactEditForm::run(bool deleting)
 {
+    // The session's contacts are its owner's only while it is the active identity.
+    const AuthState session = m_container->read(authControllerProvider)->state();
+    const std::optional<PageOwner> owner = PageOwner::find(session, m_owner);
+    if (!m_owner.isEmpty() && !(owner && owner->activeIn(session)))
+        co_return;
     const AnswerGuard live(this);
     ContactsNotifier *contacts = m_container->read(contactsProvider);
     m_busy = true;

@@ -18,12 +18,15 @@ class ProviderContainer;
 // address and phone as typed. The address is checked only when Save is pressed. The sheet
 // stays open until the service has accepted the save or the delete (`done`); a refusal keeps
 // what was typed and shows the service's message at the field it names, else above the
-// buttons. While a request runs, Save and Delete do nothing.
+// buttons. While a request runs, Save and Delete do nothing. It acts for the owner of the page
+// that opened it, and does nothing once that owner's contacts are no longer the ones shown.
 //   ContactEditForm { id: form; app: App; contactId: row.id; name: row.name; onDone: sheet.close() }
 class ContactEditForm : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY changed)
+    // Whose contacts it edits: the PageOwner key of the page that opened the sheet.
+    Q_PROPERTY(QString owner MEMBER m_owner NOTIFY changed)
     Q_PROPERTY(qint64 contactId MEMBER m_contactId NOTIFY changed)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
     Q_PROPERTY(QString email MEMBER m_email NOTIFY changed)
@@ -69,6 +72,7 @@ private:
 
     QPointer<AppFacade> m_app;
     QPointer<ProviderContainer> m_container;
+    QString m_owner;
     qint64 m_contactId = 0;
     QString m_name;
     QString m_email;

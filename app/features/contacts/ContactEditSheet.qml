@@ -14,6 +14,8 @@ TaskPopup {
 
     // The row of the contact to edit (id, name, email, phone), or null for a new one.
     property var contact: null
+    // Whose contacts it edits: the owner of the page that opened it.
+    property string owner
     readonly property alias form: form
 
     objectName: "contactEditSheet"
@@ -27,6 +29,7 @@ TaskPopup {
         id: form
 
         app: App
+        owner: root.owner
         contactId: root.contact ? root.contact.id : 0
         name: root.contact ? root.contact.name : ""
         email: root.contact ? root.contact.email : ""

@@ -17,6 +17,14 @@ Rectangle {
     readonly property alias contacts: contacts
     // The contact sheet while it is open.
     property var editSheet: null
+    // Whose contacts they are (see PageOwners); a page that follows a switch of mailbox is
+    // handed the new owner, and the sheet opened for the earlier one closes.
+    property string owner: App.ownerKey()
+
+    onOwnerChanged: {
+        if (editSheet)
+            editSheet.close()
+    }
 
     objectName: "contactsScreen"
     color: App.c.background
@@ -29,7 +37,7 @@ Rectangle {
 
     // Opens the sheet for a row's contact, or for a new one without `row`.
     function edit(row) {
-        editSheet = sheetComponent.createObject(screen, { contact: row || null });
+        editSheet = sheetComponent.createObject(screen, { contact: row || null, owner: screen.owner });
         editSheet.open();
     }
 

@@ -146,6 +146,11 @@ Rectangle {
         id: searchPage
 
         Page {
+            id: searchPageRoot
+
+            // The mailbox whose mail it searches (see PageOwners).
+            property string owner: App.ownerKey()
+
             background: Rectangle { color: App.c.background }
             header: ToolBar {
                 Material.background: App.c.background
@@ -167,6 +172,7 @@ Rectangle {
             }
             SearchScreen {
                 anchors.fill: parent
+                owner: searchPageRoot.owner
                 onOpen: (message) => shell.pushMessage(message.uid, message.folderId,
                     shellState.listRefIfShown(message.folderId) ?? "")
             }

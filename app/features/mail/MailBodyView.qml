@@ -1,8 +1,11 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vexlo
 
 // The HTML body of a message, as one block of the surrounding scrolling list (it does not
-// scroll by itself), selectable and copyable, with its pictures and links.
+// scroll by itself), selectable and copyable (also through a selection menu on a right click or
+// the menu key), with its pictures and links.
 //   MailBodyView { html: detail.bodyHtml; lightBackground: detail.needsLightBg
 //                  remoteImages: state.remoteImages; message: detail; onLink: url => open(url) }
 //
@@ -67,10 +70,55 @@ Item {
             selectedTextColor: color
 
             onLinkActivated: url => root.link(url)
+            // The menu key opens the selection menu where the selection ends.
+            Keys.onMenuPressed: {
+                const at = edit.positionToRectangle(edit.selectionEnd)
+                selectionMenu.show(Qt.point(at.x, at.y + at.height))
+            }
 
             HoverHandler {
                 cursorShape: edit.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
             }
+            // A right click opens it at the pointer; the selection stays as it was.
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => selectionMenu.show(point.position)
+            }
+        }
+    }
+
+    // The selection menu: Copy while some text is selected, and Select all. The body keeps the
+    // keyboard when the menu closes, if it had it.
+    Menu {
+        id: selectionMenu
+
+        property bool refocus: false
+
+        // Opens the menu at `at`, a point of the body's text.
+        function show(at) {
+            refocus = edit.activeFocus
+            popup(edit, at)
+        }
+
+        objectName: "bodySelectionMenu"
+        // A popup takes the window's style, not the screen's: the palette is set here.
+        Material.theme: App.appTheme.materialTheme
+        Material.background: App.c.surfaceRaised
+        onClosed: {
+            if (refocus)
+                edit.forceActiveFocus()
+        }
+
+        MenuItem {
+            objectName: "bodyCopy"
+            text: App.l.text("msgBodyCopy")
+            enabled: edit.selectedText.length > 0
+            onTriggered: edit.copy()
+        }
+        MenuItem {
+            objectName: "bodySelectAll"
+            text: App.l.text("msgBodySelectAll")
+            onTriggered: edit.selectAll()
         }
     }
 

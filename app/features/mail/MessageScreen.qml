@@ -21,6 +21,8 @@ Rectangle {
     property string folder
     // The folder id of the list the message was opened through; "" for none.
     property string listRef: ""
+    // Whose message it is (see PageOwners): the mailbox that pushed the page.
+    property string owner: App.ownerKey()
     property var closeAction: null
 
     signal personRequested(string email, string name)
@@ -45,6 +47,7 @@ Rectangle {
         uid: screen.uid
         folder: screen.folder
         listRef: screen.listRef
+        owner: screen.owner
 
         onCloseRequested: screen.close()
         onPersonRequested: (email, name) => screen.personRequested(email, name)

@@ -1,4 +1,5 @@
 #include "features/mail/MessageScreenModel.h"
+#include "core/auth/PageOwner.h"
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
@@ -102,6 +103,14 @@ void MessageScreenModel::setListRef(const QString &listRef)
     emit inputsChanged();
 }
 
+void MessageScreenModel::setOwner(const QString &key)
+{
+    if (key == m_ownerKey)
+        return;
+    m_ownerKey = key;
+    emit inputsChanged();
+}
+
 void MessageScreenModel::componentComplete()
 {
     m_complete = true;
@@ -124,11 +133,11 @@ void MessageScreenModel::start()
     if (m_started || !owner)
         return;
     m_started = true;
-    m_generation = owner->sessionGeneration();
-    connect(owner, &ProviderContainer::sessionKeyChanged, this, &MessageScreenModel::sessionChanged);
 
     m_controller = owner->read(messageProvider, MessageRef{m_uid, m_folder});
     connect(m_controller, &Notifier::stateChanged, this, &MessageScreenModel::viewChanged);
+    // It goes with the session it was opened in.
+    connect(m_controller, &QObject::destroyed, this, &MessageScreenModel::controllerGone);
     connect(m_app, &AppFacade::lChanged, this, &MessageScreenModel::viewChanged);
     connect(owner->read(openingAttachmentsProvider), &Notifier::stateChanged, this,
             &MessageScreenModel::viewChanged);
@@ -144,16 +153,13 @@ void MessageScreenModel::start()
     emit viewChanged();
 }
 
-void MessageScreenModel::sessionChanged()
+void MessageScreenModel::controllerGone()
 {
-    if (m_gone || !container() || container()->sessionGeneration() == m_generation)
+    if (m_gone)
         return;
     m_gone = true;
-    if (m_controller)
-        disconnect(m_controller, nullptr, this, nullptr);
     m_controller = nullptr;
     emit viewChanged();
-    emit closeRequested();
 }
 
 QString MessageScreenModel::ownAddress() const
@@ -161,8 +167,8 @@ QString MessageScreenModel::ownAddress() const
     ProviderContainer *owner = container();
     if (!owner)
         return QString();
-    const auto &account = owner->read(authControllerProvider)->state().account();
-    return account ? account->email() : QString();
+    const std::optional<PageOwner> mine = PageOwner::find(owner->read(authControllerProvider)->state(), m_ownerKey);
+    return mine ? mine->email() : QString();
 }
 
 // --- What is shown -----------------------------------------------------------------------------
@@ -383,6 +389,7 @@ void MessageScreenModel::compose(const QString &mode)
     const QString own = ownAddress();
     if (!own.isEmpty())
         args.ownEmail = own;
+    args.owner = m_ownerKey;
     owner->read(navigatorProvider)->openCompose(args);
 }
 
@@ -399,6 +406,7 @@ bool MessageScreenModel::openLink(const QString &url)
         const QString to = MailLinks::mailtoAddress(url);
         if (!to.isEmpty())
             args.initialTo = to;
+        args.owner = m_ownerKey;
         owner->read(navigatorProvider)->openCompose(args);
         return true;
     }

@@ -22,9 +22,11 @@ class MailboxController;
 // shows of its state (`view`, see MessageView), and the screen's actions.
 //
 // On creation it marks the row of `listRef` read in that list (not in a manager's view). The
-// opened message belongs to the session it was opened in: when the session changes the model
-// lets go of the controller, shows nothing (`gone`) and asks to be closed, so that a message
-// of another mailbox with the same uid is never shown in its place.
+// opened message belongs to the mailbox its page was pushed with (`owner`, a PageOwner key) and
+// to the session it was opened in: when that session's controller goes, the model shows
+// nothing (`gone`), so that a message of another mailbox with the same uid is never shown in
+// its place; the page itself is closed by whoever holds it. The compose screens it opens act
+// for its owner.
 //
 // What lies outside the screen is asked for with signals: `closeRequested` (the reader pane's
 // close, or leaving the route), `notice` (a snack bar), `personRequested` (the person sheet of
@@ -39,6 +41,8 @@ class MessageScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY inputsChanged)
     // The folder id of the list the message was opened through; empty for none.
     Q_PROPERTY(QString listRef READ listRef WRITE setListRef NOTIFY inputsChanged)
+    // Whose message it is: the PageOwner key its page was pushed with.
+    Q_PROPERTY(QString owner READ ownerKey WRITE setOwner NOTIFY inputsChanged)
     Q_PROPERTY(vexlo::MessageController *controller READ controller NOTIFY viewChanged)
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
     Q_PROPERTY(bool gone READ gone NOTIFY viewChanged)
@@ -53,6 +57,8 @@ public:
     void setFolder(const QString &folder);
     const QString &listRef() const { return m_listRef; }
     void setListRef(const QString &listRef);
+    const QString &ownerKey() const { return m_ownerKey; }
+    void setOwner(const QString &key);
 
     MessageController *controller() const { return m_controller; }
     bool gone() const { return m_gone; }
@@ -103,7 +109,7 @@ private:
     // Shows the text on the window's snack bar.
     void notice(const QString &text);
     ProviderContainer *container() const;
-    void sessionChanged();
+    void controllerGone();
     QString ownAddress() const;
     QVariantMap detailView(const MessageState &state, const L &l) const;
     QCoro::Task<> markUnreadThenClose();
@@ -112,10 +118,10 @@ private:
     qint64 m_uid = 0;
     QString m_folder;
     QString m_listRef;
+    QString m_ownerKey;
     bool m_complete = false;
     bool m_started = false;
     bool m_gone = false;
-    quint64 m_generation = 0;
     QPointer<MessageController> m_controller;
 };
 

@@ -16,6 +16,8 @@ Rectangle {
     property int initialScope: SearchScope.Scope.all
     property bool embedded: false
     property SearchController controller: null
+    // The owner of the page the search is on (a PageOwner key); empty for the shell's search.
+    property string owner: ""
 
     // A result was tapped (a MessageSummary).
     signal open(var message)
@@ -30,6 +32,7 @@ Rectangle {
 
         app: App
         controller: screen.controller
+        owner: screen.owner
     }
 
     RowAttachments {

@@ -54,10 +54,11 @@ void SearchScreenModel::setApp(AppFacade *app)
             m_app->container(), foldersProvider, this, [this] { m_results.refreshOutgoing(); },
             [this] { return m_app && m_app->container().read(cacheAccountProvider)->state().has_value(); });
         connect(m_app, &AppFacade::lChanged, this, &SearchScreenModel::viewChanged);
-        // A new session builds a new search: follow it.
+        // A new session builds a new search: the shell's follows it.
         disconnect(m_sessionLink);
-        m_sessionLink = connect(&m_app->container(), &ProviderContainer::sessionKeyChanged, this,
-                                &SearchScreenModel::rewire);
+        if (m_owner.isEmpty())
+            m_sessionLink = connect(&m_app->container(), &ProviderContainer::sessionKeyChanged, this,
+                                    &SearchScreenModel::rewire);
     }
     rewire();
 }
@@ -70,11 +71,29 @@ void SearchScreenModel::setController(SearchController *controller)
     rewire();
 }
 
+void SearchScreenModel::setOwner(const QString &owner)
+{
+    if (owner == m_owner)
+        return;
+    m_owner = owner;
+    if (!m_owner.isEmpty())
+        disconnect(m_sessionLink);
+    emit searchChanged();
+}
+
 SearchController *SearchScreenModel::search() const
 {
     if (m_controller)
         return m_controller;
-    return m_app ? m_app->container().read(searchProvider) : nullptr;
+    if (!m_app)
+        return nullptr;
+    if (m_owner.isEmpty())
+        return m_app->container().read(searchProvider);
+    if (!m_taken) {
+        m_taken = true;
+        m_kept = m_app->container().read(searchProvider);
+    }
+    return m_kept;
 }
 
 void SearchScreenModel::rewire()

@@ -16,13 +16,17 @@
 namespace vexlo {
 
 // The logic of the search screen over a search controller: the given one (a search of its
-// own, as the person sheet keeps), else the session's `searchProvider`.
+// own, as the person sheet keeps), else the session's `searchProvider`. The search of the
+// shell follows the active session; a search on a page (`owner` named) keeps the session's
+// search it first showed, and shows nothing once that session has gone.
 //   SearchScreenModel { id: model; app: App }   ...   model.area === "results"
 class SearchScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY searchChanged)
     Q_PROPERTY(vexlo::SearchController *controller READ controller WRITE setController NOTIFY searchChanged)
+    // The PageOwner key of the page the search is on; empty for the shell's.
+    Q_PROPERTY(QString owner READ owner WRITE setOwner NOTIFY searchChanged)
     // The controller in use.
     Q_PROPERTY(vexlo::SearchController *search READ search NOTIFY searchChanged)
     Q_PROPERTY(QString area READ area NOTIFY viewChanged)
@@ -42,6 +46,8 @@ public:
     void setApp(AppFacade *app);
     SearchController *controller() const { return m_controller; }
     void setController(SearchController *controller);
+    const QString &owner() const { return m_owner; }
+    void setOwner(const QString &owner);
     SearchController *search() const;
 
     QString area() const;
@@ -69,6 +75,10 @@ private:
     SearchResultsModel m_results;
     QPointer<AppFacade> m_app;
     QPointer<SearchController> m_controller;
+    QString m_owner;
+    // The session's search a page's model took first.
+    mutable QPointer<SearchController> m_kept;
+    mutable bool m_taken = false;
     QPointer<SearchController> m_wired;
     QMetaObject::Connection m_stateLink;
     QMetaObject::Connection m_sessionLink;

@@ -2,6 +2,7 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/auth/AuthController.h"
 #include "core/auth/PageOwner.h"
 #include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
@@ -97,6 +98,22 @@ QCoro::Task<int> undoSecondsOrDefault(QPointer<UndoSendSettingController> settin
     if (!setting || setting->loading() || !setting->state().value)
         co_return UndoSendSettingController::fallbackSeconds;
     co_return *setting->state().value;
+}
+
+QCoro::Task<int> undoSecondsOf(ProviderContainer &container, std::optional<PageOwner> owner,
+                               std::chrono::milliseconds wait)
+{
+    if (!owner || owner->activeIn(container.read(authControllerProvider)->state())) {
+        QPointer<UndoSendSettingController> session = container.read(undoSendSecondsProvider);
+        const int seconds = co_await undoSecondsOrDefault(session, wait);
+        co_return seconds;
+    }
+    QPointer<VexloApi> api = owner->api(container);
+    const std::unique_ptr<UndoSendSettingController> own(new UndoSendSettingController(
+        UndoSendSettingController::Services{[api] { return api.data(); }, [] { return quint64(0); }}));
+    QPointer<UndoSendSettingController> setting(own.get());
+    const int seconds = co_await undoSecondsOrDefault(setting, wait);
+    co_return seconds;
 }
 
 const Provider<UndoSendSettingController> undoSendSecondsProvider{

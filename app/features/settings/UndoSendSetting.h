@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth/PageOwner.h"
 #include "core/state/AsyncValue.h"
 #include "core/state/Notifier.h"
 #include "core/state/Provider.h"
@@ -70,5 +71,11 @@ QCoro::Task<int> undoSecondsOrDefault(QPointer<UndoSendSettingController> settin
 
 // The signed-in account's undo-send delay; rebuilt for every session.
 extern const Provider<UndoSendSettingController> undoSendSecondsProvider;
+
+// The delay a send made for `owner` uses, as undoSecondsOrDefault gives it: the session's
+// setting while `owner` is the active identity (or none is named), else the one read for
+// `owner` alone through its own API.
+QCoro::Task<int> undoSecondsOf(ProviderContainer &container, std::optional<PageOwner> owner,
+                               std::chrono::milliseconds wait = UndoSendSettingController::readWait);
 
 } // namespace vexlo

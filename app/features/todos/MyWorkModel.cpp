@@ -1,8 +1,8 @@
 #include "features/todos/MyWorkModel.h"
 
-#include "RootSwitch.h"
 #include "core/api/models/QmlValue.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/theme/TextScale.h"
 #include "features/todos/MyWork.h"
 #include "features/todos/TaskBoardLayout.h"
 #include "features/todos/TaskFormat.h"
@@ -14,7 +14,7 @@ namespace vexlo {
 
 qreal MyWorkModel::rowHeightAt(qreal textScale) { return std::clamp(54 * textScale, qreal(54), qreal(90)); }
 
-qreal MyWorkModel::rowHeight() const { return rowHeightAt(RootSwitch::textScale()); }
+qreal MyWorkModel::rowHeight() const { return rowHeightAt(appliedTextScale()); }
 
 QVariantMap MyWorkModel::origin(const TodoItem &task, const QList<TaskBoard> &boards, const AppColors &c)
 {

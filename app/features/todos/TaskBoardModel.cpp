@@ -1,8 +1,8 @@
 #include "features/todos/TaskBoardModel.h"
 
-#include "RootSwitch.h"
 #include "core/api/models/QmlValue.h"
 #include "core/errors/ApiErrorValue.h"
+#include "core/theme/TextScale.h"
 #include "features/todos/TasksController.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ QVariantList TaskBoardModel::collapsed() const
     return out;
 }
 
-qreal TaskBoardModel::rowHeight() const { return taskboard::rowHeight(RootSwitch::textScale()); }
+qreal TaskBoardModel::rowHeight() const { return taskboard::rowHeight(appliedTextScale()); }
 
 QVariant TaskBoardModel::boardValue() const { return qmlvalue::orUndefined(m_board); }
 

@@ -6,6 +6,7 @@
 #include "support/ApiFailure.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
+#include "support/MalformedAnswers.h"
 #include "support/TestPlatform.h"
 
 #include <QJsonArray>
@@ -74,6 +75,8 @@ private slots:
     void registrationBody();
     void requests_data();
     void requests();
+    void aPageInPlaceOfTheAnswerIsNoSuccess_data() { requests_data(); }
+    void aPageInPlaceOfTheAnswerIsNoSuccess();
     void browserAddresses_data();
     void browserAddresses();
     void lists_data();
@@ -221,6 +224,7 @@ void CorvaneApiTest::successReturnsTheWholeObject_data()
     QTest::newRow("200 object, a non-text message is not checked")
         << 200 << QJsonDocument(user).toJson() << user;
     QTest::newRow("204 without body") << 204 << QByteArray() << QJsonObject();
+    QTest::newRow("200 with white space only") << 200 << QByteArray("\r\n") << QJsonObject();
     QTest::newRow("200 with a list") << 200 << QByteArray("[1,2]") << QJsonObject();
     QTest::newRow("status Error in another case")
         << 200 << QByteArray(R"({"status":"Error"})") << jsonObject(R"({"status":"Error"})");
@@ -414,6 +418,32 @@ void CorvaneApiTest::requests()
         QVERIFY2(sent.body.isEmpty(), sent.body.constData());
     else
         QCOMPARE(QJsonDocument(sent.json().toObject()).toJson(QJsonDocument::Compact), body);
+}
+
+// Every operation, answered with a captive portal's page: no order, profile or payment is
+// taken as made, and nothing is read from it; the usage, best effort for the provider's own
+// refusals, fails too.
+void CorvaneApiTest::aPageInPlaceOfTheAnswerIsNoSuccess()
+{
+    QFETCH(Invoke, invoke);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, rawPath);
+
+    Fixture f;
+    f.service.otherwise([](const RecordedRequest &) { return portalPage(); });
+    std::optional<ApiError> error;
+    try {
+        invoke(*f.api);
+    } catch (const ApiError &failure) {
+        error = failure;
+    }
+    QVERIFY2(error, "a page was taken for the provider's answer");
+    QCOMPARE(error->kind(), ApiErrorKind::unknown);
+    QCOMPARE(error->status(), std::nullopt);
+    QCOMPARE(error->message(), LEn().errUnexpected());
+    QCOMPARE(f.service.requests().size(), 1);
+    QCOMPARE(f.service.last().method, method);
+    QCOMPARE(f.service.last().rawPath, rawPath);
 }
 
 void CorvaneApiTest::browserAddresses_data()

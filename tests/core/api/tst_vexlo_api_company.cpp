@@ -44,6 +44,8 @@ class VexloApiCompanyTest : public QObject {
 private slots:
     void sendsTheRequest_data();
     void sendsTheRequest();
+    void aPageInPlaceOfTheAnswerIsNoSuccess_data() { sendsTheRequest_data(); }
+    void aPageInPlaceOfTheAnswerIsNoSuccess();
     void providerTokenHeader_data();
     void providerTokenHeader();
     void readsTheAnswer_data();
@@ -413,6 +415,16 @@ void VexloApiCompanyTest::readsTheAnswer_data()
 }
 
 void VexloApiCompanyTest::readsTheAnswer() { checkAnswerRow(); }
+
+// Every operation of the table, answered with a captive portal's page: no write is reported
+// done and no read is taken from it; downloads hand the bytes over.
+void VexloApiCompanyTest::aPageInPlaceOfTheAnswerIsNoSuccess()
+{
+    QFETCH(ApiCall, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, rawPath);
+    checkPageInPlaceOfAnswer(call, method, rawPath);
+}
 
 QTEST_GUILESS_MAIN(VexloApiCompanyTest)
 #include "tst_vexlo_api_company.moc"

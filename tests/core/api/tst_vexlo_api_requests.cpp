@@ -39,6 +39,10 @@ private slots:
     void sendsTheRequest();
     void passesMultipartFormsThrough_data();
     void passesMultipartFormsThrough();
+    void aPageInPlaceOfTheAnswerIsNoSuccess_data() { sendsTheRequest_data(); }
+    void aPageInPlaceOfTheAnswerIsNoSuccess();
+    void aPageInPlaceOfAFormsAnswerIsNoSuccess_data() { passesMultipartFormsThrough_data(); }
+    void aPageInPlaceOfAFormsAnswerIsNoSuccess();
     void blankAutocompleteMakesNoRequest_data();
     void blankAutocompleteMakesNoRequest();
     void dotSegmentsNeverReachAnotherPath_data();
@@ -367,6 +371,24 @@ void VexloApiRequestTest::passesMultipartFormsThrough()
     QCOMPARE(parts[1].fileName, QStringLiteral("plan.pdf"));
     QCOMPARE(parts[1].contentType, QByteArray("application/pdf"));
     QCOMPARE(parts[1].data, QByteArray("%PDF\0\x01\xff", 7));
+}
+
+// Every operation of the table, answered with a captive portal's page: no write is reported
+// done and no read is taken from it; downloads hand the bytes over.
+void VexloApiRequestTest::aPageInPlaceOfTheAnswerIsNoSuccess()
+{
+    QFETCH(ApiCall, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, rawPath);
+    checkPageInPlaceOfAnswer(call, method, rawPath);
+}
+
+// The same for the forms: a message is not sent, a draft not saved, a photo not stored.
+void VexloApiRequestTest::aPageInPlaceOfAFormsAnswerIsNoSuccess()
+{
+    QFETCH(ApiCall, call);
+    QFETCH(QByteArray, rawPath);
+    checkPageInPlaceOfAnswer(call, "POST", rawPath);
 }
 
 void VexloApiRequestTest::blankAutocompleteMakesNoRequest_data()

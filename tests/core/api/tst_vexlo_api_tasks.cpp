@@ -41,6 +41,8 @@ private slots:
     void initTestCase();
     void sendsTheRequest_data();
     void sendsTheRequest();
+    void aPageInPlaceOfTheAnswerIsNoSuccess_data() { sendsTheRequest_data(); }
+    void aPageInPlaceOfTheAnswerIsNoSuccess();
     void updateSendsOnlyWhatIsGiven_data();
     void updateSendsOnlyWhatIsGiven();
     void datesGoOutInUtc_data();
@@ -376,6 +378,16 @@ void VexloApiTasksTest::readsTheAnswer_data()
 }
 
 void VexloApiTasksTest::readsTheAnswer() { checkAnswerRow(); }
+
+// Every operation of the table, answered with a captive portal's page: no write is reported
+// done and no read is taken from it; downloads hand the bytes over.
+void VexloApiTasksTest::aPageInPlaceOfTheAnswerIsNoSuccess()
+{
+    QFETCH(ApiCall, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, rawPath);
+    checkPageInPlaceOfAnswer(call, method, rawPath);
+}
 
 QTEST_GUILESS_MAIN(VexloApiTasksTest)
 #include "tst_vexlo_api_tasks.moc"

@@ -65,6 +65,7 @@ private slots:
     void syncCoManager();
     void refreshCompany_data();
     void refreshCompany();
+    void refreshCompanyGoesOnWhenTheVaultRefuses();
 };
 
 void AuthSignInTest::login_data()
@@ -686,6 +687,26 @@ void AuthSignInTest::refreshCompany()
     QCOMPARE(f.state().company()->token(), "company-token");
     QCOMPARE(f.state().sessionKey(), 0);
     QCOMPARE(f.state().stage(), AuthStage::loggedIn);
+}
+
+// A keychain that refuses to store the domains read does not lose the refresh: the session
+// shows them, the vault keeps what it had, and the refusal is logged, not thrown at a caller
+// that only waits for the refresh.
+void AuthSignInTest::refreshCompanyGoesOnWhenTheVaultRefuses()
+{
+    AuthFixture f;
+    AuthController &auth = f.start(with({}, manager()));
+    const QJsonObject storedBefore = f.vault();
+    f.onMail("GET", "/company", answer(200, R"({"data":{"domains":[{"domain":"new.az"}]}})"));
+    f.platform.keychain.writeStatus = KeychainResult::Status::failed;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("company domains not stored.*failed"));
+
+    f.run(auth.refreshCompany(true));
+
+    QCOMPARE(domainNames(*f.state().company()), QStringList{"new.az"});
+    QCOMPARE(f.vault(), storedBefore);
+    QCOMPARE(f.state().stage(), AuthStage::loggedIn);
+    QVERIFY(!f.state().error());
 }
 
 QTEST_GUILESS_MAIN(AuthSignInTest)

@@ -64,6 +64,8 @@ private slots:
     void statusMapping();
     void emptySuccessGivesEmptyResult_data();
     void emptySuccessGivesEmptyResult();
+    void successThatIsNotJsonIsNotAnApiError_data();
+    void successThatIsNotJsonIsNotAnApiError();
     void unwrapsDataAndMeta();
     void dataOfTheWrongShapeIsNotAnApiError();
     void malformedErrorBodyIsNotAnApiError();
@@ -181,19 +183,49 @@ void ApiClientTest::statusMapping()
 void ApiClientTest::emptySuccessGivesEmptyResult_data()
 {
     QTest::addColumn<int>("status");
-    QTest::newRow("204") << 204;
-    QTest::newRow("200 without body") << 200;
-    QTest::newRow("201 without body") << 201;
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("204") << 204 << QByteArray();
+    QTest::newRow("200 without body") << 200 << QByteArray();
+    QTest::newRow("201 without body") << 201 << QByteArray();
+    QTest::newRow("200 with white space only") << 200 << QByteArray(" \r\n\t");
+    QTest::newRow("200 with JSON that is no object") << 200 << QByteArray("[1,2]");
 }
 
 void ApiClientTest::emptySuccessGivesEmptyResult()
 {
     QFETCH(int, status);
+    QFETCH(QByteArray, body);
     Fixture f;
-    f.service.on("POST", "/api/v1/thing", FakeReply::empty(status));
+    f.service.on("POST", "/api/v1/thing", FakeReply::raw(status, body));
     const ApiResult<QJsonObject> result = await(f.client->post<QJsonObject>("/thing"));
     QVERIFY(!result.data);
     QVERIFY(!result.meta);
+}
+
+void ApiClientTest::successThatIsNotJsonIsNotAnApiError_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("200 with a portal's page")
+        << 200 << QByteArray("<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>");
+    QTest::newRow("201 with a plain text") << 201 << QByteArray("OK");
+    QTest::newRow("200 with JSON cut short") << 200 << QByteArray(R"({"data":{"id":1)");
+}
+
+// Nothing the service said can be read from such an answer: it is a body of the wrong shape
+// (which the typed APIs show as the unexpected response), never a success.
+void ApiClientTest::successThatIsNotJsonIsNotAnApiError()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    Fixture f;
+    f.service.on("POST", "/api/v1/messages", FakeReply::raw(status, body).withHeader("Content-Type", "text/html"));
+    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->post("/messages")));
+    QCOMPARE(f.expiries, 0);
+
+    // A raw download takes whatever came.
+    f.service.on("GET", "/api/v1/photo", FakeReply::raw(status, body));
+    QCOMPARE(await(f.client->bytes("/photo")), body);
 }
 
 void ApiClientTest::unwrapsDataAndMeta()

@@ -494,18 +494,20 @@ void WidgetsQmlTest::timeWheelsTakeClicksAndTheMouseWheel()
     QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, below.toPoint());
     QTRY_COMPARE(hours->property("currentIndex").toInt(), 11);
 
-    const QPointF middle = minutes->mapToScene(QPointF(minutes->width() / 2, minutes->height() / 2));
-    const auto turn = [&](int notches) {
-        QWheelEvent event(middle, m_scene->view().mapToGlobal(middle), QPoint(), QPoint(0, -120 * notches),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(&m_scene->view(), &event);
-    };
-    turn(1);
+    // A notch towards the user turns to the next value, past the end round to the start.
+    m_scene->turnWheel(minutes, -120);
     QTRY_COMPARE(minutes->property("currentIndex").toInt(), 59);
-    turn(1);
+    m_scene->turnWheel(minutes, -120);
     QTRY_COMPARE(minutes->property("currentIndex").toInt(), 0);
-    turn(-2);
+    // Two notches away in one turn; then a touchpad's small steps, a value per whole notch.
+    m_scene->turnWheel(minutes, 240);
     QTRY_COMPARE(minutes->property("currentIndex").toInt(), 58);
+    for (int i = 0; i < 3; ++i)
+        m_scene->turnWheel(minutes, 30);
+    QTest::qWait(20);
+    QCOMPARE(minutes->property("currentIndex").toInt(), 58);
+    m_scene->turnWheel(minutes, 30);
+    QTRY_COMPARE(minutes->property("currentIndex").toInt(), 57);
     QCOMPARE(hours->property("currentIndex").toInt(), 11);
 }
 

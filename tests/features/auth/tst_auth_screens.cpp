@@ -1,5 +1,5 @@
 #include "AppFacade.h"
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 #include "support/Await.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"

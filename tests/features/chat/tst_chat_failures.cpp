@@ -3,6 +3,7 @@
 #include "core/widgets/SnackHost.h"
 #include "features/chat/ChatListModel.h"
 #include "features/chat/ChatPeersNotifier.h"
+#include "core/auth/PageOwner.h"
 #include "features/chat/ChatThreadModel.h"
 #include "support/Await.h"
 #include "support/MalformedAnswers.h"
@@ -45,6 +46,7 @@ struct Chat {
         auto model = std::make_unique<ChatThreadModel>();
         model->setApp(&app);
         model->setPeer(nur());
+        model->setOwner(PageOwner::active(f.container)->key());
         model->componentComplete();
         return model;
     }

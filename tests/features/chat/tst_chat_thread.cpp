@@ -1,4 +1,5 @@
 #include "AppFacade.h"
+#include "core/auth/PageOwner.h"
 #include "core/state/ProviderContainer.h"
 #include "features/chat/ChatThreadModel.h"
 #include "features/chat/ChatThreadRows.h"
@@ -81,9 +82,12 @@ struct ThreadFixture {
         auto model = std::make_unique<ChatThreadModel>();
         model->setApp(&app);
         model->setPeer(peer);
+        model->setOwner(activeOwner());
         model->componentComplete();
         return model;
     }
+    // The key of the identity active now, as a page pushed now is handed it.
+    QString activeOwner() { return PageOwner::active(f.container)->key(); }
     static void waitLoaded(const ChatThreadModel &model)
     {
         QTRY_VERIFY_WITH_TIMEOUT(model.messages().has_value(), 5000);
@@ -158,7 +162,7 @@ private slots:
     void blankTextQueuesNothing();
     void failedSendShowsTheErrorAndRetriesWithTheSameId();
     void slowFirstPollAnsweredAfterTheSecondKeepsTheNewerList();
-    void switchingAccountsNeverShowsTheOtherAccountsThread();
+    void aThreadActsForTheOwnerItIsHanded();
     void firstLoadFailureShowsTheErrorUntilAPollSucceeds();
     void managerViewUsesTheCompanyToken();
     void voiceIsSentAsMultipartAndItsFileDeleted();
@@ -209,7 +213,7 @@ void ChatThreadTest::reopenedThreadDrawsOwnMessagesOnTheirSide()
 void ChatThreadTest::recordingsNothingCanSendAreDeleted_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("failed, then the session changed") << "session";
+    QTest::newRow("failed, then the page handed the thread another owner") << "owner";
     QTest::newRow("the screen closed, then the send failed") << "closed";
 }
 
@@ -224,11 +228,12 @@ void ChatThreadTest::recordingsNothingCanSendAreDeleted()
     QTemporaryDir dir;
     const QString path = recordingIn(dir);
     t.sendStatus = 500;
-    if (how == "session") {
+    if (how == "owner") {
         model->queue(model->localMessage(QString(), "voice", 2400, path));
         QTRY_COMPARE(model->pending().first().sendState(), ChatSendState::failed);
         QVERIFY(QFile::exists(path)); // kept for a tap to send it again
         await(session.switchTo("bob@acme.az"));
+        model->setOwner(t.activeOwner());
         QVERIFY(model->pending().isEmpty());
     } else {
         t.voiceDelay = 200ms;
@@ -358,18 +363,26 @@ void ChatThreadTest::slowFirstPollAnsweredAfterTheSecondKeepsTheNewerList()
     QCOMPARE(model->messages()->size(), 3);
 }
 
-void ChatThreadTest::switchingAccountsNeverShowsTheOtherAccountsThread()
+void ChatThreadTest::aThreadActsForTheOwnerItIsHanded()
 {
     ThreadFixture t;
     AuthController &session = t.f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
     t.messages = history(2, "ann-private");
     auto model = t.open();
     ThreadFixture::waitLoaded(*model);
+    const int loads = t.threadLoads();
 
-    // Bob's answer comes late; meanwhile nothing of Ann's shows.
+    // A switch alone leaves the thread Ann's: it asks nothing for Bob (its page closes).
     t.messages = history(1, "bob-own");
     t.delays = {300ms};
     await(session.switchTo("bob@acme.az"));
+    QTest::qWait(100);
+    QCOMPARE(bodiesOf(model->messages().value_or(QList<ChatMessage>())), QStringList({"ann-private1", "ann-private2"}));
+    QCOMPARE(t.threadLoads(), loads);
+
+    // Handed Bob, it starts afresh for him; Bob's answer comes late and meanwhile nothing of
+    // Ann's shows.
+    model->setOwner(t.activeOwner());
     QVERIFY(!model->messages().has_value());
     QCOMPARE(model->body(), QString("skeleton"));
     QCOMPARE(model->rowList().rows().size(), 0);

@@ -1,6 +1,7 @@
 #include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
+#include "core/auth/PageOwner.h"
 #include "features/chat/ChatThreadModel.h"
 #include "features/chat/RecordGesture.h"
 #include "features/chat/VoiceBubbleModel.h"
@@ -89,6 +90,7 @@ struct RecordingThread {
         model = std::make_unique<ChatThreadModel>();
         model->setApp(&app);
         model->setPeer(ChatPeer::parse(QJsonObject{{"email", "nur@acme.az"}}));
+        model->setOwner(PageOwner::active(f.container)->key());
         model->componentComplete();
         QTRY_VERIFY(model->messages().has_value());
     }

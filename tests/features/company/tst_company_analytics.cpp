@@ -16,6 +16,7 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace vexlo;
@@ -171,6 +172,8 @@ private slots:
     void embeddedInTheShellAndPushedForADomain();
     void dayLabelsFitTheirRoom_data();
     void dayLabelsFitTheirRoom();
+    void statusLineShowsWhole_data();
+    void statusLineShowsWhole();
     void pictures();
 };
 
@@ -573,13 +576,18 @@ void CompanyAnalyticsTest::dayLabelsFitTheirRoom_data()
     QTest::addColumn<QString>("language");
     // Regression: 30 labels a third apart overlapped and were cut to their slot's width.
     QTest::newRow("30 days on a phone") << 30 << 360 << "en";
+    // Regression: the last label, moved inside the chart, touched the one before ("5 mar8 mar").
+    QTest::newRow("30 days beside the hour chart in a 1440 window") << 30 << 656 << "az";
+    QTest::newRow("30 days beside the hour chart in a 1440 window, in Russian") << 30 << 656 << "ru";
+    QTest::newRow("14 days beside the hour chart in a 1000 window") << 14 << 428 << "ru";
     QTest::newRow("30 days in Russian on a phone") << 30 << 360 << "ru";
     QTest::newRow("30 days wide") << 30 << 900 << "az";
     QTest::newRow("14 days on a phone") << 14 << 360 << "en";
     QTest::newRow("7 days on a phone") << 7 << 360 << "tr";
 }
 
-// Every label shown is whole, none runs into the next, and the last day always has one.
+// Every label shown is whole, none comes closer than 8 pixels to the next, and the last day
+// always has one.
 void CompanyAnalyticsTest::dayLabelsFitTheirRoom()
 {
     QFETCH(int, days);
@@ -617,7 +625,67 @@ void CompanyAnalyticsTest::dayLabelsFitTheirRoom()
     QVERIFY(!labels.last()->property("text").toString().isEmpty());
     QVERIFY(shown.size() >= 2);
     for (int i = 1; i < shown.size(); ++i)
-        QVERIFY2(shown.at(i - 1).right() < shown.at(i).left(), "two day labels run into each other");
+        QVERIFY2(shown.at(i).left() - shown.at(i - 1).right() >= 8 - 0.5, "two day labels run into each other");
+}
+
+void CompanyAnalyticsTest::statusLineShowsWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("inShell");
+    QTest::addColumn<bool>("oneRow");
+    QTest::addColumn<QString>("counted");
+    // Regression: the one row left the status line 84 pixels ("2 / 3 qutu sayıl…").
+    QTest::newRow("700 wide: stacked") << 700 << "az" << false << false << "2 / 3 qutu sayıldı";
+    QTest::newRow("760 wide in Russian: stacked") << 760 << "ru" << false << false << "Учтено ящиков: 2 из 3";
+    QTest::newRow("900 wide in Russian: one row") << 900 << "ru" << false << true << "Учтено ящиков: 2 из 3";
+    QTest::newRow("1440 window with the shell's rail: one row") << 1440 << "az" << true << true << "2 / 3 qutu sayıldı";
+    QTest::newRow("1200 wide in English: one row") << 1200 << "en" << false << true << "2 of 3 mailboxes counted";
+    QTest::newRow("phone in Russian: stacked") << 360 << "ru" << false << false << "Учтено ящиков: 2 из 3";
+}
+
+// The status line ("2 / 3 qutu sayıldı · 12:40 vəziyyəti") is never cut and runs into no
+// control: the controls stand in one row only where it fits whole beside them.
+void CompanyAnalyticsTest::statusLineShowsWhole()
+{
+    QFETCH(int, width);
+    QFETCH(QString, language);
+    QFETCH(bool, inShell);
+    QFETCH(bool, oneRow);
+    QFETCH(QString, counted);
+    Analytics s(QSize(width, 900));
+    s.scene.container().read(localeProvider)->set(language);
+    QTRY_COMPARE(s.scene.facade().l().localeName(), language);
+    s.reply = [](const RecordedRequest &request) {
+        QJsonObject answer = answerFor(request);
+        answer.insert("coverage", QJsonObject{{"counted", 2}, {"total", 3}});
+        answer.insert("generated_at", "2026-03-08T12:40:00");
+        return FakeReply::data(answer);
+    };
+    if (inShell)
+        s.root = s.scene.load(QStringLiteral("CompanyShell { width: %1; height: 900; tab: 3 }").arg(width).toUtf8());
+    else
+        QVERIFY(s.open());
+    QVERIFY(s.root);
+    QTRY_VERIFY(s.settled());
+    QVERIFY(QQuickTest::qWaitForPolish(&s.scene.view()));
+
+    QQuickItem *controls = s.shown("analyticsControls");
+    QQuickItem *status = s.shown("analyticsStatus");
+    QVERIFY(controls && status);
+    QVERIFY(status->property("text").toString().startsWith(counted));
+    QVERIFY2(!status->property("truncated").toBool(), qPrintable(status->property("text").toString()));
+    const QRectF line = status->mapRectToItem(controls, QRectF(0, 0, status->width(), status->height()));
+    QVERIFY(line.left() >= 0 && line.right() <= controls->width() + 0.5);
+    const QRectF text = status->mapRectToItem(controls, QRectF(0, 0, std::min(status->implicitWidth(), status->width()),
+                                                             status->height()));
+    for (const QString name : {"domainChoice", "periodSwitch", "refreshButton"}) {
+        QQuickItem *control = s.shown(name);
+        QVERIFY2(control, qPrintable(name));
+        const QRectF box = control->mapRectToItem(controls, QRectF(0, 0, control->width(), control->height()));
+        QVERIFY2(!text.intersects(box), qPrintable("the status line runs into " + name));
+    }
+    QCOMPARE(s.shown("periodSwitch")->width() < controls->width() - 1, oneRow);
 }
 
 QTEST_MAIN(CompanyAnalyticsTest)

@@ -118,8 +118,9 @@ void CompanyFailuresTest::step_data()
     addMalformedRows("invoice list", QStringLiteral("invoices"));
     addMalformedRows("invoice payment", QStringLiteral("pay"));
     addMalformedRows("dashboard usage", QStringLiteral("usage"));
-    // A new mailbox's success is not read: only its refusal can be malformed.
-    QTest::newRow("new mailbox form: message not text") << Malformed::messageNotText << QStringLiteral("create");
+    // A new mailbox's success is not read: only its refusal, or a page in its place, can be
+    // malformed.
+    addUnreadableRows("new mailbox form", QStringLiteral("create"));
 }
 
 void CompanyFailuresTest::step()
@@ -171,13 +172,19 @@ void CompanyFailuresTest::step()
         form->editName(QStringLiteral("Cem Kaya"));
         form->editLocalPart(QStringLiteral("cem"));
         form->editPassword(QStringLiteral("Secret-pass-42"));
+        const int listReads = c.reads(membersPath);
         c.service.on("POST", membersPath, malformedReply(malformed));
         QSignalSpy done(form.get(), &NewMailboxFormModel::done);
+        QSignalSpy credentials(page.get(), &MailboxesModel::credentialsReady);
         c.mark();
         await(form->submitted());
         QVERIFY(!form->busy());
         QCOMPARE(form->bannerText(), unexpected);
         QVERIFY(done.isEmpty());
+        // No address and password are handed out for a mailbox that may not exist.
+        QTest::qWait(50);
+        QVERIFY(credentials.isEmpty());
+        QCOMPARE(c.reads(membersPath), listReads);
         QCOMPARE(c.changesSent(), QStringList{"POST " + membersPath});
     } else if (step == QLatin1String("task")) {
         int loads = 0;

@@ -108,6 +108,7 @@ private slots:
     void subtitle();
     void domainsOfTheSession();
     void refreshesOnceAndFollowsTheSession();
+    void aKeychainRefusalLosesNoRefresh();
     void pendingOnlyDomains_data();
     void pendingOnlyDomains();
     void signInOnlyWithoutAMailbox();
@@ -227,6 +228,20 @@ void CompanyOverviewTest::refreshesOnceAndFollowsTheSession()
     QTRY_VERIFY(!pull->property("running").toBool());
     QCOMPARE(s.service.count("GET", companyPath), 2);
     QCOMPARE(s.rows().size(), 2);
+}
+
+// A keychain that refuses to store the domains read: the page still shows them and the
+// refusal is logged.
+void CompanyOverviewTest::aKeychainRefusalLosesNoRefresh()
+{
+    Overview s(with(QJsonObject(), session(QJsonArray{domainJson("acme.az")})));
+    s.domains = QJsonArray{domainJson("acme.az"), domainJson("shop.az")};
+    s.scene.platform().keychain.writeStatus = KeychainResult::Status::failed;
+    QVERIFY(s.open());
+    QTRY_COMPARE(s.rows().size(), 2);
+    QTRY_VERIFY(!s.model()->refreshing());
+    QCOMPARE(WarningLog::messages().size(), 1);
+    QVERIFY2(WarningLog::text().contains("company domains not stored"), WarningLog::text().constData());
 }
 
 void CompanyOverviewTest::pendingOnlyDomains_data()

@@ -8,7 +8,7 @@
 #include "core/widgets/SnackHost.h"
 #include "features/compose/ComposeScreenModel.h"
 #include "features/compose/RecipientFieldModel.h"
-#include "features/compose/SendTimePickerModel.h"
+#include "features/scheduled/SendTimePickerModel.h"
 #include "features/compose/UndoSendSession.h"
 #include "support/AuthFixture.h"
 #include "support/Await.h"
@@ -101,12 +101,10 @@ void ComposeFailuresTest::send_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("sent");
     // A send and a draft save read only the answer's meta, so a success is one whatever its
-    // "data" holds: only a refusal can be malformed there.
-    QTest::newRow("send: message not text")
-        << Malformed::messageNotText << QStringLiteral("send") << QStringLiteral("POST /api/v1/messages");
+    // "data" holds: only a refusal, or a page in place of the answer, can be malformed there.
+    addUnreadableRows("send", QStringLiteral("send"), QStringLiteral("POST /api/v1/messages"));
     addMalformedRows("send with an undo window", QStringLiteral("undo"), QStringLiteral("POST /api/v1/messages/schedule"));
-    QTest::newRow("save as draft: message not text")
-        << Malformed::messageNotText << QStringLiteral("draft") << QStringLiteral("POST /api/v1/messages/draft");
+    addUnreadableRows("save as draft", QStringLiteral("draft"), QStringLiteral("POST /api/v1/messages/draft"));
 }
 
 void ComposeFailuresTest::send()
@@ -132,6 +130,9 @@ void ComposeFailuresTest::send()
     QCOMPARE(form->view().value("error").toString(), s.unexpected());
     QCOMPARE(s.writesFrom(before), QStringList{sent});
     QCOMPARE(closes.size(), 0);
+    // Nothing was sent or stored: the message stays as it was written.
+    QCOMPARE(form->view().value("subject").toString(), QStringLiteral("Plan"));
+    QCOMPARE(form->view().value("text").toString(), QStringLiteral("Numbers attached."));
 }
 
 void ComposeFailuresTest::sentDraftNotDeletedIsStillSent_data()

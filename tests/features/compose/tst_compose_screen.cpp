@@ -2,7 +2,7 @@
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
 #include "features/compose/ComposeScreenModel.h"
-#include "features/compose/SendTimePickerModel.h"
+#include "features/scheduled/SendTimePickerModel.h"
 #include "core/i18n/LocaleController.h"
 #include "core/i18n/QtTranslations.h"
 #include "core/theme/AppPalette.h"

@@ -46,6 +46,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void accountSwitchKeepsThePostingAccount();
+    void undoAfterASwitchReopensForThePostingAccount();
 
 private:
     SnackHost &host() { return *m_f->container.read(snackHostProvider); }
@@ -284,6 +285,23 @@ void UndoSendTest::accountSwitchKeepsThePostingAccount()
         if (request.path == QLatin1String("/api/v1/scheduled/31/send"))
             QCOMPARE(request.header("authorization"), QByteArray("Bearer token-ann"));
     }
+}
+
+// Undo pressed on Ann's bar while Bob is shown takes the message back and opens it again in a
+// compose screen that acts for Ann, as without a switch.
+void UndoSendTest::undoAfterASwitchReopensForThePostingAccount()
+{
+    m_f->onMail("DELETE", "/scheduled/31", test::FakeReply::data(held(31, "cancelled")));
+    const QString ann = PageOwner::active(m_f->container)->key();
+    UndoSendSession *session = startBar(5);
+    QSignalSpy finished(session, &UndoSendSession::finished);
+    test::await(m_f->container.read(authControllerProvider)->switchTo("bob@acme.az"));
+    host().act();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_f->mailCount("DELETE", "/scheduled/31"), 1);
+    QCOMPARE(m_navigator->composed.size(), 1);
+    QCOMPARE(m_navigator->composed.first().owner, ann);
+    QCOMPARE(m_navigator->composed.first().draftUid, std::optional<qint64>(812));
 }
 
 QTEST_MAIN(UndoSendTest)

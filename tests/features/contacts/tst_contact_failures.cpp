@@ -107,8 +107,8 @@ void ContactFailuresTest::sheetChange_data()
 }
 
 // A change reads nothing of the answer's "data": a success of any shape is accepted and the
-// list reloads; a refusal whose message is not text is the unexpected-response text at the
-// buttons, with the form as it was.
+// list reloads; a refusal whose message is not text, or a page in place of the answer, is the
+// unexpected-response text at the buttons, with the form as it was.
 void ContactFailuresTest::sheetChange()
 {
     QFETCH(Malformed, malformed);

@@ -1,4 +1,5 @@
 #include "features/contacts/ContactEditForm.h"
+#include "core/auth/PageOwner.h"
 #include "features/contacts/ContactRules.h"
 #include "features/contacts/ContactsNotifier.h"
 #include "support/SessionFixture.h"
@@ -45,7 +46,7 @@ const QJsonArray book{
 // A mailbox session whose "/contacts" answers with `list` (with `status` and `delay`) and
 // whose contact changes answer `change`.
 struct Book {
-    Book()
+    explicit Book(const QJsonObject &vault = mailboxes({people::ann}, "ann@acme.az"))
     {
         f.onMail("GET", "/contacts", [this](const RecordedRequest &) {
             FakeReply reply = status == 200 ? FakeReply::data(list)
@@ -61,7 +62,7 @@ struct Book {
                     return reply;
                 });
         }
-        f.start(mailboxes({people::ann}, "ann@acme.az"));
+        f.start(vault);
     }
 
     ContactsNotifier *loaded()
@@ -116,6 +117,8 @@ private slots:
     void refusedSaveKeepsTheForm();
     void secondSaveWhileBusyDoesNothing();
     void deleteWaitsForTheService();
+    void aFormChangesOnlyItsOwnersContacts_data();
+    void aFormChangesOnlyItsOwnersContacts();
 };
 
 void ContactsTest::addressCheck_data()
@@ -357,6 +360,34 @@ void ContactsTest::deleteWaitsForTheService()
     form.setFields(0, "Nur", "nur@acme.az", "");
     await(form.removed());
     QCOMPARE(b.changes().size(), 2);
+}
+
+void ContactsTest::aFormChangesOnlyItsOwnersContacts_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("save") << false;
+    QTest::newRow("delete") << true;
+}
+
+// A form opened on Ann's page, whose Save or Delete comes after a switch to Bob: the session's
+// contacts are Bob's now, and nothing is changed in them.
+void ContactsTest::aFormChangesOnlyItsOwnersContacts()
+{
+    QFETCH(bool, deleting);
+    Book b(mailboxes({people::ann, people::bob}, "ann@acme.az"));
+    b.loaded();
+    ContactEditForm form;
+    form.attach(b.f.container);
+    form.setProperty("owner", PageOwner::active(b.f.container)->key());
+    form.setFields(7, "Nur", "nur@acme.az", "");
+    await(b.f.container.read(authControllerProvider)->switchTo("bob@acme.az"));
+    QSignalSpy done(&form, &ContactEditForm::done);
+    if (deleting)
+        await(form.removed());
+    else
+        await(form.saved());
+    QCOMPARE(done.count(), 0);
+    QVERIFY(b.changes().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ContactsTest)

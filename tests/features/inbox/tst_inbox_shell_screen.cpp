@@ -194,7 +194,7 @@ void InboxShellScreenTest::narrowDrawerIsNewAtEachOpening()
     QVERIFY(!itemNamed(first, "row:folder:Work"));
     s.scene.click(itemNamed(first, "row:my-folders"));
     QTRY_VERIFY(itemNamed(first, "row:folder:Work"));
-    QVERIFY(s.scene.view().grabWindow().save(QStringLiteral("/tmp/inbox_narrow_drawer.png")));
+    QVERIFY(s.scene.savePicture(QStringLiteral("inbox-narrow-drawer.png")));
     QMetaObject::invokeMethod(s.drawer(), "close");
     QTRY_VERIFY(s.drawerClosed());
     QVERIFY(!first);

@@ -1,16 +1,21 @@
 #include "AppFacade.h"
+#include "core/i18n/LocaleController.h"
+#include "core/state/ProviderContainer.h"
 #include "core/theme/AppColors.h"
 #include "support/FakeService.h"
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 using namespace vexlo;
@@ -29,6 +34,8 @@ private slots:
     void latePicturesEnlargeTheBody();
     void linksTakeThePalettesColour_data();
     void linksTakeThePalettesColour();
+    void selectionMenu_data();
+    void selectionMenu();
 };
 
 namespace {
@@ -195,6 +202,86 @@ void MailBodyViewTest::linksTakeThePalettesColour()
         QVERIFY(scene.facade().theme()->set(theme == "dark" ? "light" : "dark"));
         QTRY_COMPARE(firstLinkColour(document), (theme == "dark" ? AppColors::light() : AppColors::dark()).accent);
     }
+    delete view;
+}
+
+// A right click on the body, or the menu key once the body has the focus, opens the selection
+// menu in the shown language, the selection left as it was: Copy, enabled only while text is
+// selected, copies the selection; Select all selects the whole body.
+void MailBodyViewTest::selectionMenu_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("menuKey");
+    QTest::addColumn<bool>("wordSelected");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("selectAll");
+    QTest::newRow("right click on a selected word") << "en" << false << true << "Copy" << "Select all";
+    QTest::newRow("right click with nothing selected") << "az" << false << false << "Kopyala" << "Hamısını seç";
+    QTest::newRow("menu key with a word selected") << "ru" << true << true << "Копировать" << "Выделить всё";
+    QTest::newRow("menu key with nothing selected") << "tr" << true << false << "Kopyala" << "Tümünü seç";
+}
+
+void MailBodyViewTest::selectionMenu()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, menuKey);
+    QFETCH(bool, wordSelected);
+    QFETCH(QString, copy);
+    QFETCH(QString, selectAll);
+    test::QuickScene scene;
+    QVERIFY(scene.isExposed());
+    scene.container().read(localeProvider)->set(language);
+    QTRY_COMPARE(scene.facade().l().localeName(), language);
+    test::WarningLog::clear();
+    QQuickItem *view = scene.load("MailBodyView { width: 400; html: '<p>Hello brave world</p><p>Second line</p>' }");
+    QVERIFY(view);
+    QQuickItem *text = test::itemNamed(view, "mailBodyText");
+    QVERIFY(text);
+    QTRY_VERIFY(text->height() > 20);
+    auto *menu = view->findChild<QObject *>(QStringLiteral("bodySelectionMenu"));
+    QVERIFY(menu);
+    QGuiApplication::clipboard()->clear();
+
+    // Where "brave" stands: a double click there selects it, a single one only gives the focus.
+    QVERIFY(QQuickTest::qWaitForPolish(&scene.view()));
+    QRectF box;
+    QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, box), Q_ARG(int, 8));
+    const QPoint word = text->mapToScene(box.center()).toPoint();
+    if (wordSelected)
+        QTest::mouseDClick(&scene.view(), Qt::LeftButton, {}, word);
+    else
+        QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, word);
+    QTRY_VERIFY(text->hasActiveFocus());
+    QCOMPARE(text->property("selectedText").toString(), wordSelected ? QStringLiteral("brave") : QString());
+
+    const auto open = [&] {
+        if (menuKey)
+            QTest::keyClick(&scene.view(), Qt::Key_Menu);
+        else
+            QTest::mouseClick(&scene.view(), Qt::RightButton, {}, word + QPoint(12, 0));
+        return QTest::qWaitFor([menu] { return menu->property("opened").toBool(); });
+    };
+    QVERIFY(open());
+    auto *copyItem = view->findChild<QQuickItem *>(QStringLiteral("bodyCopy"));
+    auto *selectAllItem = view->findChild<QQuickItem *>(QStringLiteral("bodySelectAll"));
+    QVERIFY(copyItem && selectAllItem);
+    QCOMPARE(copyItem->property("text").toString(), copy);
+    QCOMPARE(selectAllItem->property("text").toString(), selectAll);
+    QCOMPARE(copyItem->isEnabled(), wordSelected);
+    QCOMPARE(text->property("selectedText").toString(), wordSelected ? QStringLiteral("brave") : QString());
+
+    if (!wordSelected) {
+        scene.click(selectAllItem);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(text->property("selectedText").toString(), QStringLiteral("Hello brave world\u2029Second line"));
+        QVERIFY(open());
+        QVERIFY(copyItem->isEnabled());
+    }
+    scene.click(copyItem);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             wordSelected ? QStringLiteral("brave") : QStringLiteral("Hello brave world\nSecond line"));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
     delete view;
 }
 

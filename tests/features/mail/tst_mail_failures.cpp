@@ -52,21 +52,16 @@ void MailFailuresTest::listChange_data()
     addMalformedColumn();
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("sent"); // the one request the step makes
-    // A flag change reads no answer body: only a refusal can fail it.
-    QTest::newRow("mark unread: message not text") << Malformed::messageNotText << "mark unread"
-                                                   << "PATCH /api/v1/messages/3";
-    QTest::newRow("mark read: message not text") << Malformed::messageNotText << "mark read"
-                                                 << "PATCH /api/v1/messages/4";
+    // A flag change reads no answer body: only a refusal, or a page in place of the answer, can
+    // fail it.
+    addUnreadableRows("mark unread", QStringLiteral("mark unread"), QStringLiteral("PATCH /api/v1/messages/3"));
+    addUnreadableRows("mark read", QStringLiteral("mark read"), QStringLiteral("PATCH /api/v1/messages/4"));
     // A move's and a bulk action's answer is read leniently (no object: nothing more to learn),
-    // so there too only a refusal can be malformed.
-    QTest::newRow("move: message not text") << Malformed::messageNotText << "move"
-                                            << "POST /api/v1/messages/move";
-    QTest::newRow("delete: message not text") << Malformed::messageNotText << "delete"
-                                              << "POST /api/v1/messages/move";
-    QTest::newRow("archive: message not text") << Malformed::messageNotText << "archive"
-                                               << "POST /api/v1/messages/bulk";
-    QTest::newRow("undo a move: message not text") << Malformed::messageNotText << "move back"
-                                                   << "POST /api/v1/messages/move";
+    // so there too only a refusal or a page can be malformed.
+    addUnreadableRows("move", QStringLiteral("move"), QStringLiteral("POST /api/v1/messages/move"));
+    addUnreadableRows("delete", QStringLiteral("delete"), QStringLiteral("POST /api/v1/messages/move"));
+    addUnreadableRows("archive", QStringLiteral("archive"), QStringLiteral("POST /api/v1/messages/bulk"));
+    addUnreadableRows("undo a move", QStringLiteral("move back"), QStringLiteral("POST /api/v1/messages/move"));
     addMalformedRows("reload", QStringLiteral("reload"), QStringLiteral("GET /api/v1/messages"));
 }
 
@@ -129,9 +124,9 @@ void MailFailuresTest::readerFlag_data()
 {
     addMalformedColumn();
     QTest::addColumn<bool>("star"); // else: mark unread
-    // A flag change reads no answer body: only a refusal can fail it.
-    QTest::newRow("star: message not text") << Malformed::messageNotText << true;
-    QTest::newRow("mark unread: message not text") << Malformed::messageNotText << false;
+    // A flag change reads no answer body: only a refusal, or a page, can fail it.
+    addUnreadableRows("star", true);
+    addUnreadableRows("mark unread", false);
 }
 
 void MailFailuresTest::readerFlag()

@@ -240,6 +240,9 @@ void MessageScreenTest::linksAndCompose()
 {
     test::RecordingNavigator &navigator = test::RecordingNavigator::install(m_scene->container());
     std::unique_ptr<MessageScreenModel> model = shownModel();
+    // Every compose it opens acts for the mailbox its page was pushed with.
+    const QString owner = QStringLiteral("mailbox:ann@acme.az:0123456789ab");
+    model->setOwner(owner);
 
     QVERIFY(!model->openLink(QStringLiteral("ftp://firma.az/file")));
     QVERIFY(!model->openLink(QStringLiteral("javascript:alert(1)")));
@@ -260,6 +263,8 @@ void MessageScreenTest::linksAndCompose()
     QCOMPARE(args.mode, ComposeMode::replyAll);
     QVERIFY(args.source);
     QCOMPARE(args.source->uid(), 481);
+    for (const ComposeArgs &opened : navigator.composed)
+        QCOMPARE(opened.owner, owner);
 }
 
 void MessageScreenTest::openingAnAttachmentKeepsTheBody()

@@ -1,6 +1,6 @@
 #include "core/widgets/SnackHost.h"
 #include "features/contacts/ContactsNotifier.h"
-#include "features/people/PeoplePhotos.h"
+#include "features/avatars/PeoplePhotos.h"
 #include "features/people/PersonSheetModel.h"
 #include "support/ApiFixture.h"
 #include "support/Await.h"

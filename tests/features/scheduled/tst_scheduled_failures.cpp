@@ -4,7 +4,7 @@
 #include "AppFacade.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/SnackHost.h"
-#include "features/compose/SendTimePickerModel.h"
+#include "features/scheduled/SendTimePickerModel.h"
 #include "features/scheduled/ScheduledController.h"
 #include "features/scheduled/ScheduledListModel.h"
 #include "support/Await.h"

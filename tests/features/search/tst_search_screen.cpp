@@ -1,5 +1,6 @@
 #include "core/cache/CacheAccountNotifier.h"
 #include "core/state/ProviderContainer.h"
+#include "features/search/SearchScreenModel.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -24,6 +25,8 @@ private slots:
     void initialQueryShowsResults();
     void idleUntilTwoLetters();
     void outgoingRowsAndAttachmentChips();
+    void aSearchOnAPageKeepsItsSessionsSearch_data();
+    void aSearchOnAPageKeepsItsSessionsSearch();
 
 private:
     std::unique_ptr<test::QuickScene> m_scene;
@@ -92,8 +95,7 @@ void SearchScreenTest::initialQueryShowsResults()
     m_scene->click(test::itemsNamed(root, QStringLiteral("mailRowButton")).first());
     QTRY_COMPARE(opened.size(), 1);
 
-    const QImage shot = m_scene->view().grabWindow();
-    QVERIFY(shot.save(QStringLiteral("/tmp/search-screen.png")));
+    QVERIFY(m_scene->savePicture(QStringLiteral("search-screen.png")));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 
@@ -143,6 +145,36 @@ void SearchScreenTest::outgoingRowsAndAttachmentChips()
     const QString problem = test::openFirstChip(*m_scene, *m_service, root, QStringLiteral("/api/v1/attachments/12/2"),
                                                 QStringLiteral("INBOX.Gönderilen"));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+void SearchScreenTest::aSearchOnAPageKeepsItsSessionsSearch_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("the shell's search follows the session") << QString() << true;
+    QTest::newRow("a page's search keeps its own") << QStringLiteral("mailbox:ann@acme.az:1") << false;
+}
+
+// The shell's search shows the search of whichever session is active; a search on a page
+// belongs to the session its page was opened in, and shows none once that session has gone.
+void SearchScreenTest::aSearchOnAPageKeepsItsSessionsSearch()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, follows);
+    QQuickItem *root = m_scene->load(QStringLiteral("SearchScreen { anchors.fill: parent; owner: \"%1\" }").arg(owner).toUtf8());
+    QVERIFY(root);
+    SearchScreenModel *model = root->findChild<SearchScreenModel *>();
+    QVERIFY(model);
+    const QPointer<SearchController> first = model->search();
+    QVERIFY(first);
+
+    m_scene->container().setSessionKey(m_scene->container().sessionKey() + 1);
+    QTRY_VERIFY(!first);
+    if (follows)
+        QVERIFY(model->search());
+    else
+        QVERIFY(!model->search());
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 

@@ -392,8 +392,9 @@ void SecurityScreenTest::passwordRowOpensThePasswordPage()
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
-// The pages as people see them, for the README (saved under /tmp): the security page, the key
-// and the recovery codes of the setup, and the password page with its checks.
+// The pages as people see them, for the README (written into the folder VEXLO_PICTURES names):
+// the security page, the key and the recovery codes of the setup, and the password page with
+// its checks.
 void SecurityScreenTest::picturesOfThePages()
 {
     SecurityPage p;
@@ -416,7 +417,7 @@ void SecurityScreenTest::picturesOfThePages()
     QTRY_COMPARE(p.rows().size(), 4);
     QTRY_COMPARE(p.cardSubtitle(), QStringLiteral("Unfinished — not confirmed"));
     QTest::qWait(100);
-    QVERIFY(p.scene.view().grabWindow().save("/tmp/security-screen.png"));
+    QVERIFY(p.scene.savePicture("security-screen.png"));
 
     p.click(p.card());
     QTRY_VERIFY(itemNamed(p.root.get(), "startSetup"));
@@ -426,12 +427,12 @@ void SecurityScreenTest::picturesOfThePages()
     code->setProperty("text", "480213");
     QMetaObject::invokeMethod(code, "textEdited");
     QTest::qWait(400);
-    QVERIFY(p.scene.view().grabWindow().save("/tmp/security-2fa-key.png"));
+    QVERIFY(p.scene.savePicture("security-2fa-key.png"));
 
     p.click(itemNamed(p.root.get(), "confirm"));
     QTRY_VERIFY(itemNamed(p.root.get(), "recoveryView"));
     QTest::qWait(100);
-    QVERIFY(p.scene.view().grabWindow().save("/tmp/security-2fa-codes.png"));
+    QVERIFY(p.scene.savePicture("security-2fa-codes.png"));
 
     p.click(itemNamed(p.root.get(), "finish"));
     QTRY_COMPARE(p.depth(), 1);
@@ -443,7 +444,7 @@ void SecurityScreenTest::picturesOfThePages()
     p.click(itemNamed(p.root.get(), "savePassword"));
     QTRY_VERIFY(itemNamed(itemNamed(p.root.get(), "repeatPassword"), "error")->isVisible());
     QTest::qWait(100);
-    QVERIFY(p.scene.view().grabWindow().save("/tmp/security-password.png"));
+    QVERIFY(p.scene.savePicture("security-password.png"));
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

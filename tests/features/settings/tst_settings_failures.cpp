@@ -84,13 +84,14 @@ void SettingsFailuresTest::action_data()
     QTest::addColumn<QString>("step");
     addMalformedRows("signature save", QStringLiteral("signature"));
     addMalformedRows("two-step start", QStringLiteral("enroll"));
-    // These calls read nothing of a success: only the refusal can be malformed.
-    QTest::newRow("photo removal: message not text") << Malformed::messageNotText << QStringLiteral("photo");
-    QTest::newRow("closing a session: message not text") << Malformed::messageNotText << QStringLiteral("session");
-    QTest::newRow("password change: message not text") << Malformed::messageNotText << QStringLiteral("password");
-    QTest::newRow("undo-send delay: message not text") << Malformed::messageNotText << QStringLiteral("undo");
+    // These calls read nothing of a success: only the refusal, or a page in place of the
+    // answer, can be malformed.
+    addUnreadableRows("photo removal", QStringLiteral("photo"));
+    addUnreadableRows("closing a session", QStringLiteral("session"));
+    addUnreadableRows("password change", QStringLiteral("password"));
+    addUnreadableRows("undo-send delay", QStringLiteral("undo"));
     // A deletion's answer is read leniently (no object: no hosting account went with it).
-    QTest::newRow("account deletion: message not text") << Malformed::messageNotText << QStringLiteral("delete");
+    addUnreadableRows("account deletion", QStringLiteral("delete"));
 }
 
 void SettingsFailuresTest::action()

@@ -4,7 +4,6 @@
 #include "support/Pictures.h"
 #include "support/QuickScene.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -208,8 +207,7 @@ void SignaturePreviewTest::fivePreviewsRender()
     QCOMPARE(visibleChildren(child(root, "preview-compact"), "signatureLogo").size(), 1);
     const QImage shot = scene.view().grabWindow();
     QVERIFY(!shot.isNull());
-    const QString dir = qEnvironmentVariable("VEXLO_SHOTS", QDir::tempPath());
-    QVERIFY(shot.save(QDir(dir).filePath("signature-previews.png")));
+    QVERIFY(test::savePicture(shot, "signature-previews.png"));
     // The accent colour reaches the screen: the card's company pill in maroon.
     QQuickItem *pill = child(child(root, "preview-card"), "companyPill");
     QVERIFY(pill);

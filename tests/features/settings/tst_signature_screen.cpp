@@ -117,9 +117,7 @@ struct Screen {
     QPointF topLeft(const QString &name) const { return item(name)->mapToScene(QPointF(0, 0)); }
     void shoot(const QString &file)
     {
-        const QImage shot = scene.view().grabWindow();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(QDir(qEnvironmentVariable("VEXLO_SHOTS", QDir::tempPath())).filePath(file)));
+        QVERIFY(scene.savePicture(file));
     }
 
     QuickScene scene;

@@ -124,13 +124,10 @@ void TasksFailuresTest::failureEndsWhatItStarted_data()
     rows("attachment upload", "POST", "/todos/10/attachments");
     rows("attachment remove", "DELETE", "/todos/10/attachments/5");
     rows("update send", "POST", "/todos/10/updates");
-    // A deletion reads no data: only a refusal it cannot read fails it.
-    QTest::newRow("delete: message not text")
-        << Malformed::messageNotText << QStringLiteral("delete") << QByteArray("DELETE") << QStringLiteral("/todos/11")
-        << false;
-    QTest::newRow("update remove: message not text")
-        << Malformed::messageNotText << QStringLiteral("update remove") << QByteArray("DELETE")
-        << QStringLiteral("/todos/10/updates/3") << false;
+    // A deletion reads no data: only a refusal it cannot read, or a page, fails it.
+    addUnreadableRows("delete", QStringLiteral("delete"), QByteArray("DELETE"), QStringLiteral("/todos/11"), false);
+    addUnreadableRows("update remove", QStringLiteral("update remove"), QByteArray("DELETE"),
+                      QStringLiteral("/todos/10/updates/3"), false);
 }
 
 void TasksFailuresTest::failureEndsWhatItStarted()
@@ -284,7 +281,7 @@ void TasksFailuresTest::lateAnswerToADisposedFeedTouchesNothing_data()
     QTest::addColumn<QString>("step");
     addMalformedRows("load", QStringLiteral("load"));
     addMalformedRows("send", QStringLiteral("send"));
-    QTest::newRow("remove: message not text") << Malformed::messageNotText << QStringLiteral("remove");
+    addUnreadableRows("remove", QStringLiteral("remove"));
 }
 
 // The detail closed, or the identity changed, while the feed waited: its answer finds the

@@ -1,4 +1,4 @@
-#include "TextScale.h"
+#include "core/theme/TextScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,11 @@ double clampTextScale(double systemScale)
     if (!std::isfinite(systemScale))
         return 1.0;
     return std::clamp(systemScale, 0.9, 1.6);
+}
+
+double appliedTextScale()
+{
+    return clampTextScale(1.0);
 }
 
 } // namespace vexlo

@@ -1,4 +1,4 @@
-#include "features/compose/SendTimePickerModel.h"
+#include "features/scheduled/SendTimePickerModel.h"
 
 #include "core/errors/ApiError.h"
 #include "core/platform/Clock.h"

@@ -1,10 +1,10 @@
-#include "features/inbox/AccountSwitcherModel.h"
+#include "features/settings/AccountSwitcherModel.h"
 
 #include "core/auth/AuthController.h"
 #include "core/cache/CacheAccountNotifier.h"
 #include "core/state/ProviderContainer.h"
-#include "features/inbox/AccountMapNotifier.h"
-#include "features/inbox/AccountOrder.h"
+#include "features/settings/AccountMapNotifier.h"
+#include "features/settings/AccountOrder.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "features/inbox/AccountMapNotifier.h"
+#include "features/settings/AccountMapNotifier.h"
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"

@@ -1,4 +1,4 @@
-#include "features/inbox/AccountOrder.h"
+#include "features/settings/AccountOrder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 #include "support/Await.h"
 #include "support/TestPlatform.h"
 

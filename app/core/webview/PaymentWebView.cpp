@@ -1,4 +1,4 @@
-#include "features/auth/PaymentWebView.h"
+#include "core/webview/PaymentWebView.h"
 
 #include "core/config/Env.h"
 #include "core/platform/Clipboard.h"

@@ -1,6 +1,6 @@
 #include "AppFacade.h"
 #include "core/errors/ApiError.h"
-#include "features/compose/SendTimePickerModel.h"
+#include "features/scheduled/SendTimePickerModel.h"
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -74,6 +74,7 @@ private slots:
     void panelKind();
     void panelSchedulesAndCloses();
     void dismissedDateDialogKeepsChoice();
+    void timeWheelsTurnByTheMouseWheelOverThePanel();
 
 private:
     std::unique_ptr<SendTimePickerModel> model(std::optional<QDateTime> current = std::nullopt);
@@ -383,6 +384,46 @@ void SendTimePickerTest::dismissedDateDialogKeepsChoice()
                                 QStringLiteral("checkMark")));
     auto *custom = test::itemNamed(overlay(), QStringLiteral("preset-custom"));
     QVERIFY(test::textsIn(custom).join(QLatin1Char('|')).contains(QStringLiteral(" %1 09:00").arg(tomorrow.day())));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+// The time dialog opens over the panel, a popup over a popup: there each wheel still turns a
+// value per notch of the mouse wheel, as the window receives the notches, and the time chosen
+// is the one turned to.
+void SendTimePickerTest::timeWheelsTurnByTheMouseWheelOverThePanel()
+{
+    QQuickItem *root = loadPanel();
+    QVERIFY(root);
+    QVERIFY(openPanel(root));
+    m_scene->click(test::itemNamed(overlay(), QStringLiteral("preset-custom")));
+    QQuickItem *dateOk = nullptr;
+    QTRY_VERIFY((dateOk = test::itemNamed(overlay(), QStringLiteral("dateOk"))) && dateOk->isVisible());
+    QObject *dates = root->findChild<QObject *>(QStringLiteral("datePicker"));
+    QTRY_VERIFY(dates && dates->property("opened").toBool());
+    m_scene->click(dateOk);
+    QObject *times = root->findChild<QObject *>(QStringLiteral("timePicker"));
+    QVERIFY(times);
+    QTRY_VERIFY(times->property("opened").toBool());
+    QQuickItem *hours = test::itemNamed(overlay(), QStringLiteral("hourWheel"));
+    QQuickItem *minutes = test::itemNamed(overlay(), QStringLiteral("minuteWheel"));
+    QVERIFY(hours && minutes);
+    QCOMPARE(hours->property("currentIndex").toInt(), 9);
+    QCOMPARE(minutes->property("currentIndex").toInt(), 0);
+
+    // Seven notches away from the user on the hours, seven towards the user on the minutes.
+    for (int i = 0; i < 7; ++i)
+        m_scene->turnWheel(hours, 120);
+    QTRY_COMPARE(hours->property("currentIndex").toInt(), 2);
+    for (int i = 0; i < 7; ++i)
+        m_scene->turnWheel(minutes, -120);
+    QTRY_COMPARE(minutes->property("currentIndex").toInt(), 7);
+    QCOMPARE(hours->property("currentIndex").toInt(), 2);
+
+    m_scene->click(test::itemNamed(overlay(), QStringLiteral("timeOk")));
+    QTRY_VERIFY(test::itemNamed(test::itemNamed(overlay(), QStringLiteral("preset-custom")),
+                                QStringLiteral("checkMark")));
+    const QStringList texts = test::textsIn(test::itemNamed(overlay(), QStringLiteral("preset-custom")));
+    QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("02:07")), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 

@@ -1,4 +1,4 @@
-#include "features/people/PeoplePhotos.h"
+#include "features/avatars/PeoplePhotos.h"
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/Provider.h"
-#include "features/auth/PaymentResult.h"
+#include "core/webview/PaymentResult.h"
 
 #include <QObject>
 #include <QPointer>

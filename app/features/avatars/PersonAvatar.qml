@@ -11,6 +11,8 @@ Item {
     property string name
     property string email
     property real size: 40
+    // The owner of the page it is on (a PageOwner key); empty in the shells.
+    property string owner: ""
 
     implicitWidth: size
     implicitHeight: size
@@ -19,6 +21,7 @@ Item {
         id: source
 
         app: App
+        owner: root.owner
         email: root.email
     }
 

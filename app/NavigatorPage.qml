@@ -22,6 +22,8 @@ Item {
                                         || (page === "deleteAccount" && args.manager === true)
                                         ? "company" : ""
     readonly property bool ownerFollows: ["directory", "contacts", "tasks", "settings"].includes(page)
+    // The owner it was pushed with (see PageOwners), handed to the screens that act for it.
+    property string owner: App.ownerKey(ownerKind)
 
     readonly property string title: {
         switch (page) {
@@ -110,7 +112,10 @@ Item {
     Component {
         id: contacts
 
-        ContactsScreen { onBackRequested: root.back() }
+        ContactsScreen {
+            owner: root.owner
+            onBackRequested: root.back()
+        }
     }
 
     Component {

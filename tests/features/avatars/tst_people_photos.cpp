@@ -1,5 +1,5 @@
 #include "core/auth/AuthState.h"
-#include "features/people/PeoplePhotos.h"
+#include "features/avatars/PeoplePhotos.h"
 #include "support/ApiFixture.h"
 #include "support/TestPlatform.h"
 

@@ -1,5 +1,6 @@
+#include "core/auth/PageOwner.h"
 #include "core/widgets/RoundPhoto.h"
-#include "features/people/PersonPhoto.h"
+#include "features/avatars/PersonPhoto.h"
 #include "support/Pictures.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
@@ -60,9 +61,10 @@ struct Avatars {
         serve(f.service, {"nur@acme.az", "ann@acme.az", "bob@acme.az"});
         f.start(mailboxes({people::ann, people::bob}, "ann@acme.az"));
     }
-    std::unique_ptr<PersonPhoto> photoOf(const QString &email)
+    std::unique_ptr<PersonPhoto> photoOf(const QString &email, const QString &owner = {})
     {
         auto photo = std::make_unique<PersonPhoto>();
+        photo->setOwner(owner);
         photo->setContainer(&f.container);
         photo->setEmail(email);
         return photo;
@@ -80,6 +82,7 @@ private slots:
     void ownAddressShowsProfilePhotoNeverAsked();
     void textWithoutAtShowsInitials();
     void switchingAccountsNeverKeepsTheOwnPhoto();
+    void anAvatarOnAPageKeepsItsOwnersView();
     void loadsOffscreen_data();
     void loadsOffscreen();
 };
@@ -116,6 +119,28 @@ void PersonAvatarTest::textWithoutAtShowsInitials()
     QTest::qWait(50);
     QVERIFY(!photo->hasPhoto());
     QVERIFY(a.f.service.requests().isEmpty());
+}
+
+// On a page of Ann's, Ann is herself and Bob somebody else, whichever mailbox is shown: a
+// switch to Bob neither turns his avatar into his own photo nor asks anything for it.
+void PersonAvatarTest::anAvatarOnAPageKeepsItsOwnersView()
+{
+    Avatars a;
+    const QString owner = PageOwner::active(a.f.container)->key();
+    auto ann = a.photoOf("ann@acme.az", owner);
+    auto bob = a.photoOf("bob@acme.az", owner);
+    QTRY_COMPARE(ann->photo(), QByteArray("ann-photo"));
+    QTRY_COMPARE(bob->photo(), QByteArray("people:bob@acme.az"));
+    a.f.service.clearRequests();
+
+    await(a.f.container.read(authControllerProvider)->switchTo("bob@acme.az"));
+    QTest::qWait(100);
+    QVERIFY(ann->isOwn());
+    QVERIFY(!bob->isOwn());
+    QCOMPARE(ann->photo(), QByteArray("ann-photo"));
+    QCOMPARE(bob->photo(), QByteArray("people:bob@acme.az"));
+    for (const RecordedRequest &request : a.f.service.requests())
+        QVERIFY2(request.header("authorization") != "Bearer token-bob", qPrintable(request.path));
 }
 
 void PersonAvatarTest::switchingAccountsNeverKeepsTheOwnPhoto()
