@@ -1,6 +1,7 @@
 #include "core/auth/PageOwner.h"
 
 #include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/auth/OwnerApis.h"
 #include "core/state/ProviderContainer.h"
@@ -124,8 +125,11 @@ std::function<VexloApi *()> PageOwner::apiSource(ProviderContainer &container, c
     QPointer<ProviderContainer> source(&container);
     const bool owned = owner.has_value();
     return [api, source, owned]() -> VexloApi * {
-        if (owned)
+        if (owned && api)
             return api.data();
+        // The owner's API went with its session: one that sends nothing stands in.
+        if (owned)
+            return source ? source->read(ownerApisProvider)->ended() : nullptr;
         return source ? source->read(apiProvider) : nullptr;
     };
 }

@@ -54,8 +54,8 @@ public:
     // The identity named `key` (see key()) among those signed in to `session`; none when it
     // ended, or when `key` is empty.
     static std::optional<PageOwner> find(const AuthState &session, const QString &key);
-    // Where something made for `owner` reads its mail-service API: the owner's (see api()), or
-    // the vault's when it has none.
+    // Where something made for `owner` reads its mail-service API: the owner's (see api()), one
+    // that sends nothing once the owner's session ended, or the vault's when it has no owner.
     static std::function<VexloApi *()> apiSource(ProviderContainer &container,
                                                  const std::optional<PageOwner> &owner);
 
