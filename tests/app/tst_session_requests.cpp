@@ -1,8 +1,13 @@
+#include "core/api/VexloApi.h"
+#include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
 #include "core/config/Env.h"
+#include "core/navigation/Navigator.h"
 #include "core/state/ProviderContainer.h"
+#include "features/inbox/InboxShellController.h"
 #include "features/mail/CurrentFolderNotifier.h"
 #include "features/mail/MailboxController.h"
+#include "support/ApiFailure.h"
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
@@ -32,6 +37,9 @@ private slots:
     void signInAsksForEachThingOnce();
     void switchingSendsNothingWithTheTokenLeft();
     void expiredLastSessionAsksForNothingWithoutToken();
+    void endedSessionAsksNothing_data();
+    void endedSessionAsksNothing();
+    void switchingKeepsTheCompanyAsItIs();
 
 private:
     // The root loaded over a vault holding `accounts`, `active` signed in.
@@ -214,6 +222,105 @@ void SessionRequestsTest::expiredLastSessionAsksForNothingWithoutToken()
     QTest::qWait(settleMs);
     for (const RecordedRequest &request : m_service->requests())
         QVERIFY2(request.header("authorization") == "Bearer token-ann", qPrintable(listing()));
+}
+
+// The last session ends, signed out or refused, with one view or another on display: whatever
+// the views and their providers ask for on the way out is not sent without a token.
+void SessionRequestsTest::endedSessionAsksNothing_data()
+{
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<int>("tab"); // the shell's tab (wide) or its bottom bar's (narrow)
+    QTest::addColumn<bool>("expired");
+
+    for (const bool expired : {false, true}) {
+        const char *way = expired ? "expired" : "signed out";
+        QTest::addRow("%s, mail", way) << false << int(InboxShellController::tabMail) << expired;
+        QTest::addRow("%s, settings: undo delay, statistics, two-step", way)
+            << false << int(InboxShellController::tabMore) << expired;
+        QTest::addRow("%s, chat", way) << false << int(InboxShellController::tabChat) << expired;
+        QTest::addRow("%s, tasks: boards", way) << false << int(InboxShellController::tabTasks) << expired;
+        QTest::addRow("%s, narrow tasks", way) << true << 3 << expired;
+        QTest::addRow("%s, narrow profile", way) << true << 4 << expired;
+    }
+}
+
+void SessionRequestsTest::endedSessionAsksNothing()
+{
+    QFETCH(bool, narrow);
+    QFETCH(int, tab);
+    QFETCH(bool, expired);
+
+    m_service->on("GET", "/api/v1/stats", FakeReply::data(QJsonObject{{"sent", 1}}));
+    m_service->on("GET", "/api/v1/2fa", FakeReply::data(QJsonObject{{"enabled", false}}));
+    m_service->on("GET", "/api/v1/settings", FakeReply::data(QJsonObject{{"undo_send_seconds", 5}}));
+    m_service->on("GET", "/api/v1/boards", FakeReply::data(QJsonArray{}));
+    m_service->on("POST", "/api/v1/auth/logout", FakeReply::data(QJsonObject{}));
+    const int width = narrow ? 420 : 1280;
+    m_scene->view().resize(width, 840);
+    QJsonObject vault = mailboxes({ann}, ann.email());
+    vault.insert(QStringLiteral("vexlo.build"), Env::version());
+    m_scene->platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
+                                              QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    QQuickItem *root = m_scene->load(QStringLiteral("VexloApp { width: %1; height: 840 }").arg(width).toUtf8());
+    QVERIFY(root);
+    QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, "inboxShell"), 10000);
+    auto *shell = itemNamed(root, "inboxShell")->findChild<InboxShellController *>();
+    QVERIFY(shell);
+    if (narrow)
+        shell->setPhoneTab(tab);
+    else
+        shell->goTab(tab);
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->count("GET", "/api/v1/auth/me") > 0, 10000);
+    QTest::qWait(settleMs);
+
+    AuthController *auth = m_scene->container().read(authControllerProvider);
+    const qsizetype before = m_service->requests().size();
+    if (expired) {
+        m_service->on("GET", "/api/v1/auth/me", FakeReply::json(401, QJsonObject{{"message", "Unauthenticated."}}));
+        QVERIFY(failureOf(m_scene->container().read(apiProvider)->me()));
+    } else {
+        await(auth->logout());
+    }
+    QTRY_COMPARE(auth->state().stage(), AuthStage::loggedOut);
+    QTRY_VERIFY(!itemNamed(root, "inboxShell"));
+    QTest::qWait(settleMs);
+    const QList<RecordedRequest> sent = m_service->requests();
+    QVERIFY(sent.size() > before);
+    for (qsizetype i = before; i < sent.size(); ++i)
+        QVERIFY2(sent.at(i).header("authorization") == "Bearer token-ann", qPrintable(listing()));
+}
+
+// A manager with two mailboxes has the manager panel open over the first one's inbox: a switch
+// to the other mailbox keeps the panel, and asks neither service anything of the company again.
+void SessionRequestsTest::switchingKeepsTheCompanyAsItIs()
+{
+    m_service->on("GET", "/api/v1/company",
+                  FakeReply::data(QJsonObject{{"domains", QJsonArray{QJsonObject{{"domain", "acme.az"}}}}}));
+    m_service->on("GET", "/api/v1/staff", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/v1/todos", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/mobile/me", FakeReply::json(200, QJsonObject{{"balance", 10}}));
+    m_service->on("GET", "/api/mobile/invoices", FakeReply::json(200, QJsonObject{{"invoices", QJsonArray{}}}));
+    QJsonObject vault = with(mailboxes({ann, bob}, ann.email()), manager());
+    vault.insert(QStringLiteral("vexlo.build"), Env::version());
+    m_scene->platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
+                                              QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    QQuickItem *root = m_scene->load("VexloApp { width: 1280; height: 840 }");
+    QVERIFY(root);
+    QVERIFY(inboxShown(root, ann.email()));
+    m_scene->container().read(navigatorProvider)->openPage("managerPanel");
+    QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, "dashboardContent") && itemNamed(root, "dashboardContent")->isVisible(),
+                             10000);
+    QCOMPARE(m_service->count("GET", "/api/v1/company"), 1);
+
+    m_service->clearRequests();
+    await(m_scene->container().read(authControllerProvider)->switchTo(bob.email()));
+    QVERIFY(inboxShown(root, bob.email()));
+    QVERIFY(itemNamed(root, "dashboardContent") && itemNamed(root, "dashboardContent")->isVisible());
+    for (const RecordedRequest &request : m_service->requests()) {
+        QVERIFY2(!request.path.startsWith("/api/mobile/") && request.path != "/api/v1/company"
+                     && request.path != "/api/v1/staff" && request.path != "/api/v1/todos",
+                 qPrintable(listing()));
+    }
 }
 
 QTEST_MAIN(SessionRequestsTest)

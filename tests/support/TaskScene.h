@@ -2,11 +2,13 @@
 
 #include "core/widgets/SnackHost.h"
 #include "features/todos/TasksController.h"
+#include "support/AuthFixture.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
+#include "support/SessionFixture.h"
 #include "support/TasksFixture.h"
 
 #include <QQuickItem>
@@ -29,6 +31,9 @@ struct TaskScene {
         useService(scene->container(), service.origin());
         on("GET", "/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
         on("GET", "/todos", [](const RecordedRequest &request) { return TasksFixture::listFor(request); });
+        // The tasks act for the mailbox signed in.
+        seedVault(scene->platform().keychain, mailboxes({people::ann}, people::ann.email()));
+        restoredSession(scene->container());
     }
 
     void on(const QByteArray &method, const QString &path, FakeReply reply)

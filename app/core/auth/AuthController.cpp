@@ -10,6 +10,7 @@
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Platform.h"
+#include "core/state/Detached.h"
 #include "core/state/ProviderContainer.h"
 #include "core/storage/SecureStore.h"
 
@@ -35,18 +36,22 @@ namespace {
 
 bool sameAddress(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Whether two states name the same signed-in identity: the session key, the active mailbox and
-// the company session (its domains aside).
-bool sameIdentity(const AuthState &a, const AuthState &b)
+// Whether two company sessions are the same one (its domains aside): neither begun, ended nor
+// replaced by another.
+bool sameCompany(const std::optional<CompanySession> &x, const std::optional<CompanySession> &y)
 {
-    if (a.sessionKey() != b.sessionKey() || a.activeEmail() != b.activeEmail())
-        return false;
-    const std::optional<CompanySession> &x = a.company();
-    const std::optional<CompanySession> &y = b.company();
     if (!x || !y)
         return !x && !y;
     return x->token() == y->token() && x->jwt() == y->jwt() && x->email() == y->email()
         && x->coManager() == y->coManager();
+}
+
+// Whether two states name the same signed-in identity: the session key, the active mailbox and
+// the company session.
+bool sameIdentity(const AuthState &a, const AuthState &b)
+{
+    return a.sessionKey() == b.sessionKey() && a.activeEmail() == b.activeEmail()
+        && sameCompany(a.company(), b.company());
 }
 
 QCoro::Task<> clearCachedMail(QFuture<MailStore *> opening, QString account)
@@ -105,8 +110,11 @@ void AuthController::publish(AuthState next)
         forgetFiles(std::nullopt);
     const int key = next.sessionKey();
     // The new session's providers exist before anything follows the new state: a screen the
-    // state brings up reads them once, never first the ones of the session being left.
+    // state brings up reads them once, never first the ones of the session being left. The
+    // company's go only with the company session, not on a switch of mailbox.
     m_container.read(cacheAccountProvider)->setAccount(next.activeEmail());
+    if (!sameCompany(state().company(), next.company()))
+        m_container.renewCompanyScope();
     if (m_container.sessionKey() != key)
         m_container.setSessionKey(key);
     setState(std::move(next));
@@ -325,13 +333,22 @@ QCoro::Task<> AuthController::sessionExpired()
         co_await dropActive(std::nullopt);
         co_return;
     }
+    co_await endCompany();
+}
+
+QCoro::Task<> AuthController::endCompany()
+{
     QPointer<AuthController> self(this);
     const Ticket started = ticket();
     co_await m_services.store.writeCompany(std::nullopt);
     if (!holds(self, started))
         co_return;
+    if (self->state().activeEmail()) {
+        self->publish(self->state().copyWith({.clearCompany = true}));
+        co_return;
+    }
     // The next signed-in identity counts from 0 again.
-    publish(AuthState(AuthStage::loggedOut));
+    self->publish(AuthState(AuthStage::loggedOut));
 }
 
 void AuthController::reportExpiry()
@@ -344,6 +361,27 @@ void AuthController::reportExpiry()
             qCWarning(lcAuth) << "expired session not cleared:" << error.what();
         }
     }(QPointer<AuthController>(this));
+}
+
+bool AuthController::ownerRefused(const QString &token)
+{
+    if (m_signingOut || isDisposed() || state().stage() == AuthStage::checking || token.isEmpty())
+        return false;
+    const AuthState &now = state();
+    for (const StoredAccount &account : now.accounts()) {
+        if (account.token() != token)
+            continue;
+        if (now.activeEmail() && sameAddress(*now.activeEmail(), account.email()))
+            detached(sessionExpired(), lcAuth, "signing the refused mailbox out");
+        else
+            detached(removeAccount(account.email()), lcAuth, "removing the refused mailbox");
+        return true;
+    }
+    if (now.company() && now.company()->token() == token) {
+        detached(endCompany(), lcAuth, "ending the refused company session");
+        return true;
+    }
+    return false;
 }
 
 QCoro::Task<> AuthController::signingOut(std::function<QCoro::Task<>()> work)

@@ -29,12 +29,15 @@ class VexloApi;
 
 // Owns the session of the process (AuthState): restores it from the vault at start, signs
 // mailboxes and company managers in and out, switches and removes mailboxes, and reacts when
-// the mail service refuses the vault's token.
+// the mail service refuses the vault's token or the token of one identity's own API.
 //
 // Every change of the signed-in identity raises the session key, which the container receives
-// (ProviderContainer::setSessionKey) so that account-scoped providers are rebuilt; the cache
+// (ProviderContainer::setSessionKey) so that account-scoped providers are rebuilt; a change of
+// the company session (begun, ended, replaced) renews the container's company scope
+// (ProviderContainer::renewCompanyScope), which a switch of mailbox leaves alone; the cache
 // account follows the active address. A change is published in this order: the cache account,
-// the state, then the container's session key, so providers built anew see the new state.
+// the container's company scope and session key, then the state, so that a screen following
+// the state reads the new session's providers.
 //
 // Late answers are dropped: every continuation checks, after each await, that the controller
 // still lives and that the signed-in identity is the one it started with.
@@ -81,6 +84,12 @@ public:
     QCoro::Task<> sessionExpired();
     // Runs sessionExpired without waiting for it (the HTTP client's callback).
     void reportExpiry();
+    // The mail service refused `token` on a request made for its identity (PageOwner::api):
+    // that identity's session ends as the active one's does on expiry. The active mailbox is
+    // signed out, another mailbox is removed from this device, the company session ends. Runs
+    // without being waited for; false, with nothing changed, while a sign-out runs, before the
+    // session is restored, or when no identity signed in holds the token.
+    bool ownerRefused(const QString &token);
     // Stores a signed-in mailbox's changed display name.
     QCoro::Task<> syncAccountName(AccountInfo profile);
 
@@ -143,6 +152,9 @@ private:
     // Removes the active mailbox from this device and moves on to the next one, the manager
     // shell or the sign-in screen. False when the identity changed meanwhile.
     QCoro::Task<bool> dropActive(std::optional<QString> notice);
+    // Ends the company session here (its token was refused), without asking the server; with
+    // no mailbox signed in the next identity starts afresh.
+    QCoro::Task<> endCompany();
     // The company session once the mailbox `address` is gone: a co-manager session derived from
     // it is deleted; any other stays.
     QCoro::Task<std::optional<CompanySession>> companyWithout(std::optional<QString> address);

@@ -3,6 +3,7 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
+#include "core/auth/OwnerApis.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QCryptographicHash>
@@ -47,19 +48,9 @@ std::optional<PageOwner> PageOwner::active(ProviderContainer &container)
     return active(container.read(authControllerProvider)->state());
 }
 
-namespace {
-
-// The API of each token a page acted for, kept for the container's life.
-const Family<VexloApi, QString> ownerApiProvider{
-    [](ProviderContainer &container, const QString &token) {
-        return new VexloApi(*container.read(apiClientProvider), token);
-    }};
-
-} // namespace
-
 VexloApi *PageOwner::api(ProviderContainer &container) const
 {
-    return container.read(ownerApiProvider, m_token);
+    return container.read(ownerApisProvider)->of(m_token);
 }
 
 QList<PageOwner> PageOwner::all(const AuthState &session)
@@ -98,15 +89,22 @@ QString PageOwner::key() const
     return kind + QLatin1Char(':') + m_email.toLower() + QLatin1Char(':') + QString::fromLatin1(digest);
 }
 
-std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
+VexloApi *activeOwnerApi(ProviderContainer &container)
 {
     const std::optional<PageOwner> owner = PageOwner::active(container);
-    QPointer<VexloApi> api = owner ? owner->api(container) : nullptr;
-    QPointer<ProviderContainer> source(&container);
+    return owner ? owner->api(container) : container.read(ownerApisProvider)->ended();
+}
+
+std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
+{
+    OwnerApis *apis = container.read(ownerApisProvider);
+    const std::optional<PageOwner> owner = PageOwner::active(container);
+    QPointer<VexloApi> api = owner ? owner->api(container) : apis->ended();
+    QPointer<OwnerApis> source(apis);
     return [api, source]() -> VexloApi * {
         if (api)
             return api.data();
-        return source ? source->read(apiProvider) : nullptr;
+        return source ? source->ended() : nullptr;
     };
 }
 
@@ -127,8 +125,11 @@ std::function<VexloApi *()> PageOwner::apiSource(ProviderContainer &container, c
     QPointer<ProviderContainer> source(&container);
     const bool owned = owner.has_value();
     return [api, source, owned]() -> VexloApi * {
-        if (owned)
+        if (owned && api)
             return api.data();
+        // The owner's API went with its session: one that sends nothing stands in.
+        if (owned)
+            return source ? source->read(ownerApisProvider)->ended() : nullptr;
         return source ? source->read(apiProvider) : nullptr;
     };
 }

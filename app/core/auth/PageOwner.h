@@ -28,9 +28,11 @@ public:
     // The active identity of the container's session.
     static std::optional<PageOwner> active(ProviderContainer &container);
 
-    // A mail-service API that acts for this owner: every request carries its token (a refusal
-    // of it, as of any token given to a request, never ends a stored session). It lives as
-    // long as the container, as the vault's API does, so a step may hold it across a wait.
+    // A mail-service API that acts for this owner: every request carries its token, and the
+    // service's refusal of it ends this owner's session, as a refusal of the active account's
+    // token ends the active one. Once the owner is no longer signed in the API sends nothing
+    // (each request fails as a session that ended) and goes soon after: a step that keeps it
+    // across a wait holds it in a QPointer.
     VexloApi *api(ProviderContainer &container) const;
 
     Kind kind() const { return m_kind; }
@@ -52,8 +54,8 @@ public:
     // The identity named `key` (see key()) among those signed in to `session`; none when it
     // ended, or when `key` is empty.
     static std::optional<PageOwner> find(const AuthState &session, const QString &key);
-    // Where something made for `owner` reads its mail-service API: the owner's (see api()), or
-    // the vault's when it has none.
+    // Where something made for `owner` reads its mail-service API: the owner's (see api()), one
+    // that sends nothing once the owner's session ended, or the vault's when it has no owner.
     static std::function<VexloApi *()> apiSource(ProviderContainer &container,
                                                  const std::optional<PageOwner> &owner);
 
@@ -67,8 +69,12 @@ private:
 };
 
 // Where something that acts for one identity reads its mail-service API: the API of the
-// identity active now (every request carries its token, whatever is active later), or the
-// vault's when nobody is signed in.
+// identity active now (every request carries its token, whatever is active later). Once that
+// identity's session has ended, or when nobody is signed in, an API that sends nothing: each
+// request fails as a session that ended.
 std::function<VexloApi *()> ownerApiSource(ProviderContainer &container);
+// The API of the identity active at the moment of the call, for what outlives a session and
+// acts for whoever is active; with nobody signed in, an API that sends nothing.
+VexloApi *activeOwnerApi(ProviderContainer &container);
 
 } // namespace vexlo

@@ -106,6 +106,8 @@ public:
     StringsSource stringsSource() const { return m_strings; }
 
     QUrl baseUrl() const { return m_base; }
+    // The origin and time-outs it was made with, for a client that must reach the same service.
+    const Config &config() const { return m_config; }
 
 private:
     struct RawResponse {

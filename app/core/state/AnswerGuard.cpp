@@ -20,6 +20,12 @@ AnswerGuardBase::SessionReader AnswerGuardBase::sessionOf(const ProviderContaine
     return [watched]() -> quint64 { return watched ? watched->sessionGeneration() : ~quint64(0); };
 }
 
+AnswerGuardBase::SessionReader AnswerGuardBase::companySessionOf(const ProviderContainer *container)
+{
+    QPointer<const ProviderContainer> watched(container);
+    return [watched]() -> quint64 { return watched ? watched->companyGeneration() : ~quint64(0); };
+}
+
 bool AnswerGuardBase::alive() const
 {
     QObject *owner = m_owner.data();

@@ -33,6 +33,10 @@ public:
     AnswerGuardBase(const AnswerGuardBase &) = default;
     AnswerGuardBase &operator=(const AnswerGuardBase &) = default;
 
+    // The company session of a container, for a notifier that lives as long as it does
+    // (ProviderScope::company): a switch of mailbox does not end it.
+    static SessionReader companySessionOf(const ProviderContainer *container);
+
 protected:
     AnswerGuardBase(QObject *owner, SessionReader session, const quint64 *latest);
     // The session of a container, read through a pointer that notices the container going.

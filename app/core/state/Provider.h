@@ -14,6 +14,7 @@ class Notifier;
 enum class ProviderScope {
     process, // lives until invalidated or the container ends
     session, // also disposed whenever the session key changes
+    company, // also disposed whenever the company session changes, not on a switch of mailbox
 };
 
 // Common identity of providers and families: the container keys its entries by address,

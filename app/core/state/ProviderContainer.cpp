@@ -57,19 +57,25 @@ void ProviderContainer::setSessionKey(int key)
         return;
     m_sessionKey = key;
     ++m_generation;
-    disposeSessionScoped();
+    disposeScoped(ProviderScope::session);
     emit sessionKeyChanged(key);
 }
 
-void ProviderContainer::disposeSessionScoped()
+void ProviderContainer::renewCompanyScope()
+{
+    ++m_companyGeneration;
+    disposeScoped(ProviderScope::company);
+}
+
+void ProviderContainer::disposeScoped(ProviderScope scope)
 {
     for (auto &[provider, entries] : m_families) {
-        if (provider->scope() == ProviderScope::session)
+        if (provider->scope() == scope)
             entries->disposeAll();
     }
     std::vector<Owned> dropped;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->first->scope() == ProviderScope::session) {
+        if (it->first->scope() == scope) {
             dropped.push_back(std::move(it->second));
             it = m_entries.erase(it);
         } else {

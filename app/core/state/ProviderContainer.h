@@ -18,7 +18,8 @@ struct Platform;
 
 // Holds every notifier of the application (one container per process, one per test).
 // Notifiers are created on first read, owned here, and disposed on invalidate, on a change
-// of the session key (session-scoped ones with all their family entries) or with the container.
+// of the session key (session-scoped ones with all their family entries), on a change of the
+// company session (company-scoped ones) or with the container.
 class ProviderContainer : public QObject {
     Q_OBJECT
 public:
@@ -130,6 +131,13 @@ public:
     // A new session key disposes every session-scoped provider and all their family entries.
     void setSessionKey(int key);
 
+    // Grows by one at every change of the company session; continuations of company-scoped
+    // notifiers compare it to drop answers of an earlier company session.
+    quint64 companyGeneration() const { return m_companyGeneration; }
+    // The company session began, ended or was replaced by another: disposes every
+    // company-scoped provider and all their family entries. A switch of mailbox is no such change.
+    void renewCompanyScope();
+
 signals:
     void sessionKeyChanged(int key);
 
@@ -192,11 +200,12 @@ private:
     }
 
     void adopt(QObject *created);
-    void disposeSessionScoped();
+    void disposeScoped(ProviderScope scope);
 
     Platform &m_platform;
     int m_sessionKey = 0;
     quint64 m_generation = 0;
+    quint64 m_companyGeneration = 0;
     std::unordered_map<const ProviderBase *, Owned> m_entries;
     std::unordered_map<const ProviderBase *, std::function<QObject *(ProviderContainer &)>> m_overrides;
     std::unordered_map<const ProviderBase *, std::unique_ptr<FamilyEntriesBase>> m_families;

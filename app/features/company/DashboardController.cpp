@@ -205,7 +205,7 @@ void DashboardController::reload()
 QCoro::Task<> DashboardController::run()
 {
     ++m_request;
-    const AnswerGuard live(this, &m_container, &m_request);
+    const AnswerGuard live(this, AnswerGuardBase::companySessionOf(&m_container), &m_request);
     setState(AsyncValue<DashboardData>{true, state().value, std::nullopt});
 
     const L strings = m_container.read(lProvider)->state();
@@ -232,6 +232,6 @@ QCoro::Task<> DashboardController::run()
 
 const Provider<DashboardController> dashboardProvider{
     [](ProviderContainer &container) { return new DashboardController(container); },
-    ProviderScope::session};
+    ProviderScope::company};
 
 } // namespace vexlo

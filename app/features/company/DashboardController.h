@@ -24,8 +24,8 @@ class ProviderContainer;
 // tokens (unauthorized), which fails the load with the session text: an expired session is
 // never shown as a healthy, empty company.
 //
-// Late answers are dropped: a load publishes only while the notifier lives, the session is
-// the one it started in and no later load has started.
+// Late answers are dropped: a load publishes only while the notifier lives, the company session
+// is the one it started in and no later load has started. A switch of mailbox ends nothing.
 class DashboardController : public StateNotifier<AsyncValue<DashboardData>> {
     Q_OBJECT
     QML_ELEMENT
@@ -51,7 +51,7 @@ private:
     quint64 m_request = 0;
 };
 
-// The dashboard's data; built afresh for every session.
+// The dashboard's data; built afresh for every company session, kept on a switch of mailbox.
 extern const Provider<DashboardController> dashboardProvider;
 
 } // namespace vexlo

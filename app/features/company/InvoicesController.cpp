@@ -70,7 +70,7 @@ void InvoicesController::reload() { run(); }
 QCoro::Task<> InvoicesController::run()
 {
     ++m_request;
-    const AnswerGuard live(this, &m_container, &m_request);
+    const AnswerGuard live(this, AnswerGuardBase::companySessionOf(&m_container), &m_request);
     const QString jwt = m_identity;
     if (jwt.isEmpty()) {
         setState(AsyncValue<QList<CorvaneInvoice>>::of({}));
@@ -96,6 +96,6 @@ QCoro::Task<> InvoicesController::run()
 
 const Provider<InvoicesController> invoicesProvider{
     [](ProviderContainer &container) { return new InvoicesController(container); },
-    ProviderScope::session};
+    ProviderScope::company};
 
 } // namespace vexlo

@@ -61,7 +61,8 @@ private:
     quint64 m_request = 0;
 };
 
-// The company's invoices, kept alive once read; built afresh for every session.
+// The company's invoices, kept alive once read; built afresh for every company session, kept on
+// a switch of mailbox.
 extern const Provider<InvoicesController> invoicesProvider;
 
 } // namespace vexlo

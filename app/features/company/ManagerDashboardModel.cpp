@@ -26,8 +26,9 @@ void ManagerDashboardModel::setApp(AppFacade *app)
     m_dashboard.reset();
     m_app = app;
     if (m_app) {
-        // The dashboard of the session in force; a new session brings a new one, as long as it
-        // has a company session (nothing is loaded for the way out of one).
+        // The dashboard of the company session in force; a new company session brings a new
+        // one, as long as there is one (nothing is loaded for the way out of one). A switch of
+        // mailbox keeps it.
         m_dashboard = std::make_unique<ProviderWatch<DashboardController>>(
             m_app->container(), dashboardProvider, this, [this] { emit changed(); },
             [this] { return company().has_value(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/auth/ApiProviders.h"
+#include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/state/ProviderContainer.h"
 #include "features/settings/AccountValueNotifier.h"
@@ -9,14 +9,14 @@
 
 namespace vexlo {
 
-// What an account-scoped notifier reads from the container: the mail-service client of the
-// moment, the user's texts and the session generation.
+// What an account-scoped notifier reads from the container: the API of the account it is made
+// for (one made with nobody signed in asks nothing), the user's texts and the session generation.
 template <class T>
 typename AccountValueNotifier<T>::Services accountValueServices(ProviderContainer &container)
 {
     QPointer<ProviderContainer> owner(&container);
     return {
-        [owner]() { return owner->read(apiProvider); },
+        ownerApiSource(container),
         [owner] { return owner ? owner->read(lProvider)->state() : L(); },
         [owner] { return owner ? owner->sessionGeneration() : 0; },
     };

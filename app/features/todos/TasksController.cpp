@@ -1,7 +1,7 @@
 #include "features/todos/TasksController.h"
 
 #include "core/api/VexloApi.h"
-#include "core/auth/ApiProviders.h"
+#include "core/auth/PageOwner.h"
 #include "core/auth/AuthController.h"
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Platform.h"
@@ -203,7 +203,8 @@ std::function<std::optional<QString>()> tasksTokenSource(ProviderContainer &cont
 const Provider<TasksController> todosProvider{[](ProviderContainer &container) {
     QPointer<ProviderContainer> owner(&container);
     auto *controller = new TasksController(TasksController::Services{
-        [owner]() { return owner->read(apiProvider); },
+        // Whoever is active at the call: after the last sign-out nothing is asked.
+        [owner]() { return activeOwnerApi(*owner); },
         tasksTokenSource(container),
         *container.platform().clock,
         [owner] { return owner ? owner->read(lProvider)->state() : L(); },

@@ -165,7 +165,8 @@ private slots:
     void refusedCompanySessionIsASessionError();
     void failedRefreshKeepsTheData();
     void laterRefreshWins();
-    void refreshOfAnEarlierSessionIsDropped();
+    void switchOfMailboxKeepsTheDashboard();
+    void refreshOfAnEndedCompanySessionIsDropped();
     void noCompanySession();
 };
 
@@ -385,22 +386,43 @@ void DashboardControllerTest::laterRefreshWins()
     QVERIFY(!controller->state().loading);
 }
 
-// A refresh still running when another mailbox becomes active publishes nothing: the
-// dashboard of the new session shows only its own load.
-void DashboardControllerTest::refreshOfAnEarlierSessionIsDropped()
+// A switch of mailbox leaves the company session as it is: the dashboard stays, and a refresh
+// running across the switch publishes its answer.
+void DashboardControllerTest::switchOfMailboxKeepsTheDashboard()
 {
     Company c(QJsonArray{domainJson("d1.az", 1)});
-    c.f.start(with(mailboxes({people::ann, people::bob}, "ann@acme.az"), managerWith(c.domains)));
+    AuthController &auth =
+        c.f.start(with(mailboxes({people::ann, people::bob}, "ann@acme.az"), managerWith(c.domains)));
+    QVERIFY(c.loaded().hasValue());
+    QPointer<DashboardController> shown = c.dashboard();
+    const int asked = c.f.mailCount("GET", "/company");
+    QCoro::Task<> running = c.slowRefresh(shown);
+    await(auth.switchTo("bob@acme.az"));
+    await(std::move(running));
+    QCOMPARE(c.dashboard(), shown.data());
+    QVERIFY(!shown->state().loading);
+    QCOMPARE(shown->state().value->staffCount, qint64(1));
+    QCOMPARE(c.f.mailCount("GET", "/company"), asked + 1);
+}
+
+// A refresh still running when the company session ends publishes nothing: the dashboard goes
+// with the session, and the next one shows the session's end.
+void DashboardControllerTest::refreshOfAnEndedCompanySessionIsDropped()
+{
+    Company c(QJsonArray{domainJson("d1.az", 1)});
+    c.f.onMail("POST", "/auth/logout", FakeReply::data(QJsonObject{}));
+    AuthController &auth = c.f.start(with(mailboxes({people::ann}, "ann@acme.az"), managerWith(c.domains)));
     QVERIFY(c.loaded().hasValue());
     QPointer<DashboardController> old = c.dashboard();
     QCoro::Task<> stale = c.slowRefresh(old);
-    await(c.f.container.read(authControllerProvider)->switchTo("bob@acme.az"));
+    await(auth.logoutCompany());
+    await(std::move(stale));
+    QVERIFY(!old || old->isDisposed());
     DashboardController *fresh = c.dashboard();
     QVERIFY(fresh != old);
-    await(std::move(stale));
     QTRY_VERIFY_WITH_TIMEOUT(!fresh->state().loading, 5000);
-    QCOMPARE(fresh->state().value->staffCount, qint64(2));
-    QCOMPARE(c.dashboard(), fresh);
+    QVERIFY(!fresh->state().value);
+    QCOMPARE(fresh->state().error->message(), c.f.container.read(lProvider)->state().errSession());
 }
 
 void DashboardControllerTest::noCompanySession()

@@ -10,12 +10,14 @@
 #include "features/compose/RecipientFieldModel.h"
 #include "features/scheduled/SendTimePickerModel.h"
 #include "features/compose/UndoSendSession.h"
+#include "support/AuthFixture.h"
 #include "support/Await.h"
 #include "support/FakeService.h"
 #include "support/MalformedAnswers.h"
 #include "support/QuickScene.h"
 #include "support/SentRequests.h"
 #include "support/ServiceOverrides.h"
+#include "support/SessionFixture.h"
 #include "support/ShownNotices.h"
 
 #include <QJsonArray>
@@ -52,6 +54,9 @@ struct ComposeScene {
         service.on("GET", "/api/v1/settings",
                    FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", undoSeconds}}}}));
         service.otherwise([](const RecordedRequest &) { return FakeReply::json(404, QJsonObject{{"message", "Not found"}}); });
+        // Compose acts for the mailbox signed in when it opens.
+        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
+        restoredSession(scene.container());
     }
 
     std::unique_ptr<ComposeScreenModel> form(const ComposeArgs &args = reopenedDraft())

@@ -2,12 +2,14 @@
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
 #include "features/settings/TwoFactorNotifier.h"
+#include "support/AuthFixture.h"
 #include "support/NoticeLog.h"
 #include "support/FakeService.h"
 #include "support/ModelFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
+#include "support/SessionFixture.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -34,6 +36,9 @@ struct SecurityPage {
     SecurityPage()
     {
         useService(scene.container(), service.origin());
+        // The page acts for the mailbox signed in.
+        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
+        restoredSession(scene.container());
         service.on("GET", "/api/v1/2fa", [this](const RecordedRequest &) {
             FakeReply reply = statusReply;
             reply.hang = hangStatus;

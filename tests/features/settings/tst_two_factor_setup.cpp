@@ -3,12 +3,14 @@
 #include "core/state/ProviderContainer.h"
 #include "core/theme/ThemeController.h"
 #include "features/settings/TwoFactorSetupModel.h"
+#include "support/AuthFixture.h"
 #include "support/NoticeLog.h"
 #include "support/FakeService.h"
 #include "support/ModalShade.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
+#include "support/SessionFixture.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -48,6 +50,9 @@ struct SetupPage {
             return reply;
         });
         service.on("POST", "/api/v1/2fa/disable", [this](const RecordedRequest &) { return disableReply; });
+        // The page acts for the mailbox signed in.
+        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
+        restoredSession(scene.container());
         WarningLog::clear();
     }
 

@@ -299,8 +299,8 @@ void TaskDetailTest::openingFiles()
         QVERIFY(t.scene->platform().urls.openedUrls.isEmpty());
         return;
     }
-    // Kept in the account's private folder under a clean name, readable by the user alone.
-    const AttachmentFolder folder(t.scene->platform().paths.appSupport(), std::nullopt);
+    // Kept in the signed-in account's private folder under a clean name, readable by the user alone.
+    const AttachmentFolder folder(t.scene->platform().paths.appSupport(), people::ann.email());
     const QString path = QDir(folder.path()).filePath("task10_a_b_c.pdf");
     QCOMPARE(t.scene->platform().urls.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
     QFile written(path);
