@@ -8,11 +8,13 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/ThemeController.h"
 #include "features/settings/SignatureMeta.h"
+#include "support/AuthFixture.h"
 #include "support/FakeService.h"
 #include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
+#include "support/SessionFixture.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -110,6 +112,9 @@ void ComposeScreenTest::init()
     // A signature-less account unless a test says otherwise.
     m_service->on("GET", "/api/v1/signatures", test::FakeReply::data(QJsonArray{}));
     m_service->otherwise([](const test::RecordedRequest &) { return test::FakeReply::json(404, QJsonObject{{"message", "Not found"}}); });
+    // Compose acts for the mailbox signed in when it opens.
+    test::seedVault(m_scene->platform().keychain, test::mailboxes({test::people::ann}, test::people::ann.email()));
+    test::restoredSession(m_scene->container());
     test::WarningLog::clear();
 }
 

@@ -2,7 +2,9 @@
 #include "support/NoticeLog.h"
 #include "support/FakeService.h"
 #include "support/QuickItems.h"
+#include "support/AuthFixture.h"
 #include "support/QuickScene.h"
+#include "support/SessionFixture.h"
 #include "support/ServiceOverrides.h"
 
 #include <QJsonArray>
@@ -36,6 +38,9 @@ struct PasswordPage {
             answer.hang = hang;
             return answer;
         });
+        // The page acts for the mailbox signed in.
+        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
+        restoredSession(scene.container());
         WarningLog::clear();
     }
 
