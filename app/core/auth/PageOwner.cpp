@@ -108,6 +108,15 @@ std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
     };
 }
 
+std::function<VexloApi *()> ownerApiSource(ProviderContainer &container, const QString &key)
+{
+    const std::optional<PageOwner> owner = PageOwner::find(container.read(authControllerProvider)->state(), key);
+    if (owner)
+        return PageOwner::apiSource(container, owner);
+    QPointer<ProviderContainer> source(&container);
+    return [source]() -> VexloApi * { return source ? source->read(ownerApisProvider)->ended() : nullptr; };
+}
+
 std::optional<PageOwner> PageOwner::find(const AuthState &session, const QString &key)
 {
     if (key.isEmpty())

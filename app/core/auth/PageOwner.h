@@ -73,6 +73,10 @@ private:
 // identity's session has ended, or when nobody is signed in, an API that sends nothing: each
 // request fails as a session that ended.
 std::function<VexloApi *()> ownerApiSource(ProviderContainer &container);
+// Where a page's model reads its mail-service API: that of the owner named `key` (the key() its
+// page was given), whatever is active at a tap; an API that sends nothing when no identity of
+// that name is signed in, or once its session has ended.
+std::function<VexloApi *()> ownerApiSource(ProviderContainer &container, const QString &key);
 // The API of the identity active at the moment of the call, for what outlives a session and
 // acts for whoever is active; with nobody signed in, an API that sends nothing.
 VexloApi *activeOwnerApi(ProviderContainer &container);

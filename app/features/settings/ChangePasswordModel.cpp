@@ -25,9 +25,23 @@ void ChangePasswordModel::setApp(AppFacade *app)
     if (m_app == app)
         return;
     m_app = app;
-    // The password changed is the one of the account the form was opened for.
-    m_api = m_app ? ownerApiSource(m_app->container()) : std::function<VexloApi *()>();
+    takeOwner();
     emit appChanged();
+}
+
+void ChangePasswordModel::setOwner(const QString &key)
+{
+    if (m_ownerKey == key)
+        return;
+    m_ownerKey = key;
+    takeOwner();
+    emit ownerChanged();
+}
+
+// The password changed is the one of the owner the page was opened for.
+void ChangePasswordModel::takeOwner()
+{
+    m_api = m_app ? ownerApiSource(m_app->container(), m_ownerKey) : std::function<VexloApi *()>();
 }
 
 L ChangePasswordModel::strings() const { return m_app ? m_app->l() : L(); }

@@ -17,11 +17,14 @@ namespace vexlo {
 // A field's own message takes the place of the server's on its line while it is shown; own
 // messages stay until the next save checks again, the server's until the next save sends.
 // The passwords are only passed through to the request, never kept.
-//   ChangePasswordModel { id: model; app: App }   ...   model.save(current, next, repeat)
+// It acts for the owner its page hands it (`owner`), whatever is active at the tap.
+//   ChangePasswordModel { id: model; app: App; owner: page.owner }   ...   model.save(current, next, repeat)
 class ChangePasswordModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY appChanged)
+    // Whose password it changes: the PageOwner key its page was given.
+    Q_PROPERTY(QString owner READ ownerKey WRITE setOwner NOTIFY ownerChanged)
     Q_PROPERTY(QString currentError READ currentError NOTIFY errorsChanged)
     Q_PROPERTY(QString newError READ newError NOTIFY errorsChanged)
     Q_PROPERTY(QString repeatError READ repeatError NOTIFY errorsChanged)
@@ -35,6 +38,8 @@ public:
 
     AppFacade *app() const { return m_app; }
     void setApp(AppFacade *app);
+    const QString &ownerKey() const { return m_ownerKey; }
+    void setOwner(const QString &key);
 
     QString currentError() const;
     QString newError() const;
@@ -49,6 +54,7 @@ public:
 
 signals:
     void appChanged();
+    void ownerChanged();
     void errorsChanged();
     void busyChanged();
     // The password was changed (and the window's snack bar says so): the page closes.
@@ -57,9 +63,11 @@ signals:
 private:
     L strings() const;
     void setBusy(bool busy);
+    void takeOwner();
 
     QPointer<AppFacade> m_app;
-    std::function<VexloApi *()> m_api; // the API of the account the page was opened for
+    QString m_ownerKey;
+    std::function<VexloApi *()> m_api; // the API of the owner its page was given
     QString m_currentCheck;
     QString m_newCheck;
     QString m_repeatCheck;

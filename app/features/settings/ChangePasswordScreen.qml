@@ -11,6 +11,9 @@ Page {
 
     objectName: "changePasswordScreen"
 
+    // The account whose password it changes (see PageOwners).
+    property string owner: App.ownerKey()
+
     signal changed()
 
     function save() { form.save(current.text, next.text, repeat.text); }
@@ -25,6 +28,7 @@ Page {
         id: form
 
         app: App
+        owner: screen.owner
         onChanged: screen.changed()
     }
 

@@ -11,6 +11,9 @@ Page {
 
     objectName: "securityScreen"
 
+    // The account whose security it shows; its password and two-step pages act for it too (see PageOwners).
+    property string owner: App.ownerKey()
+
     function close() {
         if (StackView.view)
             StackView.view.pop();
@@ -32,6 +35,7 @@ Page {
         id: setupPage
 
         TwoFactorSetupScreen {
+            owner: screen.owner
             onClosed: security.refreshStatus()
         }
     }
@@ -40,6 +44,7 @@ Page {
         id: passwordPage
 
         ChangePasswordScreen {
+            owner: screen.owner
             onChanged: {
                 if (screen.StackView.view)
                     screen.StackView.view.pop(screen);

@@ -78,8 +78,8 @@ void SignatureDesigner::setApp(AppFacade *app)
 void SignatureDesigner::attach(ProviderContainer &container)
 {
     m_container = &container;
-    // The designer acts for the account it was opened for, whatever is active at a tap.
-    m_api = ownerApiSource(container);
+    // The designer acts for the owner its page was given, whatever is active at a tap.
+    m_api = ownerApiSource(container, m_ownerKey);
     const auto changed = [this] { follow(); };
     m_signatures = std::make_unique<ProviderWatch<PrimarySignatureNotifier>>(container, primarySignatureProvider,
                                                                              this, changed);
@@ -87,6 +87,16 @@ void SignatureDesigner::attach(ProviderContainer &container)
     m_photoBytes = std::make_unique<ProviderWatch<MyAvatarNotifier>>(container, myAvatarProvider, this, changed);
     m_logoBytes = std::make_unique<ProviderWatch<MyLogoNotifier>>(container, myLogoProvider, this, changed);
     follow();
+}
+
+void SignatureDesigner::setOwner(const QString &key)
+{
+    if (m_ownerKey == key)
+        return;
+    m_ownerKey = key;
+    if (m_container)
+        m_api = ownerApiSource(*m_container, m_ownerKey);
+    emit ownerChanged();
 }
 
 void SignatureDesigner::follow()

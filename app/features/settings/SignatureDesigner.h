@@ -37,11 +37,14 @@ class VexloApi;
 // removes the company logo. Made by its screen and gone with it: an answer that arrives after
 // that, or after the session changed, touches nothing and shows nothing.
 // Its messages go to the window's snack bar.
-//   SignatureDesigner { id: form; app: App }
+// It acts for the owner its page hands it (`owner`), whatever is active at a tap.
+//   SignatureDesigner { id: form; app: App; owner: screen.owner }
 class SignatureDesigner : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY appChanged)
+    // Whose signature and logo it saves: the PageOwner key its page was given.
+    Q_PROPERTY(QString owner READ ownerKey WRITE setOwner NOTIFY ownerChanged)
     // No signature read yet and the form not filled: the screen shows a spinner.
     Q_PROPERTY(bool loading READ loading NOTIFY formChanged)
     // The form holds the stored signature (or none was stored): only then can it be saved.
@@ -97,6 +100,8 @@ public:
     void setApp(AppFacade *app);
     // Follows the providers of `container` (what setApp does with the facade's container).
     void attach(ProviderContainer &container);
+    const QString &ownerKey() const { return m_ownerKey; }
+    void setOwner(const QString &key);
 
     bool loading() const;
     bool primed() const { return m_primed; }
@@ -176,6 +181,7 @@ public:
 
 signals:
     void appChanged();
+    void ownerChanged();
     void formChanged();
     void busyChanged();
 
@@ -207,7 +213,8 @@ private:
 
     QPointer<AppFacade> m_app;
     QPointer<ProviderContainer> m_container;
-    std::function<VexloApi *()> m_api; // the API of the account the designer was opened for
+    QString m_ownerKey;
+    std::function<VexloApi *()> m_api; // the API of the owner its page was given
     std::unique_ptr<ProviderWatch<PrimarySignatureNotifier>> m_signatures;
     std::unique_ptr<ProviderWatch<MeNotifier>> m_me;
     std::unique_ptr<ProviderWatch<MyAvatarNotifier>> m_photoBytes;

@@ -15,6 +15,9 @@ Page {
 
     objectName: "signatureScreen"
 
+    // The account whose signature it designs (see PageOwners).
+    property string owner: App.ownerKey()
+
     signal closeRequested()
 
     readonly property alias form: designer
@@ -25,6 +28,7 @@ Page {
         id: designer
 
         app: App
+        owner: screen.owner
     }
 
     header: ToolBar {

@@ -43,8 +43,7 @@ void TwoFactorSetupModel::setApp(AppFacade *app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
     m_status.reset();
-    // Enrolled, confirmed and turned off for the account the page was opened for.
-    m_api = m_app ? ownerApiSource(m_app->container()) : std::function<VexloApi *()>();
+    takeOwner();
     if (m_app) {
         m_status = std::make_unique<ShownValue<TwoFactorNotifier, TwoFactorStatus>>(
             m_app->container(), twoFactorProvider, this, [this] { emit viewChanged(); });
@@ -52,6 +51,21 @@ void TwoFactorSetupModel::setApp(AppFacade *app)
     }
     emit appChanged();
     emit viewChanged();
+}
+
+void TwoFactorSetupModel::setOwner(const QString &key)
+{
+    if (m_ownerKey == key)
+        return;
+    m_ownerKey = key;
+    takeOwner();
+    emit ownerChanged();
+}
+
+// Enrolled, confirmed and turned off for the owner the page was opened for.
+void TwoFactorSetupModel::takeOwner()
+{
+    m_api = m_app ? ownerApiSource(m_app->container(), m_ownerKey) : std::function<VexloApi *()>();
 }
 
 L TwoFactorSetupModel::strings() const { return m_app ? m_app->l() : L(); }

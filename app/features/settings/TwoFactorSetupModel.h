@@ -21,11 +21,14 @@ namespace vexlo {
 // code, the recovery codes shown once, and turning verification off with the password. The
 // key and the codes live only here and reach the clipboard only through SecretClipboard.
 // Enter in the code field while a confirmation runs does nothing: one confirmation at a time.
-//   TwoFactorSetupModel { id: model; app: App }   ...   model.view === "enroll"
+// It acts for the owner its page hands it (`owner`), whatever is active at a tap.
+//   TwoFactorSetupModel { id: model; app: App; owner: page.owner }   ...   model.view === "enroll"
 class TwoFactorSetupModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vexlo::AppFacade *app READ app WRITE setApp NOTIFY appChanged)
+    // Whose two-step sign-in it sets up: the PageOwner key its page was given.
+    Q_PROPERTY(QString owner READ ownerKey WRITE setOwner NOTIFY ownerChanged)
     // "loading", "statusError", "intro", "on", "enroll" or "recovery".
     Q_PROPERTY(QString view READ view NOTIFY viewChanged)
     // The status failure shown in place of the views.
@@ -47,6 +50,8 @@ public:
 
     AppFacade *app() const { return m_app; }
     void setApp(AppFacade *app);
+    const QString &ownerKey() const { return m_ownerKey; }
+    void setOwner(const QString &key);
 
     QString view() const;
     QString statusError() const;
@@ -79,6 +84,7 @@ public:
 
 signals:
     void appChanged();
+    void ownerChanged();
     void viewChanged();
     void codeChanged();
     void busyChanged();
@@ -89,10 +95,12 @@ signals:
 private:
     L strings() const;
     void setBusy(bool busy);
+    void takeOwner();
     void setError(const QString &text);
 
     QPointer<AppFacade> m_app;
-    std::function<VexloApi *()> m_api; // the API of the account the page was opened for
+    QString m_ownerKey;
+    std::function<VexloApi *()> m_api; // the API of the owner its page was given
     std::unique_ptr<ShownValue<TwoFactorNotifier, TwoFactorStatus>> m_status;
     std::optional<TwoFactorEnrollment> m_enrollment;
     std::optional<QStringList> m_recoveryCodes;

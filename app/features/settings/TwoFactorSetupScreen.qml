@@ -11,6 +11,9 @@ Page {
 
     objectName: "twoFactorSetupScreen"
 
+    // The account whose two-step sign-in it sets up (see PageOwners).
+    property string owner: App.ownerKey()
+
     signal closed()
 
     function close() {
@@ -30,6 +33,7 @@ Page {
         id: setup
 
         app: App
+        owner: screen.owner
         onCloseRequested: screen.close()
     }
 

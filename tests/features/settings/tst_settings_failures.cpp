@@ -1,5 +1,6 @@
 #include "AppFacade.h"
 #include "core/auth/AuthController.h"
+#include "core/auth/PageOwner.h"
 #include "core/state/ProviderContainer.h"
 #include "features/settings/AccountCardModel.h"
 #include "features/settings/ChangePasswordModel.h"
@@ -12,10 +13,12 @@
 #include "support/Await.h"
 #include "support/MalformedAnswers.h"
 #include "support/NoticeLog.h"
+#include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
 
 #include <QJsonArray>
+#include <QQuickItem>
 #include <QtTest>
 
 using namespace vexlo;
@@ -59,6 +62,9 @@ std::unique_ptr<Model> modelOver(Settings &s)
 {
     auto model = std::make_unique<Model>();
     model->setApp(&s.scene.facade());
+    // A page's model acts for the owner its page names: here the account signed in.
+    if constexpr (requires { model->setOwner(QString()); })
+        model->setOwner(s.scene.facade().ownerKey());
     return model;
 }
 
@@ -68,6 +74,7 @@ std::unique_ptr<Model> modelOver(Settings &s)
 // refusal whose "message" is not text: the busy state ends, a change shown at once goes back,
 // the failure is shown (the unexpected-response text, or the screen's own text for such
 // failures), and nothing else is sent. Sign-out ends the session here whatever the answer.
+// A page's models send for the owner the page was given, not for the account active.
 class SettingsFailuresTest : public QObject {
     Q_OBJECT
 private slots:
@@ -76,6 +83,8 @@ private slots:
     void signOutEndsTheSessionHere_data();
     void signOutEndsTheSessionHere();
     void undoDelayAnswerAfterDisposalTouchesNothing();
+    void pageSendsForTheOwnerItWasGiven_data();
+    void pageSendsForTheOwnerItWasGiven();
 };
 
 void SettingsFailuresTest::action_data()
@@ -103,6 +112,7 @@ void SettingsFailuresTest::action()
 
     if (step == QLatin1String("signature")) {
         auto designer = std::make_unique<SignatureDesigner>();
+        designer->setOwner(s.scene.facade().ownerKey());
         designer->attach(s.scene.container());
         QTRY_VERIFY(!designer->loading());
         s.fail("POST", "/signatures", malformedReply(malformed));
@@ -263,6 +273,60 @@ void SettingsFailuresTest::undoDelayAnswerAfterDisposalTouchesNothing()
     QTest::qWait(400);
     if (reading)
         QVERIFY(reading->loading());
+}
+
+void SettingsFailuresTest::pageSendsForTheOwnerItWasGiven_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("change password, opened from the security page")
+        << QByteArray("SecurityScreen") << QStringLiteral("POST /api/v1/password");
+    QTest::newRow("two-step setup, opened from the security page")
+        << QByteArray("SecurityScreen") << QStringLiteral("POST /api/v1/2fa/enroll");
+    QTest::newRow("signature designer") << QByteArray("SignatureScreen") << QStringLiteral("POST /api/v1/signatures");
+}
+
+void SettingsFailuresTest::pageSendsForTheOwnerItWasGiven()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, request);
+    // Ann and Bob are signed in, Bob active; the page is handed Ann's key.
+    Settings s(mailboxes({ann, bob}, bob.email()));
+    s.service.on("GET", "/api/v1/2fa", FakeReply::data(QJsonObject{{"enabled", false}}));
+    s.service.on("POST", "/api/v1/password", FakeReply::empty(204));
+    QString annKey;
+    for (const PageOwner &owner : PageOwner::all(s.scene.container().read(authControllerProvider)->state())) {
+        if (owner.email() == ann.email())
+            annKey = owner.key();
+    }
+    QVERIFY(!annKey.isEmpty());
+    QCOMPARE(PageOwner::active(s.scene.container())->email(), bob.email());
+
+    std::unique_ptr<QQuickItem> root(s.scene.load("StackView { anchors.fill: parent; initialItem: " + page
+                                                  + " { owner: \"" + annKey.toUtf8() + "\" } }"));
+    QVERIFY(root);
+    const auto pushed = [&](const char *row) {
+        QTRY_VERIFY(itemNamed(root.get(), row) && itemNamed(root.get(), row)->property("tappable").toBool());
+        s.scene.click(itemNamed(root.get(), row));
+    };
+    s.mark();
+    if (request.endsWith(QLatin1String("/password"))) {
+        pushed("passwordRow");
+        QTRY_VERIFY(root->findChild<ChangePasswordModel *>());
+        root->findChild<ChangePasswordModel *>()->save("old secret", "new secret", "new secret");
+    } else if (request.endsWith(QLatin1String("/enroll"))) {
+        pushed("twoFactorCard");
+        QTRY_VERIFY(root->findChild<TwoFactorSetupModel *>());
+        root->findChild<TwoFactorSetupModel *>()->start();
+    } else {
+        QTRY_VERIFY(root->findChild<SignatureDesigner *>() && !root->findChild<SignatureDesigner *>()->loading());
+        root->findChild<SignatureDesigner *>()->save();
+    }
+    QTRY_VERIFY(s.changesSent().contains(request));
+    for (const RecordedRequest &sent : s.service.requests()) {
+        if (QString::fromLatin1(sent.method) + QLatin1Char(' ') + sent.path == request)
+            QCOMPARE(sent.header("authorization"), QByteArray("Bearer token-ann"));
+    }
 }
 
 QTEST_MAIN(SettingsFailuresTest)

@@ -4,6 +4,7 @@
 #include "support/MalformedAnswers.h"
 #include "support/NoticeLog.h"
 #include "support/ScriptedFilePicker.h"
+#include "core/auth/PageOwner.h"
 #include "core/i18n/LocaleController.h"
 #include "support/SessionFixture.h"
 
@@ -108,6 +109,7 @@ struct Mailbox {
     std::unique_ptr<SignatureDesigner> open(bool waitForImages = true)
     {
         auto designer = std::make_unique<SignatureDesigner>();
+        designer->setOwner(PageOwner::active(f.container)->key());
         designer->attach(f.container);
         notices = std::make_unique<NoticeLog>(*f.container.read(snackHostProvider));
         SignatureDesigner *d = designer.get();
