@@ -895,6 +895,8 @@ void TaskBoardTest::kanbanAddTakesTheColumnStatus()
     t.on("POST", "/todos", echoCreated);
     QVERIFY(t.load(boardSnippet));
     QTRY_COMPARE(t.allNamed("kanbanColumn").size(), 4);
+    // The board's tasks have come: the new card is added to them, not replaced by their list.
+    QTRY_VERIFY(t.count("GET", "/todos") >= 1 && t.tasks().state().fetching.isEmpty());
     typeAndEnter(t, itemNamed(column(t, "stuck"), "addField"), " Paper jam ");
     QTRY_COMPARE(t.count("POST", "/todos"), 1);
     const QJsonObject sent = t.lastTo("POST", "/todos").json().toObject();
