@@ -2,11 +2,11 @@
 
 #include "support/AuthFixture.h"
 #include "support/FakeService.h"
+#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
 
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -63,12 +63,11 @@ struct ManagerPageScene {
     // Writes the window into the folder VEXLO_PICTURES names (docs/screens/), when it names one.
     void picture(const QString &name)
     {
-        const QString folder = QString::fromLocal8Bit(qgetenv("VEXLO_PICTURES"));
-        if (folder.isEmpty())
+        if (qEnvironmentVariableIsEmpty("VEXLO_PICTURES"))
             return;
         QQuickTest::qWaitForPolish(&scene.view());
         QTest::qWait(150);
-        QVERIFY(scene.view().grabWindow().save(QDir(folder).filePath(name)));
+        QVERIFY(savePicture(scene.view().grabWindow(), name));
     }
 
     QuickScene scene;
