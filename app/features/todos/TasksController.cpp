@@ -32,6 +32,8 @@ void TasksController::rebuild()
 {
     ++m_generation;
     m_appliedLoad.clear();
+    m_loadsOut.clear();
+    m_settled.clear();
     setState(TasksState{});
     const quint64 generation = m_generation;
     QTimer::singleShot(0, this, [this, generation] {
@@ -86,6 +88,7 @@ QCoro::Task<> TasksController::load(TasksView view)
 {
     const AnswerGuard live = answering();
     const quint64 serial = ++m_loadSerial;
+    m_loadsOut.insert(serial);
     const bool first = state().indexOfView(view) < 0;
     if (first) {
         QSet<TasksView> fetching = state().fetching;
@@ -112,6 +115,9 @@ QCoro::Task<> TasksController::load(TasksView view)
     if (!live)
         co_return;
     TasksController *self = live.get();
+    if (items)
+        items = self->settledOver(view, serial, std::move(*items));
+    self->loadEnded(serial);
     // An answer older than one already shown is stale.
     if (serial < self->m_appliedLoad.value(view, 0))
         co_return;
@@ -135,6 +141,51 @@ QCoro::Task<> TasksController::load(TasksView view)
 void TasksController::put(const TodoItem &task)
 {
     setState(tasklists::put(state(), task));
+}
+
+void TasksController::settle(const TodoItem &answer)
+{
+    put(answer);
+    if (!m_loadsOut.isEmpty())
+        m_settled.append({.afterLoad = m_loadSerial, .id = answer.id(), .task = answer});
+}
+
+void TasksController::settleCreated(const TodoItem &created)
+{
+    setState(tasklists::insert(state(), created));
+    if (!m_loadsOut.isEmpty())
+        m_settled.append({.afterLoad = m_loadSerial, .id = created.id(), .task = created, .created = true});
+}
+
+void TasksController::settleRemoved(qint64 id)
+{
+    // Dropped again: a load that answered while the removal was on its way may have brought it back.
+    setState(tasklists::drop(state(), id));
+    if (!m_loadsOut.isEmpty())
+        m_settled.append({.afterLoad = m_loadSerial, .id = id, .task = std::nullopt});
+}
+
+QList<TodoItem> TasksController::settledOver(const TasksView &view, quint64 serial, QList<TodoItem> items) const
+{
+    TasksState list = TasksState{}.copyWith({.lists = TaskViewLists{{view, std::move(items)}}});
+    for (const SettledChange &change : m_settled) {
+        if (change.afterLoad < serial)
+            continue; // the load was sent after the answer came, so its list holds the change
+        if (!change.task)
+            list = tasklists::drop(list, change.id);
+        else if (change.created)
+            list = tasklists::insert(list, *change.task);
+        else
+            list = tasklists::put(list, *change.task);
+    }
+    return list.listOf(view).value_or(QList<TodoItem>());
+}
+
+void TasksController::loadEnded(quint64 serial)
+{
+    m_loadsOut.remove(serial);
+    if (m_loadsOut.isEmpty())
+        m_settled.clear();
 }
 
 void TasksController::syncMine(const TodoItem &task)

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -62,7 +63,9 @@ struct TaskEditFields {
 // Identity: a change of the session key rebuilds the state (initial state, new generation,
 // board list loaded again). Every answer, of a load or of a change, that arrives after a
 // rebuild is dropped: nothing of one identity reaches the next. Two loads of one view carry a
-// sequence number, and an answer older than one already applied is dropped.
+// sequence number, and an answer older than one already applied is dropped. A change the
+// server answered while a load was on its way may be missing from that load's list (the
+// server can have read the list first), so it is laid over the list when the load answers.
 //
 // Changes of one property are optimistic: shown at once, replaced by the server's copy, and
 // undone when the server refuses or answers in a shape it cannot read (the ApiError is then
@@ -178,6 +181,16 @@ private:
     QCoro::Task<QList<TodoItem>> fetch(TasksView view);
 
     void put(const TodoItem &task);
+    // The server's answer to a change of the task, to its creation or to its removal, shown
+    // and kept for the loads on their way (settledOver).
+    void settle(const TodoItem &answer);
+    void settleCreated(const TodoItem &created);
+    void settleRemoved(qint64 id);
+    // The view's list as load `serial` read it, with every change the server answered after
+    // that load was sent laid over it.
+    QList<TodoItem> settledOver(const TasksView &view, quint64 serial, QList<TodoItem> items) const;
+    // Load `serial` has answered or failed; once no load is out, no answer is kept.
+    void loadEnded(quint64 serial);
     void putBoard(const TaskBoard &board);
     void syncMine(const TodoItem &task);
     // The current copy with the change applied, when the state holds the task.
@@ -199,6 +212,15 @@ private:
     qint64 m_nextTempId = -1;
     quint64 m_loadSerial = 0;
     QHash<TasksView, quint64> m_appliedLoad; // per view, the newest load whose answer was applied
+    // A change's answer, and the newest load sent before it came: nullopt for a removal.
+    struct SettledChange {
+        quint64 afterLoad = 0;
+        qint64 id = 0;
+        std::optional<TodoItem> task;
+        bool created = false;
+    };
+    QSet<quint64> m_loadsOut;            // the loads sent and not yet answered
+    QList<SettledChange> m_settled;      // the answers that came while some load was out
 };
 
 // The token override of task calls (tasksToken) of the container's session at the moment of

@@ -65,7 +65,7 @@ QCoro::Task<> TasksController::patch(TodoItem previous, TodoItem optimistic, Tod
     if (!live)
         co_return;
     shown.keep();
-    live->put(answer);
+    live->settle(answer);
     if (followMine)
         live->syncMine(answer);
     if (counts)
@@ -92,7 +92,7 @@ QCoro::Task<TodoItem> TasksController::add(QString title, std::optional<qint64> 
     const std::optional<QString> tokenNow = token();
     const TodoItem created = co_await client->createTodo(todo, tokenNow);
     if (live) {
-        live->setState(tasklists::insert(live->state(), created));
+        live->settleCreated(created);
         live->refreshCounts();
     }
     co_return created;
@@ -130,7 +130,7 @@ QCoro::Task<> TasksController::edit(TodoItem task, TaskEdit edit)
     const TodoItem answer = co_await client->updateTodo(task.id(), tokenNow, changes);
     if (!live)
         co_return;
-    live->put(answer);
+    live->settle(answer);
     if (assigneesChanged)
         live->syncMine(answer);
     live->refreshCounts();
@@ -149,6 +149,7 @@ QCoro::Task<> TasksController::remove(TodoItem task)
     if (!live)
         co_return;
     dropped.keep();
+    live->settleRemoved(task.id());
     live->refreshCounts();
 }
 
@@ -262,7 +263,7 @@ QCoro::Task<> TasksController::addChecklistItem(qint64 taskId, QString title)
     if (!live)
         co_return;
     shown.keep();
-    live->put(answer);
+    live->settle(answer);
 }
 
 QCoro::Task<> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem item)
@@ -285,7 +286,7 @@ QCoro::Task<> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem 
     if (!live)
         co_return;
     removed.keep();
-    live->put(answer);
+    live->settle(answer);
 }
 
 QCoro::Task<> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem item)
@@ -308,7 +309,7 @@ QCoro::Task<> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem 
     if (!live)
         co_return;
     toggled.keep();
-    live->put(answer);
+    live->settle(answer);
 }
 
 QCoro::Task<> TasksController::uploadAttachment(qint64 taskId, QString path, QString fileName)
@@ -321,7 +322,7 @@ QCoro::Task<> TasksController::uploadAttachment(qint64 taskId, QString path, QSt
     // A file that went away or cannot be read fails with the unreadable-file error, unsent.
     const TodoItem answer = co_await client->uploadTaskAttachment(taskId, std::move(form), tokenNow);
     if (live)
-        live->put(answer);
+        live->settle(answer);
 }
 
 QCoro::Task<> TasksController::removeAttachment(qint64 taskId, qint64 attachmentId)
@@ -331,7 +332,7 @@ QCoro::Task<> TasksController::removeAttachment(qint64 taskId, qint64 attachment
     const std::optional<QString> tokenNow = token();
     const TodoItem answer = co_await client->removeAttachment(taskId, attachmentId, tokenNow);
     if (live)
-        live->put(answer);
+        live->settle(answer);
 }
 
 } // namespace vexlo

@@ -20,6 +20,8 @@ private slots:
     void firstLoadErrorThenRetry();
     void failedReloadKeepsTheList();
     void olderLoadAnsweredLastIsDropped();
+    void changeAnsweredDuringALoadOutlivesItsList_data();
+    void changeAnsweredDuringALoadOutlivesItsList();
     void boardListAfterRebuildIsDropped();
     void listAfterRebuildIsDropped();
     void tokenOverrideGoesOnEveryCall();
@@ -139,6 +141,64 @@ void TasksLoadingTest::olderLoadAnsweredLastIsDropped()
     QCOMPARE(f.ids(personalView), QList<qint64>{2});
     await(std::move(older));
     QCOMPARE(f.ids(personalView), QList<qint64>{2});
+}
+
+void TasksLoadingTest::changeAnsweredDuringALoadOutlivesItsList_data()
+{
+    QTest::addColumn<qint64>("board"); // 0: Personal
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<qint64>>("shown");
+    QTest::addColumn<QString>("firstTitle");
+    // Board 2 is not loaded yet: its first load is out when the task is created on it.
+    QTest::newRow("created during a board's first load") << qint64(2) << "create" << QList<qint64>{30} << "Task 30";
+    QTest::newRow("created during a reload") << qint64(0) << "create" << QList<qint64>{30, 1, 2} << "Task 30";
+    QTest::newRow("edited during a reload") << qint64(0) << "edit" << QList<qint64>{1, 2} << "Renamed";
+    QTest::newRow("removed during a reload") << qint64(0) << "remove" << QList<qint64>{2} << "Task 2";
+}
+
+// The server reads the list before the change and answers the change first: the list that
+// arrives last does not take back what the change's answer showed.
+void TasksLoadingTest::changeAnsweredDuringALoadOutlivesItsList()
+{
+    QFETCH(qint64, board);
+    QFETCH(QString, change);
+    QFETCH(QList<qint64>, shown);
+    QFETCH(QString, firstTitle);
+    TasksFixture f;
+    f.loadAll();
+    int asked = 0;
+    f.net.on("GET", "/todos", [&asked](const RecordedRequest &request) {
+        ++asked;
+        FakeReply reply = TasksFixture::listFor(request);
+        reply.delay = 300ms;
+        return reply;
+    });
+    const TasksView view = board ? TasksView::board(board) : personalView;
+    auto loading = f.tasks.load(view);
+    QTRY_COMPARE(asked, 1);
+    if (change == "create") {
+        QJsonObject fields;
+        if (board)
+            fields.insert("board_id", board);
+        f.net.on("POST", "/todos", FakeReply::data(taskJson(30, fields)));
+        const std::optional<qint64> on = board ? std::optional(board) : std::nullopt;
+        await(f.tasks.add("Task 30", on, std::nullopt, TaskStatus::todo));
+    } else if (change == "edit") {
+        f.net.on("PATCH", "/todos/1", FakeReply::data(taskJson(1, {{"title", "Renamed"}})));
+        await(f.tasks.edit(f.item(1), {.title = QStringLiteral("Renamed")}));
+    } else {
+        f.net.on("DELETE", "/todos/1", FakeReply::empty(204));
+        await(f.tasks.remove(f.item(1)));
+    }
+    QVERIFY(f.tasks.state().listOf(view).has_value() == !board); // the answer has not come yet
+    await(std::move(loading));
+    QCOMPARE(f.ids(view), shown);
+    QCOMPARE(f.tasks.state().listOf(view)->first().title(), firstTitle);
+
+    // Once every load has answered, the next one is the server's list alone.
+    f.net.on("GET", "/todos", FakeReply::data(QJsonArray{taskJson(7)}));
+    await(f.tasks.load(view));
+    QCOMPARE(f.ids(view), QList<qint64>{7});
 }
 
 void TasksLoadingTest::boardListAfterRebuildIsDropped()
