@@ -12,7 +12,6 @@
 
 #include <QQmlEngine>
 
-#include <algorithm>
 
 namespace vexlo {
 
@@ -60,9 +59,7 @@ QString AppFacade::ownerKey(const QString &kind) const
 
 bool AppFacade::ownerAlive(const QString &key) const
 {
-    const QList<PageOwner> owners = PageOwner::all(auth()->state());
-    return std::any_of(owners.cbegin(), owners.cend(),
-                       [&key](const PageOwner &owner) { return owner.key() == key; });
+    return PageOwner::find(auth()->state(), key).has_value();
 }
 
 bool AppFacade::ownerActive(const QString &key) const

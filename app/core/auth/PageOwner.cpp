@@ -97,24 +97,12 @@ VexloApi *activeOwnerApi(ProviderContainer &container)
 
 std::function<VexloApi *()> ownerApiSource(ProviderContainer &container)
 {
-    OwnerApis *apis = container.read(ownerApisProvider);
-    const std::optional<PageOwner> owner = PageOwner::active(container);
-    QPointer<VexloApi> api = owner ? owner->api(container) : apis->ended();
-    QPointer<OwnerApis> source(apis);
-    return [api, source]() -> VexloApi * {
-        if (api)
-            return api.data();
-        return source ? source->ended() : nullptr;
-    };
+    return PageOwner::apiSource(container, PageOwner::active(container), false);
 }
 
 std::function<VexloApi *()> ownerApiSource(ProviderContainer &container, const QString &key)
 {
-    const std::optional<PageOwner> owner = PageOwner::find(container.read(authControllerProvider)->state(), key);
-    if (owner)
-        return PageOwner::apiSource(container, owner);
-    QPointer<ProviderContainer> source(&container);
-    return [source]() -> VexloApi * { return source ? source->read(ownerApisProvider)->ended() : nullptr; };
+    return PageOwner::apiSource(container, PageOwner::find(container, key), false);
 }
 
 std::optional<PageOwner> PageOwner::find(const AuthState &session, const QString &key)
@@ -128,18 +116,25 @@ std::optional<PageOwner> PageOwner::find(const AuthState &session, const QString
     return std::nullopt;
 }
 
-std::function<VexloApi *()> PageOwner::apiSource(ProviderContainer &container, const std::optional<PageOwner> &owner)
+std::optional<PageOwner> PageOwner::find(ProviderContainer &container, const QString &key)
+{
+    return find(container.read(authControllerProvider)->state(), key);
+}
+
+std::function<VexloApi *()> PageOwner::apiSource(ProviderContainer &container, const std::optional<PageOwner> &owner,
+                                                 bool vaultWithoutOwner)
 {
     QPointer<VexloApi> api = owner ? owner->api(container) : nullptr;
     QPointer<ProviderContainer> source(&container);
-    const bool owned = owner.has_value();
-    return [api, source, owned]() -> VexloApi * {
-        if (owned && api)
+    const bool vault = !owner && vaultWithoutOwner;
+    return [api, source, vault]() -> VexloApi * {
+        if (api)
             return api.data();
-        // The owner's API went with its session: one that sends nothing stands in.
-        if (owned)
-            return source ? source->read(ownerApisProvider)->ended() : nullptr;
-        return source ? source->read(apiProvider) : nullptr;
+        if (!source)
+            return nullptr;
+        // The owner's API went with its session, or there is no owner: the vault's API where
+        // asked for, else one that sends nothing.
+        return vault ? source->read(apiProvider) : source->read(ownerApisProvider)->ended();
     };
 }
 

@@ -54,10 +54,14 @@ public:
     // The identity named `key` (see key()) among those signed in to `session`; none when it
     // ended, or when `key` is empty.
     static std::optional<PageOwner> find(const AuthState &session, const QString &key);
-    // Where something made for `owner` reads its mail-service API: the owner's (see api()), one
-    // that sends nothing once the owner's session ended, or the vault's when it has no owner.
+    // The identity named `key` among those signed in to the container's session.
+    static std::optional<PageOwner> find(ProviderContainer &container, const QString &key);
+    // Where something made for `owner` reads its mail-service API: the owner's (see api()), and
+    // one that sends nothing once the owner's session ended. Without an owner: the vault's API
+    // when `vaultWithoutOwner`, else one that sends nothing.
     static std::function<VexloApi *()> apiSource(ProviderContainer &container,
-                                                 const std::optional<PageOwner> &owner);
+                                                 const std::optional<PageOwner> &owner,
+                                                 bool vaultWithoutOwner = true);
 
 private:
     PageOwner(Kind kind, QString email, QString token)

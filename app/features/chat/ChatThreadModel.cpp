@@ -112,7 +112,7 @@ void ChatThreadModel::start()
     if (m_started || !m_complete || !m_app || m_peer.email().isEmpty())
         return;
     ProviderContainer &container = m_app->container();
-    m_owner = PageOwner::find(container.read(authControllerProvider)->state(), m_ownerKey);
+    m_owner = PageOwner::find(container, m_ownerKey);
     if (!m_owner)
         return;
     m_started = true;
@@ -132,7 +132,7 @@ void ChatThreadModel::restart()
         return;
     ProviderContainer &container = m_app->container();
     ++m_generation;
-    m_owner = PageOwner::find(container.read(authControllerProvider)->state(), m_ownerKey);
+    m_owner = PageOwner::find(container, m_ownerKey);
     if (!m_owner)
         m_poll.stop();
     // A voice message being recorded for the earlier identity is never sent for this one.

@@ -2,7 +2,6 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
-#include "core/auth/AuthController.h"
 #include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/platform/Clock.h"
@@ -443,10 +442,8 @@ QCoro::Task<std::optional<ScheduledMessage>> ComposeController::sendWithUndo(int
 const Family<ComposeController, ComposeArgs> composeProvider{
     [](ProviderContainer &container, const ComposeArgs &args) {
         QPointer<ProviderContainer> owner(&container);
-        const std::optional<PageOwner> sender =
-            PageOwner::find(container.read(authControllerProvider)->state(), args.owner);
         return new ComposeController(args, ComposeController::Services{
-            PageOwner::apiSource(container, sender),
+            PageOwner::apiSource(container, PageOwner::find(container, args.owner)),
             *container.platform().clock,
             [owner] { return owner ? owner->read(lProvider)->state() : L(); },
             [] { return quint64(0); },

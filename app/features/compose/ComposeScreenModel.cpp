@@ -176,7 +176,7 @@ void ComposeScreenModel::start()
         return;
     m_started = true;
     // The form belongs to the mailbox its page was pushed with, and keeps acting for it.
-    m_owner = PageOwner::find(owner->read(authControllerProvider)->state(), m_ownerKey);
+    m_owner = PageOwner::find(*owner, m_ownerKey);
     m_args.owner = m_owner ? m_owner->key() : QString();
     auto [controller, hold] = owner->hold(composeProvider, m_args);
     m_controller = controller;

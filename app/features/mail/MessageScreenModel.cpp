@@ -167,7 +167,7 @@ QString MessageScreenModel::ownAddress() const
     ProviderContainer *owner = container();
     if (!owner)
         return QString();
-    const std::optional<PageOwner> mine = PageOwner::find(owner->read(authControllerProvider)->state(), m_ownerKey);
+    const std::optional<PageOwner> mine = PageOwner::find(*owner, m_ownerKey);
     return mine ? mine->email() : QString();
 }
 
