@@ -31,15 +31,15 @@ void WheelNotches::watchWindow()
 {
     if (m_window)
         m_window->removeEventFilter(this);
-    m_window = m_target ? m_target->window() : nullptr;
+    // Only while the item is shown: hidden (its popup closed), it leaves the window's events alone.
+    m_window = m_target && m_target->isVisible() ? m_target->window() : nullptr;
     if (m_window)
         m_window->installEventFilter(this);
 }
 
 bool WheelNotches::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Wheel || watched != m_window || !m_target || !m_target->isVisible()
-        || !m_target->isEnabled())
+    if (event->type() != QEvent::Wheel || watched != m_window || !m_target || !m_target->isEnabled())
         return false;
     auto *wheel = static_cast<QWheelEvent *>(event);
     if (!m_target->contains(m_target->mapFromScene(wheel->position())))

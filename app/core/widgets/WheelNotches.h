@@ -38,7 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Watches the target's window, ahead of the filters installed before (the overlay's).
+    // Watches the target's window while the target is shown, ahead of the filters installed
+    // before (the overlay's).
     void watchWindow();
 
     QPointer<QQuickItem> m_target;

@@ -14,9 +14,8 @@ Column {
 
     required property CompanyAnalyticsModel analytics
     readonly property bool choosesDomain: analytics.domains.length > 1
-    // The room the row keeps for the controls beside the status line (see the row below).
-    readonly property real rowControlsWidth: 12 + (choosesDomain ? 220 : 0) + 12 + 300 + 40
-    readonly property bool wide: width >= rowStatus.implicitWidth + rowControlsWidth
+    // The row's natural width is the whole status line beside the controls.
+    readonly property bool wide: width >= wideRow.implicitWidth
 
     objectName: "analyticsControls"
     spacing: 12
@@ -91,13 +90,13 @@ Column {
 
     // Wide: everything in one row.
     RowLayout {
+        id: wideRow
+
         visible: root.wide
         width: parent.width
         spacing: 0
 
         StatusLine {
-            id: rowStatus
-
             source: root.analytics
             Layout.fillWidth: true
             Layout.rightMargin: 12

@@ -192,14 +192,12 @@ void InboxShellController::setWide(bool wide)
     // Each layout keeps its own choice across a resize. A layout shown for the first time has
     // none yet: it takes up the destination on screen where it has a place for it (narrowing
     // over Tasks shows Tasks, not the narrow layout's starting Mail).
-    if (firstShowing && !wide) {
-        setPhoneTab(phoneTabShowing(m_tab));
-    } else if (const std::optional<int> tab = wideTabShowing(m_phoneTab);
-               firstShowing && wide && tab && *tab != m_tab) {
-        setTab(*tab);
-        // The settings hub shows no message, as when it is chosen.
-        if (*tab == tabMore)
-            select(std::nullopt);
+    // The wide layout goes there as when it is chosen (the settings hub shows no message).
+    if (firstShowing) {
+        if (!wide)
+            setPhoneTab(phoneTabShowing(m_tab));
+        else if (const std::optional<int> tab = wideTabShowing(m_phoneTab); tab && *tab != m_tab)
+            goTab(*tab);
     }
     emit wideChanged();
 }

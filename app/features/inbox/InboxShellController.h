@@ -158,7 +158,7 @@ private:
     QPointer<ProviderContainer> m_container;
     QPointer<MailWatcher> m_watcher;
     int m_tab = tabMail;
-    int m_phoneTab = tabMail;
+    int m_phoneTab = phoneMail;
     bool m_wide = false;
     // Whether each layout has been shown: until it has, it has no choice of its own.
     bool m_wideShown = false;

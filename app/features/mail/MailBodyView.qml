@@ -101,8 +101,6 @@ Item {
         }
 
         objectName: "bodySelectionMenu"
-        // A popup takes the window's style, not the screen's: the palette is set here.
-        Material.theme: App.appTheme.materialTheme
         Material.background: App.c.surfaceRaised
         onClosed: {
             if (refocus)
