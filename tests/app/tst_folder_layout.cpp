@@ -69,21 +69,24 @@ const QString appRoot = QStringLiteral(VEXLO_APP_SOURCES);
 class FolderLayoutTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        m_app = layout::usesBetweenAreas(appRoot);
+        QVERIFY(m_app.contains(QStringLiteral("root"))); // the sources were found
+    }
+
     void coreUsesNoFeature()
     {
-        const Uses uses = layout::usesBetweenAreas(appRoot);
-        QVERIFY(uses.contains(QStringLiteral("root"))); // the sources were found
-        const QStringList found = usesOutside(uses, QStringLiteral("core"), [](const QString &) { return false; });
+        const QStringList found = usesOutside(m_app, QStringLiteral("core"), [](const QString &) { return false; });
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void noAreaUsesTheWindowsComposition()
     {
-        const Uses uses = layout::usesBetweenAreas(appRoot);
         QStringList found;
-        for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        for (auto it = m_app.cbegin(); it != m_app.cend(); ++it) {
             if (it.key() != QLatin1String("root"))
-                found += usesOutside(uses, it.key(), [](const QString &to) { return to != QLatin1String("root"); });
+                found += usesOutside(m_app, it.key(), [](const QString &to) { return to != QLatin1String("root"); });
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
@@ -91,7 +94,7 @@ private slots:
     void featuresUseEachOtherInOneDirectionOnly()
     {
         // Core and the window's composition have checks of their own above.
-        Uses uses = layout::usesBetweenAreas(appRoot);
+        Uses uses = m_app;
         for (const QString &level : {QStringLiteral("core"), QStringLiteral("root")}) {
             uses.remove(level);
             for (auto &to : uses)
@@ -188,6 +191,9 @@ private slots:
                                 " -> b (features/a/A.qml uses B)"));
         QCOMPARE(layout::cycleThrough(uses, QStringLiteral("d")), QString());
     }
+
+private:
+    Uses m_app; // the uses between the areas of the application's sources
 };
 
 QTEST_GUILESS_MAIN(FolderLayoutTest)
