@@ -15,6 +15,8 @@
 //   main). It may use any area; no area uses it.
 #include "tst_folder_layout_uses.h"
 
+#include "support/FileTree.h"
+
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,18 +50,13 @@ QStringList usesOutside(const Uses &uses, const QString &from, Allowed allowed)
     return found;
 }
 
-// A tree of application sources in a temporary folder, read back as uses.
-Uses usesIn(const Tree &tree, QTemporaryDir &dir)
+// Writes a tree of application sources into `dir`; whether every file was written.
+bool written(const Tree &tree, const QTemporaryDir &dir)
 {
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        const QString path = dir.filePath(it.key());
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(it->toUtf8());
-    }
-    return layout::usesBetweenAreas(dir.path());
+    vexlo::test::Tree files;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        files.insert(it.key(), QStringLiteral("file:") + *it);
+    return vexlo::test::buildTree(dir.path(), files);
 }
 
 const QString appRoot = QStringLiteral(VEXLO_APP_SOURCES);
@@ -171,7 +168,8 @@ private slots:
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QCOMPARE(edgeNames(usesIn(tree, dir)), expected);
+        QVERIFY(written(tree, dir));
+        QCOMPARE(edgeNames(layout::usesBetweenAreas(dir.path())), expected);
     }
 
     void namesTheCycle()
@@ -184,7 +182,8 @@ private slots:
                         {"features/d/D.qml", "Item { A {} }"}};
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const Uses uses = usesIn(tree, dir);
+        QVERIFY(written(tree, dir));
+        const Uses uses = layout::usesBetweenAreas(dir.path());
         QCOMPARE(layout::cycleThrough(uses, QStringLiteral("b")),
                  QStringLiteral("b -> c (features/b/B.cpp includes features/c/C.h)"
                                 " -> a (features/c/C.qml opens features/a/A.qml)"
