@@ -8,6 +8,7 @@
 #include "core/storage/SecureStore.h"
 #include "support/AuthFixture.h"
 #include "support/FakeService.h"
+#include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
 #include "support/TestPlatform.h"
 
@@ -41,6 +42,20 @@ inline AuthController &restoredSession(ProviderContainer &container)
         restored.wait(5000);
     }
     return *auth;
+}
+
+// Signs the scene in from `vault`, as an earlier run left it: seeds the vault and waits until
+// the session is restored.
+inline AuthController &signedIn(QuickScene &scene, const QJsonObject &vault)
+{
+    seedVault(scene.platform().keychain, vault);
+    return restoredSession(scene.container());
+}
+
+// Ann signed in over the scene, her mailbox the only one stored.
+inline AuthController &annSignedIn(QuickScene &scene)
+{
+    return signedIn(scene, mailboxes({people::ann}, people::ann.email()));
 }
 
 // The whole application state of one process, over the fake keychain and the fake service:

@@ -113,8 +113,7 @@ void ComposeScreenTest::init()
     m_service->on("GET", "/api/v1/signatures", test::FakeReply::data(QJsonArray{}));
     m_service->otherwise([](const test::RecordedRequest &) { return test::FakeReply::json(404, QJsonObject{{"message", "Not found"}}); });
     // Compose acts for the mailbox signed in when it opens.
-    test::seedVault(m_scene->platform().keychain, test::mailboxes({test::people::ann}, test::people::ann.email()));
-    test::restoredSession(m_scene->container());
+    test::annSignedIn(*m_scene);
     test::WarningLog::clear();
 }
 

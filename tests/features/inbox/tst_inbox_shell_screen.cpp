@@ -54,8 +54,7 @@ struct ShellScreen {
                                    QJsonObject{{"unread_total", 2}}));
         service.on("GET", "/api/v1/auth/me",
                    FakeReply::data(QJsonObject{{"account", QJsonObject{{"email", "ann@acme.az"}, {"name", "Ann"}}}}));
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
         WarningLog::clear();
         shell = scene.load(QStringLiteral("InboxShell { width: %1; height: %2 }")
                                .arg(size.width())

@@ -38,8 +38,7 @@ struct Settings {
         service.otherwise([](const RecordedRequest &) { return FakeReply::data(QJsonArray{}); });
         service.on("GET", "/api/v1/auth/me", FakeReply::data(QJsonObject{{"account", QJsonObject{{"email", "ann@acme.az"}}}}));
         service.on("GET", "/api/v1/settings", FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", 10}}}}));
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
     }
 
     void fail(const QByteArray &method, const QString &path, FakeReply reply)

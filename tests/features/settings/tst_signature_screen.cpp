@@ -79,8 +79,7 @@ struct Screen {
                 return FakeReply::empty(204);
             return FakeReply::json(404, QJsonObject{{"message", "No such route"}});
         });
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         WarningLog::clear();
         root = scene.load(QStringLiteral("SignatureScreen { width: %1; height: %2 }")
                               .arg(size.width())
