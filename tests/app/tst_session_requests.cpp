@@ -93,10 +93,7 @@ void SessionRequestsTest::init()
                                   QJsonObject{{"page", 1}, {"per_page", 40}, {"total", 3}, {"last_page", 1},
                                               {"folder_id", "INBOX"}}));
     m_service->on("GET", "/api/v1/scheduled", FakeReply::data(QJsonArray{}));
-    m_service->on("GET", "/api/v1/auth/me", [](const RecordedRequest &request) {
-        const QString token = QString::fromLatin1(request.header("authorization")).section(' ', 1);
-        return FakeReply::data(QJsonObject{{"email", token.section('-', 1) + "@acme.az"}});
-    });
+    answerMeByToken(*m_service);
     WarningLog::clear();
 }
 

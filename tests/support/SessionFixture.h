@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <chrono>
+
 namespace vexlo::test {
 
 // Makes the container's mail-service client and hosting-provider client talk to the fake
@@ -31,6 +33,22 @@ inline void seedVault(FakeKeychain &keychain, const QJsonObject &members)
     QJsonObject stamped = members;
     stamped.insert(QStringLiteral("vexlo.build"), Env::version());
     keychain.items.insert(QStringLiteral("vexlo.vault"), QJsonDocument(stamped).toJson(QJsonDocument::Compact));
+}
+
+// Makes "/auth/me" answer each token "token-<name>" with the mailbox <name>@acme.az, after
+// `delay`, and refuse the tokens in `refused`.
+inline void answerMeByToken(FakeService &service, const QStringList &refused = {},
+                            std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+{
+    service.on("GET", QStringLiteral("/api/v1/auth/me"), [refused, delay](const RecordedRequest &request) {
+        const QString token = QString::fromLatin1(request.header("authorization")).section(' ', 1);
+        const QJsonObject account{{"email", token.section('-', 1) + "@acme.az"}};
+        FakeReply reply = refused.contains(token)
+                              ? FakeReply::json(401, QJsonObject{{"message", "Unauthenticated."}})
+                              : FakeReply::data(QJsonObject{{"account", account}});
+        reply.delay = delay;
+        return reply;
+    });
 }
 
 // Reads the container's session controller and waits until it has restored the session.
