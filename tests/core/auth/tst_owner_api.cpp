@@ -14,17 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The owner named "company" or by a mailbox's address, among those signed in.
-std::optional<PageOwner> ownerNamed(const AuthState &session, const QString &name)
-{
-    for (const PageOwner &owner : PageOwner::all(session)) {
-        const bool company = owner.kind() == PageOwner::Kind::company;
-        if ((company && name == "company") || (!company && owner.email() == name))
-            return owner;
-    }
-    return std::nullopt;
-}
-
 QStringList storedEmails(const AuthState &session) { return emailsOf(session.accounts()); }
 
 } // namespace
