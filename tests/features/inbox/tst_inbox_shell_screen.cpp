@@ -4,7 +4,6 @@
 #include "core/navigation/Navigator.h"
 #include "features/inbox/InboxShellController.h"
 #include "support/AuthFixture.h"
-#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
@@ -387,7 +386,7 @@ void InboxShellScreenTest::wideMailStaysWithinReachWhileTheFolderListFails()
     // The inbox's list does not need the folder list either.
     QTRY_COMPARE_WITH_TIMEOUT(s.state->total(), qint64(1), 5000);
     QVERIFY(QQuickTest::qWaitForPolish(&s.scene.view()));
-    QVERIFY(savePicture(s.scene.view().grabWindow(), QStringLiteral("mail-folders-failed-wide.png")));
+    QVERIFY(s.scene.savePicture(QStringLiteral("mail-folders-failed-wide.png")));
 
     // A retry that fails again keeps the failure beside the inbox.
     const int reads = s.requests("/folders");
