@@ -588,11 +588,7 @@ void ComposeScreenTest::fallbackFileDialogPicture()
 
     QVERIFY(open(R"({ "mode": "fresh", "to": "leyla@firma.az" })"));
     QMetaObject::invokeMethod(m_root, "pickFiles");
-    QObject *dialog = nullptr;
-    for (QObject *child : m_root->findChildren<QObject *>()) {
-        if (child->inherits("QQuickFileDialog"))
-            dialog = child;
-    }
+    QObject *dialog = test::ownedOfClass(m_root, "QQuickFileDialog").value(0);
     QVERIFY(dialog);
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
     QTest::qWait(600); // the folder is listed and the dialog opened
