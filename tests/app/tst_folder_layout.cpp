@@ -15,6 +15,8 @@
 //   main). It may use any area; no area uses it.
 #include "tst_folder_layout_uses.h"
 
+#include "support/FileTree.h"
+
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,18 +50,13 @@ QStringList usesOutside(const Uses &uses, const QString &from, Allowed allowed)
     return found;
 }
 
-// A tree of application sources in a temporary folder, read back as uses.
-Uses usesIn(const Tree &tree, QTemporaryDir &dir)
+// Writes a tree of application sources into `dir`; whether every file was written.
+bool written(const Tree &tree, const QTemporaryDir &dir)
 {
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        const QString path = dir.filePath(it.key());
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(it->toUtf8());
-    }
-    return layout::usesBetweenAreas(dir.path());
+    vexlo::test::Tree files;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        files.insert(it.key(), QStringLiteral("file:") + *it);
+    return vexlo::test::buildTree(dir.path(), files);
 }
 
 const QString appRoot = QStringLiteral(VEXLO_APP_SOURCES);
@@ -69,21 +66,24 @@ const QString appRoot = QStringLiteral(VEXLO_APP_SOURCES);
 class FolderLayoutTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        m_app = layout::usesBetweenAreas(appRoot);
+        QVERIFY(m_app.contains(QStringLiteral("root"))); // the sources were found
+    }
+
     void coreUsesNoFeature()
     {
-        const Uses uses = layout::usesBetweenAreas(appRoot);
-        QVERIFY(uses.contains(QStringLiteral("root"))); // the sources were found
-        const QStringList found = usesOutside(uses, QStringLiteral("core"), [](const QString &) { return false; });
+        const QStringList found = usesOutside(m_app, QStringLiteral("core"), [](const QString &) { return false; });
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void noAreaUsesTheWindowsComposition()
     {
-        const Uses uses = layout::usesBetweenAreas(appRoot);
         QStringList found;
-        for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        for (auto it = m_app.cbegin(); it != m_app.cend(); ++it) {
             if (it.key() != QLatin1String("root"))
-                found += usesOutside(uses, it.key(), [](const QString &to) { return to != QLatin1String("root"); });
+                found += usesOutside(m_app, it.key(), [](const QString &to) { return to != QLatin1String("root"); });
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
@@ -91,7 +91,7 @@ private slots:
     void featuresUseEachOtherInOneDirectionOnly()
     {
         // Core and the window's composition have checks of their own above.
-        Uses uses = layout::usesBetweenAreas(appRoot);
+        Uses uses = m_app;
         for (const QString &level : {QStringLiteral("core"), QStringLiteral("root")}) {
             uses.remove(level);
             for (auto &to : uses)
@@ -168,7 +168,8 @@ private slots:
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QCOMPARE(edgeNames(usesIn(tree, dir)), expected);
+        QVERIFY(written(tree, dir));
+        QCOMPARE(edgeNames(layout::usesBetweenAreas(dir.path())), expected);
     }
 
     void namesTheCycle()
@@ -181,13 +182,17 @@ private slots:
                         {"features/d/D.qml", "Item { A {} }"}};
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const Uses uses = usesIn(tree, dir);
+        QVERIFY(written(tree, dir));
+        const Uses uses = layout::usesBetweenAreas(dir.path());
         QCOMPARE(layout::cycleThrough(uses, QStringLiteral("b")),
                  QStringLiteral("b -> c (features/b/B.cpp includes features/c/C.h)"
                                 " -> a (features/c/C.qml opens features/a/A.qml)"
                                 " -> b (features/a/A.qml uses B)"));
         QCOMPARE(layout::cycleThrough(uses, QStringLiteral("d")), QString());
     }
+
+private:
+    Uses m_app; // the uses between the areas of the application's sources
 };
 
 QTEST_GUILESS_MAIN(FolderLayoutTest)

@@ -104,19 +104,19 @@ QmlText splitQml(const QString &text)
     return out;
 }
 
+// `named` read from the folder of `fromFile`.
+QString besideFile(const QString &named, const QString &fromFile)
+{
+    return QDir::cleanPath(QFileInfo(fromFile).path() + QLatin1Char('/') + named);
+}
+
 // The application file a QML path names: "qrc:/Vexlo/x.qml" and ":/Vexlo/x.qml" from the
 // root, anything else from the folder of the file that names it. Empty when there is none.
 QString qmlFileNamed(const QString &named, const QString &fromFile, const QSet<QString> &files)
 {
     static const QRegularExpression fromRoot(QStringLiteral("^(?:qrc)?:/Vexlo/"));
-    QString path = named;
-    if (path.contains(fromRoot))
-        path.remove(fromRoot);
-    else
-        path = QFileInfo(fromFile).path() + QLatin1Char('/') + path;
-    path = QDir::cleanPath(path);
-    if (path.startsWith(QLatin1String("./")))
-        path = path.mid(2);
+    const QString path = named.contains(fromRoot) ? QDir::cleanPath(QString(named).remove(fromRoot))
+                                                  : besideFile(named, fromFile);
     return files.contains(path) ? path : QString();
 }
 
@@ -128,11 +128,17 @@ QString headerIncluded(const QString &named, const QString &fromFile, const QSet
 {
     if (files.contains(named))
         return named;
-    const QString beside = QDir::cleanPath(QFileInfo(fromFile).path() + QLatin1Char('/') + named);
+    const QString beside = besideFile(named, fromFile);
     if (files.contains(beside))
         return beside;
     const QStringList byName = headersByName.value(named);
     return byName.size() == 1 ? byName.first() : QString();
+}
+
+// "to (file what)": one step from an area to another.
+QString step(const QString &to, const Use &use)
+{
+    return QStringLiteral("%1 (%2 %3)").arg(to, use.file, use.what);
 }
 
 } // namespace
@@ -141,12 +147,21 @@ Uses usesBetweenAreas(const QString &appRoot)
 {
     const QList<Source> sources = readSources(appRoot);
 
-    // The facade: the singletons at the root, which every screen reads.
-    QSet<QString> facade;
+    QSet<QString> files;
+    QHash<QString, QString> typeFiles; // QML type name -> the file declaring it
+    QHash<QString, QStringList> headersByName;
+    QSet<QString> facade; // the singletons at the root, which every screen reads
     for (const Source &source : sources) {
-        if (!source.path.contains(QLatin1Char('/')) && source.path.endsWith(QLatin1String(".h"))
-            && source.text.contains(QLatin1String("QML_SINGLETON")))
-            facade.insert(baseName(source.path));
+        files.insert(source.path);
+        if (source.path.endsWith(QLatin1String(".qml"))) {
+            typeFiles.insert(baseName(source.path), source.path);
+        } else if (source.path.endsWith(QLatin1String(".h"))) {
+            headersByName[QFileInfo(source.path).fileName()].append(source.path);
+            for (const QString &type : registeredTypes(source.text))
+                typeFiles.insert(type, source.path);
+            if (!source.path.contains(QLatin1Char('/')) && source.text.contains(QLatin1String("QML_SINGLETON")))
+                facade.insert(baseName(source.path));
+        }
     }
     const auto areaOf = [&facade](const QString &path) {
         const QStringList parts = path.split(QLatin1Char('/'));
@@ -156,20 +171,6 @@ Uses usesBetweenAreas(const QString &appRoot)
             return parts[1];
         return QStringLiteral("core");
     };
-
-    QSet<QString> files;
-    QHash<QString, QString> typeFiles; // QML type name -> the file declaring it
-    QHash<QString, QStringList> headersByName;
-    for (const Source &source : sources) {
-        files.insert(source.path);
-        if (source.path.endsWith(QLatin1String(".qml"))) {
-            typeFiles.insert(baseName(source.path), source.path);
-        } else if (source.path.endsWith(QLatin1String(".h"))) {
-            headersByName[QFileInfo(source.path).fileName()].append(source.path);
-            for (const QString &type : registeredTypes(source.text))
-                typeFiles.insert(type, source.path);
-        }
-    }
 
     Uses uses;
     const auto note = [&](const Source &source, const QString &target, const QString &what) {
@@ -217,7 +218,7 @@ Uses usesBetweenAreas(const QString &appRoot)
 
 QString describe(const QString &from, const QString &to, const Use &use)
 {
-    return QStringLiteral("%1 -> %2 (%3 %4)").arg(from, to, use.file, use.what);
+    return from + QStringLiteral(" -> ") + step(to, use);
 }
 
 QString cycleThrough(const Uses &uses, const QString &area)
@@ -231,11 +232,9 @@ QString cycleThrough(const Uses &uses, const QString &area)
         const QMap<QString, Use> next = uses.value(at);
         for (auto it = next.cbegin(); it != next.cend(); ++it) {
             if (it.key() == area) {
-                QStringList steps{QStringLiteral("%1 (%2 %3)").arg(it.key(), it->file, it->what)};
-                for (QString step = at; step != area; step = cameFrom.value(step)) {
-                    const Use &use = uses.value(cameFrom.value(step)).value(step);
-                    steps.prepend(QStringLiteral("%1 (%2 %3)").arg(step, use.file, use.what));
-                }
+                QStringList steps{step(it.key(), *it)};
+                for (QString through = at; through != area; through = cameFrom.value(through))
+                    steps.prepend(step(through, uses.value(cameFrom.value(through)).value(through)));
                 return area + QStringLiteral(" -> ") + steps.join(QStringLiteral(" -> "));
             }
             if (!cameFrom.contains(it.key())) {

@@ -117,10 +117,7 @@ void PageOwnerScreensTest::init()
     QVERIFY(m_scene->isExposed());
     useService(m_scene->container(), m_service->origin());
 
-    m_service->on("GET", "/api/v1/auth/me", [](const RecordedRequest &request) {
-        const QString token = QString::fromLatin1(request.header("authorization")).section(' ', 1);
-        return FakeReply::data(QJsonObject{{"email", token.section('-', 1) + "@acme.az"}});
-    });
+    answerMeByToken(*m_service);
     m_service->on("GET", "/api/v1/settings",
                   FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", 0}}}}));
     m_service->on("POST", "/api/v1/messages", FakeReply::data(QJsonObject{{"uid", 5}}));

@@ -1,7 +1,6 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
-#include "core/config/Env.h"
 #include "core/navigation/Navigator.h"
 #include "core/state/ProviderContainer.h"
 #include "features/inbox/InboxShellController.h"
@@ -12,6 +11,7 @@
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
+#include "support/SessionFixture.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -93,10 +93,7 @@ void SessionRequestsTest::init()
                                   QJsonObject{{"page", 1}, {"per_page", 40}, {"total", 3}, {"last_page", 1},
                                               {"folder_id", "INBOX"}}));
     m_service->on("GET", "/api/v1/scheduled", FakeReply::data(QJsonArray{}));
-    m_service->on("GET", "/api/v1/auth/me", [](const RecordedRequest &request) {
-        const QString token = QString::fromLatin1(request.header("authorization")).section(' ', 1);
-        return FakeReply::data(QJsonObject{{"email", token.section('-', 1) + "@acme.az"}});
-    });
+    answerMeByToken(*m_service);
     WarningLog::clear();
 }
 
@@ -108,10 +105,7 @@ void SessionRequestsTest::cleanup()
 
 QQuickItem *SessionRequestsTest::startWith(const QList<StoredAccount> &accounts, const QString &active)
 {
-    QJsonObject vault = mailboxes(accounts, active);
-    vault.insert(QStringLiteral("vexlo.build"), Env::version());
-    m_scene->platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
-                                              QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    seedVault(m_scene->platform().keychain, mailboxes(accounts, active));
     return m_scene->load("VexloApp { width: 1280; height: 840 }");
 }
 
@@ -239,8 +233,8 @@ void SessionRequestsTest::endedSessionAsksNothing_data()
             << false << int(InboxShellController::tabMore) << expired;
         QTest::addRow("%s, chat", way) << false << int(InboxShellController::tabChat) << expired;
         QTest::addRow("%s, tasks: boards", way) << false << int(InboxShellController::tabTasks) << expired;
-        QTest::addRow("%s, narrow tasks", way) << true << 3 << expired;
-        QTest::addRow("%s, narrow profile", way) << true << 4 << expired;
+        QTest::addRow("%s, narrow tasks", way) << true << int(InboxShellController::phoneTasks) << expired;
+        QTest::addRow("%s, narrow profile", way) << true << int(InboxShellController::phoneProfile) << expired;
     }
 }
 
@@ -257,10 +251,7 @@ void SessionRequestsTest::endedSessionAsksNothing()
     m_service->on("POST", "/api/v1/auth/logout", FakeReply::data(QJsonObject{}));
     const int width = narrow ? 420 : 1280;
     m_scene->view().resize(width, 840);
-    QJsonObject vault = mailboxes({ann}, ann.email());
-    vault.insert(QStringLiteral("vexlo.build"), Env::version());
-    m_scene->platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
-                                              QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    seedVault(m_scene->platform().keychain, mailboxes({ann}, ann.email()));
     QQuickItem *root = m_scene->load(QStringLiteral("VexloApp { width: %1; height: 840 }").arg(width).toUtf8());
     QVERIFY(root);
     QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, "inboxShell"), 10000);
@@ -300,10 +291,7 @@ void SessionRequestsTest::switchingKeepsTheCompanyAsItIs()
     m_service->on("GET", "/api/v1/todos", FakeReply::data(QJsonArray{}));
     m_service->on("GET", "/api/mobile/me", FakeReply::json(200, QJsonObject{{"balance", 10}}));
     m_service->on("GET", "/api/mobile/invoices", FakeReply::json(200, QJsonObject{{"invoices", QJsonArray{}}}));
-    QJsonObject vault = with(mailboxes({ann, bob}, ann.email()), manager());
-    vault.insert(QStringLiteral("vexlo.build"), Env::version());
-    m_scene->platform().keychain.items.insert(QStringLiteral("vexlo.vault"),
-                                              QJsonDocument(vault).toJson(QJsonDocument::Compact));
+    seedVault(m_scene->platform().keychain, with(mailboxes({ann, bob}, ann.email()), manager()));
     QQuickItem *root = m_scene->load("VexloApp { width: 1280; height: 840 }");
     QVERIFY(root);
     QVERIFY(inboxShown(root, ann.email()));

@@ -15,22 +15,7 @@
 #include <memory>
 
 using namespace vexlo;
-
-namespace {
-
-// The objects of class `className`, or of a class that inherits it, among those `root` owns.
-template <class T = QObject>
-QList<T *> ownedOfClass(QObject *root, const char *className)
-{
-    QList<T *> found;
-    for (T *object : root->findChildren<T *>()) {
-        if (object->inherits(className))
-            found.append(object);
-    }
-    return found;
-}
-
-} // namespace
+using vexlo::test::ownedOfClass;
 
 // Popups hang under the window's overlay, not under the screen that opens them: what Qt draws
 // there itself, its fallback file dialog, follows the palette and the shown language of the

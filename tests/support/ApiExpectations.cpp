@@ -1,6 +1,7 @@
 #include "support/ApiExpectations.h"
 
 #include "core/errors/ApiError.h"
+#include "support/ApiFailure.h"
 #include "support/ApiFixture.h"
 #include "support/Await.h"
 #include "support/MalformedAnswers.h"
@@ -91,12 +92,7 @@ void checkPageInPlaceOfAnswer(const ApiCall &call, const QByteArray &method, con
 
     ApiFixture fixture;
     fixture.service.otherwise([](const RecordedRequest &) { return portalPage(); });
-    std::optional<ApiError> error;
-    try {
-        await(call(fixture.api));
-    } catch (const ApiError &failure) {
-        error = failure;
-    }
+    const std::optional<ApiError> error = failureOf(call(fixture.api));
 
     QCOMPARE(fixture.service.requests().size(), 1);
     QCOMPARE(fixture.service.last().method, method);
@@ -106,9 +102,7 @@ void checkPageInPlaceOfAnswer(const ApiCall &call, const QByteArray &method, con
         return;
     }
     QVERIFY2(error, "a page was taken for the service's answer");
-    QCOMPARE(error->kind(), ApiErrorKind::unknown);
-    QCOMPARE(error->status(), std::nullopt);
-    QCOMPARE(error->message(), LEn().errUnexpected());
+    QVERIFY2(isUnexpectedResponse(*error), qPrintable(error->toString()));
     QVERIFY(fixture.expiries == 0);
 }
 
@@ -118,8 +112,7 @@ QString outcomeOf(QCoro::Task<QString> call)
         return await(std::move(call));
     } catch (const ApiError &error) {
         // An answer of the wrong shape reaches the caller as the unexpected-response error.
-        if (error.kind() == ApiErrorKind::unknown && !error.status()
-            && error.message() == LEn().errUnexpected())
+        if (isUnexpectedResponse(error))
             return shapeFailure;
         QStringList fields;
         for (auto it = error.fieldErrors().cbegin(); it != error.fieldErrors().cend(); ++it)

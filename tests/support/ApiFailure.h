@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors/ApiError.h"
+#include "l10n/L.h"
 #include "support/Await.h"
 
 #include <QJsonDocument>
@@ -20,6 +21,13 @@ std::optional<ApiError> failureOf(QCoro::Task<T> task)
         return error;
     }
     return std::nullopt;
+}
+
+// Whether `error` is the unexpected-response error, what an answer that cannot be read
+// reaches its caller as: of no known kind, with no status, and the unexpected-response text.
+inline bool isUnexpectedResponse(const ApiError &error)
+{
+    return error.kind() == ApiErrorKind::unknown && !error.status() && error.message() == LEn().errUnexpected();
 }
 
 // A JSON object written out in a test (an empty object when the text is not one).

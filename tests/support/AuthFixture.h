@@ -4,6 +4,7 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
+#include "core/auth/PageOwner.h"
 #include "core/i18n/LNotifier.h"
 #include "core/state/ProviderContainer.h"
 #include "core/storage/SecureStore.h"
@@ -154,6 +155,17 @@ inline QString optionalText(const std::optional<QString> &text) { return text.va
 
 // The address of the state's company session; empty without one.
 inline QString companyEmail(const AuthState &state) { return state.company() ? state.company()->email() : QString(); }
+
+// The owner named "company" or by a mailbox's address, among those signed in.
+inline std::optional<PageOwner> ownerNamed(const AuthState &session, const QString &name)
+{
+    for (const PageOwner &owner : PageOwner::all(session)) {
+        const bool company = owner.kind() == PageOwner::Kind::company;
+        if ((company && name == QLatin1String("company")) || (!company && owner.email() == name))
+            return owner;
+    }
+    return std::nullopt;
+}
 
 inline QStringList domainNames(const CompanySession &session)
 {

@@ -25,8 +25,7 @@ struct ManagerPageScene {
     void signIn()
     {
         useService(scene.container(), service.origin());
-        seedVault(scene.platform().keychain, with(QJsonObject(), people::manager()));
-        restoredSession(scene.container());
+        signedIn(scene, with(QJsonObject(), people::manager()));
         WarningLog::clear();
     }
 

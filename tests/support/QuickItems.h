@@ -42,6 +42,18 @@ inline QStringList textsIn(QQuickItem *root)
     return texts;
 }
 
+// The objects of class `className`, or of a class that inherits it, among those `root` owns.
+template <class T = QObject>
+QList<T *> ownedOfClass(QObject *root, const char *className)
+{
+    QList<T *> found;
+    for (T *object : root->findChildren<T *>()) {
+        if (object->inherits(className))
+            found.append(object);
+    }
+    return found;
+}
+
 // The item's centre in window coordinates.
 inline QPoint centreOf(QQuickItem *item)
 {

@@ -8,11 +8,14 @@
 #include "core/storage/SecureStore.h"
 #include "support/AuthFixture.h"
 #include "support/FakeService.h"
+#include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
 #include "support/TestPlatform.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+
+#include <chrono>
 
 namespace vexlo::test {
 
@@ -32,6 +35,22 @@ inline void seedVault(FakeKeychain &keychain, const QJsonObject &members)
     keychain.items.insert(QStringLiteral("vexlo.vault"), QJsonDocument(stamped).toJson(QJsonDocument::Compact));
 }
 
+// Makes "/auth/me" answer each token "token-<name>" with the mailbox <name>@acme.az, after
+// `delay`, and refuse the tokens in `refused`.
+inline void answerMeByToken(FakeService &service, const QStringList &refused = {},
+                            std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+{
+    service.on("GET", QStringLiteral("/api/v1/auth/me"), [refused, delay](const RecordedRequest &request) {
+        const QString token = QString::fromLatin1(request.header("authorization")).section(' ', 1);
+        const QJsonObject account{{"email", token.section('-', 1) + "@acme.az"}};
+        FakeReply reply = refused.contains(token)
+                              ? FakeReply::json(401, QJsonObject{{"message", "Unauthenticated."}})
+                              : FakeReply::data(QJsonObject{{"account", account}});
+        reply.delay = delay;
+        return reply;
+    });
+}
+
 // Reads the container's session controller and waits until it has restored the session.
 inline AuthController &restoredSession(ProviderContainer &container)
 {
@@ -41,6 +60,20 @@ inline AuthController &restoredSession(ProviderContainer &container)
         restored.wait(5000);
     }
     return *auth;
+}
+
+// Signs the scene in from `vault`, as an earlier run left it: seeds the vault and waits until
+// the session is restored.
+inline AuthController &signedIn(QuickScene &scene, const QJsonObject &vault)
+{
+    seedVault(scene.platform().keychain, vault);
+    return restoredSession(scene.container());
+}
+
+// Ann signed in over the scene, her mailbox the only one stored.
+inline AuthController &annSignedIn(QuickScene &scene)
+{
+    return signedIn(scene, mailboxes({people::ann}, people::ann.email()));
 }
 
 // The whole application state of one process, over the fake keychain and the fake service:

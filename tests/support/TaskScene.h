@@ -32,8 +32,7 @@ struct TaskScene {
         on("GET", "/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
         on("GET", "/todos", [](const RecordedRequest &request) { return TasksFixture::listFor(request); });
         // The tasks act for the mailbox signed in.
-        seedVault(scene->platform().keychain, mailboxes({people::ann}, people::ann.email()));
-        restoredSession(scene->container());
+        annSignedIn(*scene);
     }
 
     void on(const QByteArray &method, const QString &path, FakeReply reply)

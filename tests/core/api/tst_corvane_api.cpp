@@ -210,9 +210,7 @@ void CorvaneApiTest::malformedErrorBodyIsNotAnApiError()
     f.service.on("GET", "/api/mobile/me", FakeReply::raw(status, body));
     const std::optional<ApiError> error = failureOf(f.api->me(QStringLiteral("tok")));
     QVERIFY(error);
-    QCOMPARE(error->kind(), ApiErrorKind::unknown);
-    QCOMPARE(error->status(), std::nullopt);
-    QCOMPARE(error->message(), LEn().errUnexpected());
+    QVERIFY2(isUnexpectedResponse(*error), qPrintable(error->toString()));
 }
 
 void CorvaneApiTest::successReturnsTheWholeObject_data()
@@ -438,9 +436,7 @@ void CorvaneApiTest::aPageInPlaceOfTheAnswerIsNoSuccess()
         error = failure;
     }
     QVERIFY2(error, "a page was taken for the provider's answer");
-    QCOMPARE(error->kind(), ApiErrorKind::unknown);
-    QCOMPARE(error->status(), std::nullopt);
-    QCOMPARE(error->message(), LEn().errUnexpected());
+    QVERIFY2(isUnexpectedResponse(*error), qPrintable(error->toString()));
     QCOMPARE(f.service.requests().size(), 1);
     QCOMPARE(f.service.last().method, method);
     QCOMPARE(f.service.last().rawPath, rawPath);

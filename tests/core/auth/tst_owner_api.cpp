@@ -14,31 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The owner named "company" or by a mailbox's address, among those signed in.
-std::optional<PageOwner> ownerNamed(const AuthState &session, const QString &name)
-{
-    for (const PageOwner &owner : PageOwner::all(session)) {
-        const bool company = owner.kind() == PageOwner::Kind::company;
-        if ((company && name == "company") || (!company && owner.email() == name))
-            return owner;
-    }
-    return std::nullopt;
-}
-
-// "/auth/me" answers each token with its mailbox, and refuses the tokens in `refused`.
-void answerMe(SessionFixture &f, const QStringList &refused, std::chrono::milliseconds delay = 0ms)
-{
-    f.onMail("GET", "/auth/me", [refused, delay](const RecordedRequest &request) {
-        const QString token = QString::fromLatin1(request.header("authorization")).section(' ', 1);
-        const QJsonObject account{{"email", token.section('-', 1) + "@acme.az"}};
-        FakeReply reply = refused.contains(token)
-                              ? FakeReply::json(401, QJsonObject{{"message", "Unauthenticated."}})
-                              : FakeReply::data(QJsonObject{{"account", account}});
-        reply.delay = delay;
-        return reply;
-    });
-}
-
 QStringList storedEmails(const AuthState &session) { return emailsOf(session.accounts()); }
 
 } // namespace
@@ -97,7 +72,7 @@ void OwnerApiTest::refusalEndsTheOwnersSession()
     AuthController &auth = f.start(vault);
     const std::optional<PageOwner> owner = ownerNamed(auth.state(), refused);
     QVERIFY(owner);
-    answerMe(f, {owner->token()});
+    answerMeByToken(f.service, {owner->token()});
 
     const std::optional<ApiError> failure = failureOf(owner->api(f.container)->me());
     QVERIFY(failure);
@@ -119,7 +94,7 @@ void OwnerApiTest::refusalDuringSignOutCountsAfterwards()
     SessionFixture f;
     AuthController &auth = f.start(mailboxes({ann, bob}, "ann@acme.az"));
     const PageOwner bobOwner = *ownerNamed(auth.state(), "bob@acme.az");
-    answerMe(f, {"token-bob"});
+    answerMeByToken(f.service, {"token-bob"});
     FakeReply slowLogout = FakeReply::data(QJsonObject{});
     slowLogout.delay = 300ms;
     f.onMail("POST", "/auth/logout", slowLogout);
@@ -157,7 +132,7 @@ void OwnerApiTest::apiGoesWithItsToken()
 
     SessionFixture f;
     AuthController &auth = f.start(with(mailboxes({ann, bob}, "ann@acme.az"), manager()));
-    answerMe(f, {});
+    answerMeByToken(f.service, {});
     f.onMail("POST", "/auth/logout", FakeReply::data(QJsonObject{}));
     const PageOwner taken = *ownerNamed(auth.state(), owner);
     QPointer<VexloApi> api = taken.api(f.container);
@@ -170,7 +145,7 @@ void OwnerApiTest::apiGoesWithItsToken()
     if (change == "sign out") {
         await(auth.logout());
     } else if (change == "expiry") {
-        answerMe(f, {"token-ann"});
+        answerMeByToken(f.service, {"token-ann"});
         QVERIFY(failureOf(f.container.read(apiProvider)->me()));
     } else if (change == "remove bob") {
         await(auth.removeAccount("bob@acme.az"));
@@ -210,7 +185,7 @@ void OwnerApiTest::requestSentBeforeTheEndIsAnswered()
 {
     SessionFixture f;
     AuthController &auth = f.start(mailboxes({ann, bob}, "ann@acme.az"));
-    answerMe(f, {}, 300ms);
+    answerMeByToken(f.service, {}, 300ms);
     const PageOwner bobOwner = *ownerNamed(auth.state(), "bob@acme.az");
     QPointer<VexloApi> api = bobOwner.api(f.container);
 

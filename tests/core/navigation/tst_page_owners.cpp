@@ -25,9 +25,7 @@ struct Stack {
     Stack() : scene(QSize(400, 300))
     {
         useService(scene.container(), service.origin());
-        seedVault(scene.platform().keychain,
-                  with(mailboxes({people::ann, people::bob}, people::ann.email()), people::manager()));
-        restoredSession(scene.container());
+        signedIn(scene, with(mailboxes({people::ann, people::bob}, people::ann.email()), people::manager()));
         WarningLog::clear();
         root.reset(scene.load(R"(
 Item {

@@ -1,7 +1,7 @@
 #include "core/platform/MacSandboxMigration.h"
 
+#include "support/FileTree.h"
 #include "support/TestPlatform.h"
-#include "tst_mac_sandbox_migration_tree.h"
 
 #include "BuildConfig.h"
 

@@ -187,8 +187,7 @@ void PersonAvatarTest::loadsOffscreen()
     serve(service, {"nur@acme.az"});
     service.on("GET", "/api/v1/me/avatar", FakeReply::raw(200, picture));
     service.otherwise([picture](const RecordedRequest &) { return FakeReply::raw(200, picture); });
-    seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
-    restoredSession(scene.container());
+    annSignedIn(scene);
 
     WarningLog::clear();
     QQuickItem *avatar = scene.load("PersonAvatar { name: \"Nur Aliyeva\"; email: \"" + email.toUtf8() + "\"; size: 44 }");

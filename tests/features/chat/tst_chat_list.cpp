@@ -51,8 +51,7 @@ struct ListScreen {
         service.on("GET", "/api/v1/chat", [this](const RecordedRequest &) { return answer; });
         answer = std::move(peers);
         navigator = &RecordingNavigator::install(scene.container());
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         WarningLog::clear();
         screen = scene.load("ChatListScreen { width: 480; height: 640 }");
     }

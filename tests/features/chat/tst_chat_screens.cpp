@@ -80,8 +80,7 @@ struct ChatScene {
                                                           {"position", "Accountant"}}},
                                    QJsonObject{{"unread_total", 2}}));
         service.otherwise([](const RecordedRequest &) { return FakeReply::data(QJsonArray{}); });
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         WarningLog::clear();
     }
     ~ChatScene() { delete screen; }

@@ -75,8 +75,7 @@ struct Screens {
         service.on("GET", "/api/v1/company", FakeReply::data(QJsonObject{{"domains", QJsonArray{
             QJsonObject{{"domain", "shop.acme.az"}, {"is_entitled", true}, {"corvane_service_id", 9}}}}}));
         service.on("GET", "/api/mobile/epoint/status/ord-1", FakeReply::json(200, QJsonObject{{"order_status", "success"}}));
-        seedVault(scene.platform().keychain, with(QJsonObject(), manager()));
-        restoredSession(scene.container());
+        signedIn(scene, with(QJsonObject(), manager()));
         WarningLog::clear();
     }
     ~Screens() { delete root; }

@@ -94,8 +94,7 @@ struct Scene : ManagerPageScene {
             signIn();
         } else {
             useService(scene.container(), service.origin());
-            seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
-            restoredSession(scene.container());
+            annSignedIn(scene);
         }
     }
 

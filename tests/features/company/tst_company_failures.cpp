@@ -60,8 +60,7 @@ struct Company {
         service.on("GET", "/api/v1/company/members",
                    FakeReply::data(QJsonArray{member("ann@acme.az", "Ann Lee")},
                                    QJsonObject{{"mailboxes", "ok"}, {"mailbox_count", 1}}));
-        seedVault(scene.platform().keychain, with(QJsonObject(), managerOfAcme()));
-        restoredSession(scene.container());
+        signedIn(scene, with(QJsonObject(), managerOfAcme()));
     }
 
     void mark() { changes.mark(); }

@@ -68,8 +68,7 @@ struct Overview {
         service.on("GET", "/api/v1/auth/me", FakeReply::data(QJsonObject{{"email", "ann@acme.az"}}));
         const QJsonObject company = QJsonDocument::fromJson(vault.value("vexlo.company").toString().toUtf8()).object();
         domains = company.value("domains").toArray();
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
         WarningLog::clear();
     }
     ~Overview() { delete root; }

@@ -70,8 +70,7 @@ struct Screen {
         });
         service.on("GET", "/api/v1/company", FakeReply::data(QJsonObject{{"domains", QJsonArray{domainJson("acme.az", limit)}}}));
         service.on("GET", "/api/v1/auth/me", FakeReply::data(QJsonObject{{"account", QJsonObject{{"email", "nigar@acme.az"}}}}));
-        seedVault(scene.platform().keychain, with(QJsonObject(), session(QJsonArray{domainJson("acme.az", limit)})));
-        restoredSession(scene.container());
+        signedIn(scene, with(QJsonObject(), session(QJsonArray{domainJson("acme.az", limit)})));
         WarningLog::clear();
     }
     ~Screen() { delete root; }

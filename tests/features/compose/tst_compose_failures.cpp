@@ -55,8 +55,7 @@ struct ComposeScene {
                    FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", undoSeconds}}}}));
         service.otherwise([](const RecordedRequest &) { return FakeReply::json(404, QJsonObject{{"message", "Not found"}}); });
         // Compose acts for the mailbox signed in when it opens.
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
-        restoredSession(scene.container());
+        annSignedIn(scene);
     }
 
     std::unique_ptr<ComposeScreenModel> form(const ComposeArgs &args = reopenedDraft())

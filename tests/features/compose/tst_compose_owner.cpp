@@ -34,8 +34,7 @@ struct Compose {
         service.on("GET", "/api/v1/settings",
                    FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", 0}}}}));
         service.otherwise([](const RecordedRequest &) { return FakeReply::json(404, QJsonObject{{"message", "No"}}); });
-        seedVault(scene.platform().keychain, mailboxes({people::ann, people::bob}, people::ann.email()));
-        restoredSession(scene.container());
+        signedIn(scene, mailboxes({people::ann, people::bob}, people::ann.email()));
         WarningLog::clear();
         root.reset(scene.load(R"(
 Item {

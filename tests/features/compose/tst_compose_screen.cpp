@@ -113,8 +113,7 @@ void ComposeScreenTest::init()
     m_service->on("GET", "/api/v1/signatures", test::FakeReply::data(QJsonArray{}));
     m_service->otherwise([](const test::RecordedRequest &) { return test::FakeReply::json(404, QJsonObject{{"message", "Not found"}}); });
     // Compose acts for the mailbox signed in when it opens.
-    test::seedVault(m_scene->platform().keychain, test::mailboxes({test::people::ann}, test::people::ann.email()));
-    test::restoredSession(m_scene->container());
+    test::annSignedIn(*m_scene);
     test::WarningLog::clear();
 }
 
@@ -589,11 +588,7 @@ void ComposeScreenTest::fallbackFileDialogPicture()
 
     QVERIFY(open(R"({ "mode": "fresh", "to": "leyla@firma.az" })"));
     QMetaObject::invokeMethod(m_root, "pickFiles");
-    QObject *dialog = nullptr;
-    for (QObject *child : m_root->findChildren<QObject *>()) {
-        if (child->inherits("QQuickFileDialog"))
-            dialog = child;
-    }
+    QObject *dialog = test::ownedOfClass(m_root, "QQuickFileDialog").value(0);
     QVERIFY(dialog);
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
     QTest::qWait(600); // the folder is listed and the dialog opened

@@ -34,8 +34,7 @@ struct PeopleShell {
         service.on("GET", "/api/v1/staff",
                    FakeReply::data(QJsonArray{QJsonObject{{"email", "nur@acme.az"}, {"name", "Nur"}, {"domain", "acme.az"}}}));
         service.otherwise([](const RecordedRequest &) { return FakeReply::data(QJsonArray{}); });
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         WarningLog::clear();
         shell = scene.load(QStringLiteral("InboxShell { width: %1; height: %2 }").arg(size.width()).arg(size.height()).toUtf8());
         state = shell ? shell->findChild<InboxShellController *>() : nullptr;

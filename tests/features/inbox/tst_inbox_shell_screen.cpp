@@ -4,7 +4,6 @@
 #include "core/navigation/Navigator.h"
 #include "features/inbox/InboxShellController.h"
 #include "support/AuthFixture.h"
-#include "support/Pictures.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
@@ -54,8 +53,7 @@ struct ShellScreen {
                                    QJsonObject{{"unread_total", 2}}));
         service.on("GET", "/api/v1/auth/me",
                    FakeReply::data(QJsonObject{{"account", QJsonObject{{"email", "ann@acme.az"}, {"name", "Ann"}}}}));
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
         WarningLog::clear();
         shell = scene.load(QStringLiteral("InboxShell { width: %1; height: %2 }")
                                .arg(size.width())
@@ -388,7 +386,7 @@ void InboxShellScreenTest::wideMailStaysWithinReachWhileTheFolderListFails()
     // The inbox's list does not need the folder list either.
     QTRY_COMPARE_WITH_TIMEOUT(s.state->total(), qint64(1), 5000);
     QVERIFY(QQuickTest::qWaitForPolish(&s.scene.view()));
-    QVERIFY(savePicture(s.scene.view().grabWindow(), QStringLiteral("mail-folders-failed-wide.png")));
+    QVERIFY(s.scene.savePicture(QStringLiteral("mail-folders-failed-wide.png")));
 
     // A retry that fails again keeps the failure beside the inbox.
     const int reads = s.requests("/folders");

@@ -292,8 +292,7 @@ void MailListScreenTest::rowsShowPhotosAndOpenAttachments()
         return FakeReply::data(data);
     });
     m_service->on("GET", "/api/v1/people/aylin@example.az/avatar", FakeReply::raw(200, picture));
-    test::seedVault(m_scene->platform().keychain, test::mailboxes({test::people::ann}, "ann@acme.az"));
-    test::restoredSession(m_scene->container());
+    test::annSignedIn(*m_scene);
 
     const QDateTime now = m_scene->platform().clock.now();
     QJsonObject withFile = mailRow(9, now.addSecs(-60), true, "Contract");

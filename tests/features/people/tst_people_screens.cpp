@@ -100,8 +100,7 @@ QQuickItem *PeopleScreensTest::start(QSize size, const QJsonObject &vault)
     }
     m_service->on("GET", "/api/v1/staff", FakeReply::data(staff));
     m_service->otherwise([](const RecordedRequest &) { return FakeReply::data(QJsonArray{}); });
-    seedVault(m_scene->platform().keychain, vault);
-    restoredSession(m_scene->container());
+    signedIn(*m_scene, vault);
     WarningLog::clear();
     return m_scene->view().contentItem();
 }

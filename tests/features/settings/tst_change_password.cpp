@@ -39,8 +39,7 @@ struct PasswordPage {
             return answer;
         });
         // The page acts for the mailbox signed in.
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         WarningLog::clear();
     }
 

@@ -36,8 +36,7 @@ struct DeletionWindow {
             reply.hang = hang;
             return reply;
         });
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
         WarningLog::clear();
         main.reset(scene.load(QStringLiteral("VexloApp { width: %1; height: %2 }")
                                   .arg(size.width())

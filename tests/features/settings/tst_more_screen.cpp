@@ -62,8 +62,7 @@ struct Hub {
         service.on("GET", "/api/v1/settings", [this](const RecordedRequest &) { return settingsReply; });
         service.on("PUT", "/api/v1/settings", [this](const RecordedRequest &) { return saveReply; });
         service.on("POST", "/api/v1/auth/logout", [this](const RecordedRequest &) { return logoutReply; });
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
     }
     ~Hub() { delete root; }
 

@@ -52,8 +52,7 @@ struct ProfileTab {
                    FakeReply::data(QJsonObject{{"quota", QJsonObject{{"is_unlimited", false},
                                                                      {"used_bytes", qint64(1610612736)},
                                                                      {"limit_bytes", qint64(5368709120)}}}}));
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
         WarningLog::clear();
         root.reset(scene.load("StackView { id: stack; anchors.fill: parent; initialItem: ProfileScreen { pages: stack } }"));
     }

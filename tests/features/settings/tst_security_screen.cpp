@@ -37,8 +37,7 @@ struct SecurityPage {
     {
         useService(scene.container(), service.origin());
         // The page acts for the mailbox signed in.
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         service.on("GET", "/api/v1/2fa", [this](const RecordedRequest &) {
             FakeReply reply = statusReply;
             reply.hang = hangStatus;

@@ -38,8 +38,7 @@ struct Settings {
         service.otherwise([](const RecordedRequest &) { return FakeReply::data(QJsonArray{}); });
         service.on("GET", "/api/v1/auth/me", FakeReply::data(QJsonObject{{"account", QJsonObject{{"email", "ann@acme.az"}}}}));
         service.on("GET", "/api/v1/settings", FakeReply::data(QJsonObject{{"payload", QJsonObject{{"undo_send_seconds", 10}}}}));
-        seedVault(scene.platform().keychain, vault);
-        restoredSession(scene.container());
+        signedIn(scene, vault);
     }
 
     void fail(const QByteArray &method, const QString &path, FakeReply reply)
@@ -294,12 +293,10 @@ void SettingsFailuresTest::pageSendsForTheOwnerItWasGiven()
     Settings s(mailboxes({ann, bob}, bob.email()));
     s.service.on("GET", "/api/v1/2fa", FakeReply::data(QJsonObject{{"enabled", false}}));
     s.service.on("POST", "/api/v1/password", FakeReply::empty(204));
-    QString annKey;
-    for (const PageOwner &owner : PageOwner::all(s.scene.container().read(authControllerProvider)->state())) {
-        if (owner.email() == ann.email())
-            annKey = owner.key();
-    }
-    QVERIFY(!annKey.isEmpty());
+    const std::optional<PageOwner> annOwner =
+        ownerNamed(s.scene.container().read(authControllerProvider)->state(), ann.email());
+    QVERIFY(annOwner && !annOwner->key().isEmpty());
+    const QString annKey = annOwner->key();
     QCOMPARE(PageOwner::active(s.scene.container())->email(), bob.email());
 
     std::unique_ptr<QQuickItem> root(s.scene.load("StackView { anchors.fill: parent; initialItem: " + page

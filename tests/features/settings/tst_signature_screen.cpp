@@ -1,6 +1,7 @@
 #include "AppFacade.h"
 #include "features/settings/SignatureDesigner.h"
 #include "features/settings/SignatureHtml.h"
+#include "l10n/L.h"
 #include "support/AuthFixture.h"
 #include "support/MalformedAnswers.h"
 #include "support/Pictures.h"
@@ -79,8 +80,7 @@ struct Screen {
                 return FakeReply::empty(204);
             return FakeReply::json(404, QJsonObject{{"message", "No such route"}});
         });
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, "ann@acme.az"));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         WarningLog::clear();
         root = scene.load(QStringLiteral("SignatureScreen { width: %1; height: %2 }")
                               .arg(size.width())
@@ -347,8 +347,8 @@ void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("refused") << FakeReply::json(503, QJsonObject{{"message", "Signatures are resting"}})
                              << "Signatures are resting";
-    QTest::newRow("an answer of the wrong shape") << FakeReply::data(QJsonValue(7)) << "Unexpected response received.";
-    QTest::newRow("a portal's page") << portalPage() << "Unexpected response received.";
+    QTest::newRow("an answer of the wrong shape") << malformedReply(Malformed::wrongShape) << LEn().errUnexpected();
+    QTest::newRow("a portal's page") << malformedReply(Malformed::notJson) << LEn().errUnexpected();
 }
 
 void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave()

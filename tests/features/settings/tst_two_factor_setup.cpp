@@ -51,8 +51,7 @@ struct SetupPage {
         });
         service.on("POST", "/api/v1/2fa/disable", [this](const RecordedRequest &) { return disableReply; });
         // The page acts for the mailbox signed in.
-        seedVault(scene.platform().keychain, mailboxes({people::ann}, people::ann.email()));
-        restoredSession(scene.container());
+        annSignedIn(scene);
         WarningLog::clear();
     }
 

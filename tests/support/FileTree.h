@@ -1,7 +1,5 @@
 #pragma once
 
-// Header only: the test build compiles every tst_*.cpp as a test of its own.
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
