@@ -1,7 +1,6 @@
 #include "AppFacade.h"
 #include "features/settings/SignatureDesigner.h"
 #include "features/settings/SignatureHtml.h"
-#include "l10n/L.h"
 #include "support/AuthFixture.h"
 #include "support/MalformedAnswers.h"
 #include "support/Pictures.h"
@@ -347,8 +346,8 @@ void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("refused") << FakeReply::json(503, QJsonObject{{"message", "Signatures are resting"}})
                              << "Signatures are resting";
-    QTest::newRow("an answer of the wrong shape") << malformedReply(Malformed::wrongShape) << LEn().errUnexpected();
-    QTest::newRow("a portal's page") << malformedReply(Malformed::notJson) << LEn().errUnexpected();
+    QTest::newRow("an answer of the wrong shape") << malformedReply(Malformed::wrongShape) << "Unexpected response received.";
+    QTest::newRow("a portal's page") << malformedReply(Malformed::notJson) << "Unexpected response received.";
 }
 
 void SignatureScreenTest::unreadSignatureShowsItsFailureAndNoSave()
