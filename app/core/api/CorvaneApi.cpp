@@ -101,11 +101,7 @@ QCoro::Task<QJsonObject> CorvaneApi::call(Request asked)
     }
 
     const bool statusOk = outcome.status >= 200 && outcome.status <= 299;
-    const std::optional<QJsonObject> json = jsonBodyOf(outcome.body);
-    // A page in place of the provider's answer (a proxy's, a captive portal's) is no success.
-    if (statusOk && !json)
-        throw ResponseShapeError("a success whose body is not JSON");
-    QJsonObject answer = json.value_or(QJsonObject());
+    QJsonObject answer = answerObjectOf(outcome.body, statusOk);
     if (statusOk && answer.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("error")))
         co_return answer;
     throw errorOf(outcome.status, answer);
