@@ -50,7 +50,7 @@ namespace vexlo {
 // The typed face of the mail-service API: one operation per endpoint, each a single request
 // through the ApiClient. It keeps nothing besides the client, caches nothing, never retries and
 // passes every ApiError through unchanged. Every operation fails only with an ApiError (see
-// FailureRule, applied in ask()): a "data" of the wrong shape, or a success that is not JSON at
+// ruled(), applied in ask()): a "data" of the wrong shape, or a success that is not JSON at
 // all, gives the unexpected-response error, a form file that cannot be read the unreadable-file
 // error.
 //
@@ -327,7 +327,7 @@ private:
     {
         QCoro::Task<ApiResult<QJsonValue>> request =
             m_client.send(std::move(method), std::move(path), std::move(options));
-        return ruled(FailureRule(m_client.stringsSource()), std::move(request), std::move(read));
+        return ruled(m_client.stringsSource(), std::move(request), std::move(read));
     }
     // A request whose answer is only its success.
     QCoro::Task<void> ask(QByteArray method, QString path, RequestOptions options) const;
