@@ -157,7 +157,6 @@ QCoro::Task<QJsonObject> CorvaneApi::login(QString email, QString password)
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("password"), password);
     QCoro::Task<QJsonObject> signingIn = ask({"POST", QStringLiteral("/login"), body}, whole);
-    const StringsSource texts = m_strings;
     try {
         co_return co_await std::move(signingIn);
     } catch (const ApiError &error) {
@@ -165,7 +164,7 @@ QCoro::Task<QJsonObject> CorvaneApi::login(QString email, QString password)
         if (error.isConverted()
             || (error.status() != 401 && !error.message().contains(badCredentialsPattern())))
             throw;
-        throw ApiError(ApiErrorKind::unauthorized, (texts ? texts() : L()).corvaneBadCredentials(),
+        throw ApiError(ApiErrorKind::unauthorized, strings().corvaneBadCredentials(),
                        QStringLiteral("invalid_credentials"), error.status());
     }
 }
