@@ -23,7 +23,7 @@ QCoro::Task<QByteArray> VexloApi::download(QString path, RequestOptions options)
 RequestOptions VexloApi::withToken(std::optional<QString> token) const
 {
     RequestOptions options;
-    options.withToken = tokenFor(std::move(token));
+    options.withToken = token ? std::move(token) : m_ownerToken;
     return options;
 }
 

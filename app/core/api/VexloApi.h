@@ -311,8 +311,6 @@ private:
     RequestOptions asOwner() const { return withToken(std::nullopt); }
     RequestOptions jsonBody(QJsonObject body, std::optional<QString> token = std::nullopt) const;
     RequestOptions formBody(MultipartForm form, std::optional<QString> token = std::nullopt) const;
-    // The token a request carries: the one given, else the owner's (none: the vault's).
-    std::optional<QString> tokenFor(std::optional<QString> token) const { return token ? token : m_ownerToken; }
     // The one header that carries the hosting provider's token, also when it is empty.
     static Headers hq(const QString &providerToken);
     // The query value "1": a flag that is set, or the first page.
