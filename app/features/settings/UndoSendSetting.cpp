@@ -103,15 +103,16 @@ QCoro::Task<int> undoSecondsOrDefault(QPointer<UndoSendSettingController> settin
 QCoro::Task<int> undoSecondsOf(ProviderContainer &container, std::optional<PageOwner> owner,
                                std::chrono::milliseconds wait)
 {
+    std::unique_ptr<UndoSendSettingController> own;
+    QPointer<UndoSendSettingController> setting;
     if (!owner || owner->activeIn(container.read(authControllerProvider)->state())) {
-        QPointer<UndoSendSettingController> session = container.read(undoSendSecondsProvider);
-        const int seconds = co_await undoSecondsOrDefault(session, wait);
-        co_return seconds;
+        setting = container.read(undoSendSecondsProvider);
+    } else {
+        QPointer<VexloApi> api = owner->api(container);
+        own.reset(new UndoSendSettingController(
+            UndoSendSettingController::Services{[api] { return api.data(); }, [] { return quint64(0); }}));
+        setting = own.get();
     }
-    QPointer<VexloApi> api = owner->api(container);
-    const std::unique_ptr<UndoSendSettingController> own(new UndoSendSettingController(
-        UndoSendSettingController::Services{[api] { return api.data(); }, [] { return quint64(0); }}));
-    QPointer<UndoSendSettingController> setting(own.get());
     const int seconds = co_await undoSecondsOrDefault(setting, wait);
     co_return seconds;
 }

@@ -105,6 +105,7 @@ QCoro::Task<> TasksController::load(TasksView view)
         marks.remove(view);
         setState(state().copyWith({.fetching = std::move(marks)}));
     });
+    StartedState out(live, [this, serial] { loadEnded(serial); });
     std::optional<QList<TodoItem>> items;
     std::optional<ApiError> failure;
     try {
@@ -115,9 +116,6 @@ QCoro::Task<> TasksController::load(TasksView view)
     if (!live)
         co_return;
     TasksController *self = live.get();
-    if (items)
-        items = self->settledOver(view, serial, std::move(*items));
-    self->loadEnded(serial);
     // An answer older than one already shown is stale.
     if (serial < self->m_appliedLoad.value(view, 0))
         co_return;
@@ -125,7 +123,8 @@ QCoro::Task<> TasksController::load(TasksView view)
     QSet<TasksView> marks = self->state().fetching;
     marks.remove(view);
     if (items) {
-        const TasksState next = tasklists::withList(self->state(), view, std::move(*items));
+        QList<TodoItem> shown = self->settledOver(view, serial, std::move(*items));
+        const TasksState next = tasklists::withList(self->state(), view, std::move(shown));
         self->setState(next.copyWith({.fetching = std::move(marks)}));
         co_return;
     }
@@ -143,40 +142,30 @@ void TasksController::put(const TodoItem &task)
     setState(tasklists::put(state(), task));
 }
 
-void TasksController::settle(const TodoItem &answer)
+void TasksController::settle(StateChange change)
 {
-    put(answer);
+    setState(change(state()));
     if (!m_loadsOut.isEmpty())
-        m_settled.append({.afterLoad = m_loadSerial, .id = answer.id(), .task = answer});
+        m_settled.append({.afterLoad = m_loadSerial, .change = std::move(change)});
 }
 
-void TasksController::settleCreated(const TodoItem &created)
+void TasksController::settle(const TodoItem &answer, bool followMine)
 {
-    setState(tasklists::insert(state(), created));
-    if (!m_loadsOut.isEmpty())
-        m_settled.append({.afterLoad = m_loadSerial, .id = created.id(), .task = created, .created = true});
-}
-
-void TasksController::settleRemoved(qint64 id)
-{
-    // Dropped again: a load that answered while the removal was on its way may have brought it back.
-    setState(tasklists::drop(state(), id));
-    if (!m_loadsOut.isEmpty())
-        m_settled.append({.afterLoad = m_loadSerial, .id = id, .task = std::nullopt});
+    settle([answer, followMine](const TasksState &state) {
+        TasksState next = tasklists::put(state, answer);
+        if (!followMine)
+            return next;
+        return tasklists::syncMine(next, answer).value_or(std::move(next));
+    });
 }
 
 QList<TodoItem> TasksController::settledOver(const TasksView &view, quint64 serial, QList<TodoItem> items) const
 {
     TasksState list = TasksState{}.copyWith({.lists = TaskViewLists{{view, std::move(items)}}});
-    for (const SettledChange &change : m_settled) {
-        if (change.afterLoad < serial)
-            continue; // the load was sent after the answer came, so its list holds the change
-        if (!change.task)
-            list = tasklists::drop(list, change.id);
-        else if (change.created)
-            list = tasklists::insert(list, *change.task);
-        else
-            list = tasklists::put(list, *change.task);
+    for (const SettledChange &settled : m_settled) {
+        // A load sent after the answer came has read a list that holds the change.
+        if (settled.afterLoad >= serial)
+            list = settled.change(list);
     }
     return list.listOf(view).value_or(QList<TodoItem>());
 }
@@ -186,12 +175,6 @@ void TasksController::loadEnded(quint64 serial)
     m_loadsOut.remove(serial);
     if (m_loadsOut.isEmpty())
         m_settled.clear();
-}
-
-void TasksController::syncMine(const TodoItem &task)
-{
-    if (std::optional<TasksState> next = tasklists::syncMine(state(), task))
-        setState(std::move(*next));
 }
 
 void TasksController::mutate(qint64 taskId, const std::function<TodoItem(const TodoItem &)> &change)

@@ -181,18 +181,19 @@ private:
     QCoro::Task<QList<TodoItem>> fetch(TasksView view);
 
     void put(const TodoItem &task);
-    // The server's answer to a change of the task, to its creation or to its removal, shown
-    // and kept for the loads on their way (settledOver).
-    void settle(const TodoItem &answer);
-    void settleCreated(const TodoItem &created);
-    void settleRemoved(qint64 id);
+    using StateChange = std::function<TasksState(const TasksState &)>;
+    // A change the server has answered: shown, and kept for the loads on their way
+    // (settledOver).
+    void settle(StateChange change);
+    // The server's copy of a changed task in place; with `followMine`, My work following
+    // whether it is assigned to the user.
+    void settle(const TodoItem &answer, bool followMine = false);
     // The view's list as load `serial` read it, with every change the server answered after
     // that load was sent laid over it.
     QList<TodoItem> settledOver(const TasksView &view, quint64 serial, QList<TodoItem> items) const;
     // Load `serial` has answered or failed; once no load is out, no answer is kept.
     void loadEnded(quint64 serial);
     void putBoard(const TaskBoard &board);
-    void syncMine(const TodoItem &task);
     // The current copy with the change applied, when the state holds the task.
     void mutate(qint64 taskId, const std::function<TodoItem(const TodoItem &)> &change);
     // The counts of the board list again, without waiting; failures are ignored.
@@ -212,12 +213,10 @@ private:
     qint64 m_nextTempId = -1;
     quint64 m_loadSerial = 0;
     QHash<TasksView, quint64> m_appliedLoad; // per view, the newest load whose answer was applied
-    // A change's answer, and the newest load sent before it came: nullopt for a removal.
+    // A change's answer, and the newest load sent before it came.
     struct SettledChange {
         quint64 afterLoad = 0;
-        qint64 id = 0;
-        std::optional<TodoItem> task;
-        bool created = false;
+        StateChange change;
     };
     QSet<quint64> m_loadsOut;            // the loads sent and not yet answered
     QList<SettledChange> m_settled;      // the answers that came while some load was out

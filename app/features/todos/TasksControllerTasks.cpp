@@ -65,9 +65,7 @@ QCoro::Task<> TasksController::patch(TodoItem previous, TodoItem optimistic, Tod
     if (!live)
         co_return;
     shown.keep();
-    live->settle(answer);
-    if (followMine)
-        live->syncMine(answer);
+    live->settle(answer, followMine);
     if (counts)
         live->refreshCounts();
 }
@@ -92,7 +90,7 @@ QCoro::Task<TodoItem> TasksController::add(QString title, std::optional<qint64> 
     const std::optional<QString> tokenNow = token();
     const TodoItem created = co_await client->createTodo(todo, tokenNow);
     if (live) {
-        live->settleCreated(created);
+        live->settle([created](const TasksState &state) { return tasklists::insert(state, created); });
         live->refreshCounts();
     }
     co_return created;
@@ -130,9 +128,7 @@ QCoro::Task<> TasksController::edit(TodoItem task, TaskEdit edit)
     const TodoItem answer = co_await client->updateTodo(task.id(), tokenNow, changes);
     if (!live)
         co_return;
-    live->settle(answer);
-    if (assigneesChanged)
-        live->syncMine(answer);
+    live->settle(answer, assigneesChanged);
     live->refreshCounts();
 }
 
@@ -149,7 +145,8 @@ QCoro::Task<> TasksController::remove(TodoItem task)
     if (!live)
         co_return;
     dropped.keep();
-    live->settleRemoved(task.id());
+    // Dropped again: a load that answered while the removal was on its way may have brought it back.
+    live->settle([id = task.id()](const TasksState &state) { return tasklists::drop(state, id); });
     live->refreshCounts();
 }
 

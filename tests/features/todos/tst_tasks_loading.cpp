@@ -145,22 +145,24 @@ void TasksLoadingTest::olderLoadAnsweredLastIsDropped()
 
 void TasksLoadingTest::changeAnsweredDuringALoadOutlivesItsList_data()
 {
-    QTest::addColumn<qint64>("board"); // 0: Personal
+    QTest::addColumn<QString>("list"); // "personal", "mine" or "board 2"
     QTest::addColumn<QString>("change");
     QTest::addColumn<QList<qint64>>("shown");
     QTest::addColumn<QString>("firstTitle");
     // Board 2 is not loaded yet: its first load is out when the task is created on it.
-    QTest::newRow("created during a board's first load") << qint64(2) << "create" << QList<qint64>{30} << "Task 30";
-    QTest::newRow("created during a reload") << qint64(0) << "create" << QList<qint64>{30, 1, 2} << "Task 30";
-    QTest::newRow("edited during a reload") << qint64(0) << "edit" << QList<qint64>{1, 2} << "Renamed";
-    QTest::newRow("removed during a reload") << qint64(0) << "remove" << QList<qint64>{2} << "Task 2";
+    QTest::newRow("created during a board's first load") << "board 2" << "create" << QList<qint64>{30} << "Task 30";
+    QTest::newRow("created during a reload") << "personal" << "create" << QList<qint64>{30, 1, 2} << "Task 30";
+    QTest::newRow("edited during a reload") << "personal" << "edit" << QList<qint64>{1, 2} << "Renamed";
+    QTest::newRow("removed during a reload") << "personal" << "remove" << QList<qint64>{2} << "Task 2";
+    QTest::newRow("assigned to the user during a reload of my work")
+        << "mine" << "assign" << QList<qint64>{1, 2, 10} << "Task 1";
 }
 
 // The server reads the list before the change and answers the change first: the list that
 // arrives last does not take back what the change's answer showed.
 void TasksLoadingTest::changeAnsweredDuringALoadOutlivesItsList()
 {
-    QFETCH(qint64, board);
+    QFETCH(QString, list);
     QFETCH(QString, change);
     QFETCH(QList<qint64>, shown);
     QFETCH(QString, firstTitle);
@@ -173,24 +175,29 @@ void TasksLoadingTest::changeAnsweredDuringALoadOutlivesItsList()
         reply.delay = 300ms;
         return reply;
     });
-    const TasksView view = board ? TasksView::board(board) : personalView;
+    const bool onBoard = list == "board 2";
+    const TasksView view = onBoard ? TasksView::board(2) : list == "mine" ? myWorkView : personalView;
     auto loading = f.tasks.load(view);
     QTRY_COMPARE(asked, 1);
     if (change == "create") {
         QJsonObject fields;
-        if (board)
-            fields.insert("board_id", board);
+        if (onBoard)
+            fields.insert("board_id", 2);
         f.net.on("POST", "/todos", FakeReply::data(taskJson(30, fields)));
-        const std::optional<qint64> on = board ? std::optional(board) : std::nullopt;
+        const std::optional<qint64> on = onBoard ? std::optional<qint64>(2) : std::nullopt;
         await(f.tasks.add("Task 30", on, std::nullopt, TaskStatus::todo));
     } else if (change == "edit") {
         f.net.on("PATCH", "/todos/1", FakeReply::data(taskJson(1, {{"title", "Renamed"}})));
         await(f.tasks.edit(f.item(1), {.title = QStringLiteral("Renamed")}));
+    } else if (change == "assign") {
+        f.net.on("PATCH", "/todos/1", FakeReply::data(taskJson(1, {{"assigned_to_me", true},
+                                                                   {"assignees", QJsonArray{assigneeJson("me@acme.az", "Me")}}})));
+        await(f.tasks.setAssignees(f.item(1), {TaskAssignee("me@acme.az", "Me")}));
     } else {
         f.net.on("DELETE", "/todos/1", FakeReply::empty(204));
         await(f.tasks.remove(f.item(1)));
     }
-    QVERIFY(f.tasks.state().listOf(view).has_value() == !board); // the answer has not come yet
+    QVERIFY(f.tasks.state().listOf(view).has_value() == !onBoard); // the answer has not come yet
     await(std::move(loading));
     QCOMPARE(f.ids(view), shown);
     QCOMPARE(f.tasks.state().listOf(view)->first().title(), firstTitle);
