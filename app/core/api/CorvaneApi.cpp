@@ -101,11 +101,7 @@ QCoro::Task<QJsonObject> CorvaneApi::call(Request asked)
     }
 
     const bool statusOk = outcome.status >= 200 && outcome.status <= 299;
-    const std::optional<QJsonObject> json = jsonBodyOf(outcome.body);
-    // A page in place of the provider's answer (a proxy's, a captive portal's) is no success.
-    if (statusOk && !json)
-        throw ResponseShapeError("a success whose body is not JSON");
-    QJsonObject answer = json.value_or(QJsonObject());
+    QJsonObject answer = answerObjectOf(outcome.body, statusOk);
     if (statusOk && answer.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("error")))
         co_return answer;
     throw errorOf(outcome.status, answer);
@@ -161,7 +157,6 @@ QCoro::Task<QJsonObject> CorvaneApi::login(QString email, QString password)
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("password"), password);
     QCoro::Task<QJsonObject> signingIn = ask({"POST", QStringLiteral("/login"), body}, whole);
-    const StringsSource texts = m_strings;
     try {
         co_return co_await std::move(signingIn);
     } catch (const ApiError &error) {
@@ -169,7 +164,7 @@ QCoro::Task<QJsonObject> CorvaneApi::login(QString email, QString password)
         if (error.isConverted()
             || (error.status() != 401 && !error.message().contains(badCredentialsPattern())))
             throw;
-        throw ApiError(ApiErrorKind::unauthorized, (texts ? texts() : L()).corvaneBadCredentials(),
+        throw ApiError(ApiErrorKind::unauthorized, strings().corvaneBadCredentials(),
                        QStringLiteral("invalid_credentials"), error.status());
     }
 }

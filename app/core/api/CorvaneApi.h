@@ -37,7 +37,7 @@ struct EpointCheckout {
 // come with status 200. The provider's token is passed with each call: nothing is read from
 // the vault, and a refusal never ends a session. Every failure is an ApiError worded in the
 // language shown at that moment; an answer of a malformed shape, or a success that is not JSON
-// at all, gives the unexpected-response error (see FailureRule, applied in ask()).
+// at all, gives the unexpected-response error (see ruled(), applied in ask()).
 class CorvaneApi : public QObject {
     Q_OBJECT
 public:
@@ -113,7 +113,7 @@ private:
     QCoro::Task<ReadResult<Read, QJsonObject>> ask(Request request, Read read)
     {
         QCoro::Task<QJsonObject> answering = call(std::move(request));
-        return ruled(FailureRule(m_strings), std::move(answering), std::move(read));
+        return ruled(m_strings, std::move(answering), std::move(read));
     }
     // The exchange itself: the answer object on success. Operations reach it only through
     // ask().

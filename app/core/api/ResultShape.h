@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/models/ParseRules.h"
+#include "core/errors/ApiError.h"
 #include "core/networking/ApiResult.h"
 
 #include <QJsonArray>

@@ -16,14 +16,14 @@ QCoro::Task<void> VexloApi::ask(QByteArray method, QString path, RequestOptions 
 QCoro::Task<QByteArray> VexloApi::download(QString path, RequestOptions options) const
 {
     QCoro::Task<QByteArray> request = m_client.bytes(std::move(path), std::move(options));
-    return ruled(FailureRule(m_client.stringsSource()), std::move(request),
+    return ruled(m_client.stringsSource(), std::move(request),
                  [](const QByteArray &body) { return body; });
 }
 
 RequestOptions VexloApi::withToken(std::optional<QString> token) const
 {
     RequestOptions options;
-    options.withToken = tokenFor(std::move(token));
+    options.withToken = token ? std::move(token) : m_ownerToken;
     return options;
 }
 

@@ -50,7 +50,7 @@ namespace vexlo {
 // The typed face of the mail-service API: one operation per endpoint, each a single request
 // through the ApiClient. It keeps nothing besides the client, caches nothing, never retries and
 // passes every ApiError through unchanged. Every operation fails only with an ApiError (see
-// FailureRule, applied in ask()): a "data" of the wrong shape, or a success that is not JSON at
+// ruled(), applied in ask()): a "data" of the wrong shape, or a success that is not JSON at
 // all, gives the unexpected-response error, a form file that cannot be read the unreadable-file
 // error.
 //
@@ -311,8 +311,6 @@ private:
     RequestOptions asOwner() const { return withToken(std::nullopt); }
     RequestOptions jsonBody(QJsonObject body, std::optional<QString> token = std::nullopt) const;
     RequestOptions formBody(MultipartForm form, std::optional<QString> token = std::nullopt) const;
-    // The token a request carries: the one given, else the owner's (none: the vault's).
-    std::optional<QString> tokenFor(std::optional<QString> token) const { return token ? token : m_ownerToken; }
     // The one header that carries the hosting provider's token, also when it is empty.
     static Headers hq(const QString &providerToken);
     // The query value "1": a flag that is set, or the first page.
@@ -327,7 +325,7 @@ private:
     {
         QCoro::Task<ApiResult<QJsonValue>> request =
             m_client.send(std::move(method), std::move(path), std::move(options));
-        return ruled(FailureRule(m_client.stringsSource()), std::move(request), std::move(read));
+        return ruled(m_client.stringsSource(), std::move(request), std::move(read));
     }
     // A request whose answer is only its success.
     QCoro::Task<void> ask(QByteArray method, QString path, RequestOptions options) const;

@@ -105,12 +105,7 @@ QCoro::Task<ApiResult<QJsonValue>> ApiClient::send(QByteArray method, QString pa
     const bool success = response.status >= 200 && response.status <= 299;
     if (response.status == 204 || (success && !response.hasBody))
         co_return ApiResult<QJsonValue>{};
-    const std::optional<QJsonObject> json = jsonBodyOf(response.body);
-    // A success is the service's own answer only in its own words: a page put in its place (a
-    // proxy's, a captive portal's) tells nothing about what was done.
-    if (success && !json)
-        throw ResponseShapeError("a success whose body is not JSON");
-    const QJsonObject body = json.value_or(QJsonObject());
+    const QJsonObject body = answerObjectOf(response.body, success);
     if (!success) {
         ApiError error = errorForStatus(response.status, body, response.headers, strings());
         if (error.kind() == ApiErrorKind::unauthorized && !overridden && !m_expiryReported) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/ApiError.h"
 #include "core/networking/ApiResult.h"
 #include "core/networking/HttpExchange.h"
 #include "core/networking/MultipartForm.h"
@@ -58,40 +59,6 @@ public:
     ApiClient(std::function<void()> onUnauthorized, TokenReader readToken, StringsSource strings,
               Config config = defaultConfig(), QObject *parent = nullptr);
 
-    template <class T = QJsonValue>
-    QCoro::Task<ApiResult<T>> get(QString path, RequestOptions options = {})
-    {
-        co_return typedResult<T>(co_await send("GET", std::move(path), std::move(options)));
-    }
-    template <class T = QJsonValue>
-    QCoro::Task<ApiResult<T>> post(QString path, RequestOptions options = {})
-    {
-        co_return typedResult<T>(co_await send("POST", std::move(path), std::move(options)));
-    }
-    template <class T = QJsonValue>
-    QCoro::Task<ApiResult<T>> put(QString path, QJsonObject body,
-                                   std::optional<QString> withToken = std::nullopt)
-    {
-        RequestOptions options;
-        options.body = std::move(body);
-        options.withToken = std::move(withToken);
-        co_return typedResult<T>(co_await send("PUT", std::move(path), std::move(options)));
-    }
-    template <class T = QJsonValue>
-    QCoro::Task<ApiResult<T>> patch(QString path, QJsonObject body,
-                                     std::optional<QString> withToken = std::nullopt)
-    {
-        RequestOptions options;
-        options.body = std::move(body);
-        options.withToken = std::move(withToken);
-        co_return typedResult<T>(co_await send("PATCH", std::move(path), std::move(options)));
-    }
-    // DELETE.
-    template <class T = QJsonValue>
-    QCoro::Task<ApiResult<T>> del(QString path, RequestOptions options = {})
-    {
-        co_return typedResult<T>(co_await send("DELETE", std::move(path), std::move(options)));
-    }
     // A request of any method: the answer unwrapped, its "data" untyped.
     QCoro::Task<ApiResult<QJsonValue>> send(QByteArray method, QString path, RequestOptions options);
     // GET of a raw body (attachments, photos). A refusal never ends the session.

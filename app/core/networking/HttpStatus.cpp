@@ -138,15 +138,15 @@ TransportFailure transportFailureOf(QNetworkReply::NetworkError error)
     }
 }
 
-std::optional<QJsonObject> jsonBodyOf(const QByteArray &body)
+QJsonObject answerObjectOf(const QByteArray &body, bool success)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error == QJsonParseError::NoError)
         return document.isObject() ? document.object() : QJsonObject();
-    if (body.trimmed().isEmpty())
-        return QJsonObject();
-    return std::nullopt;
+    if (success && !body.trimmed().isEmpty())
+        throw ResponseShapeError("a success whose body is not JSON");
+    return QJsonObject();
 }
 
 } // namespace vexlo

@@ -30,8 +30,10 @@ std::optional<QString> textMember(const QJsonObject &body, const QString &key);
 TransportFailure transportFailureOf(QNetworkReply::NetworkError error);
 
 // The body of an HTTP answer as a JSON object: any other JSON value, and a body that is empty
-// or only white space, read as an empty object; none when the body is not JSON at all (the
-// page of a proxy or a captive portal).
-std::optional<QJsonObject> jsonBodyOf(const QByteArray &body);
+// or only white space, read as an empty object. A body that is not JSON at all reads as an
+// empty object too, except on a success, where it throws ResponseShapeError: a success is the
+// service's own answer only in its own words, and a page put in its place (a proxy's, a
+// captive portal's) tells nothing about what was done.
+QJsonObject answerObjectOf(const QByteArray &body, bool success);
 
 } // namespace vexlo

@@ -1,3 +1,4 @@
+#include "core/api/ResultShape.h"
 #include "core/config/Env.h"
 #include "core/networking/ApiClient.h"
 #include "core/networking/NetworkErrorText.h"
@@ -168,7 +169,7 @@ void ApiClientTest::statusMapping()
         reply.withHeader("Retry-After", retryAfterHeader);
     f.service.on("GET", "/api/v1/thing", reply);
 
-    const auto error = failureOf(f.client->get("/thing", {.withToken = QStringLiteral("t")}));
+    const auto error = failureOf(f.client->send("GET", "/thing", {.withToken = QStringLiteral("t")}));
     QVERIFY(error);
     QCOMPARE(kindText(error->kind()), kindText(ApiErrorKind(kind)));
     QCOMPARE(error->message(), message);
@@ -197,7 +198,7 @@ void ApiClientTest::emptySuccessGivesEmptyResult()
     QFETCH(QByteArray, body);
     Fixture f;
     f.service.on("POST", "/api/v1/thing", FakeReply::raw(status, body));
-    const ApiResult<QJsonObject> result = await(f.client->post<QJsonObject>("/thing"));
+    const ApiResult<QJsonValue> result = await(f.client->send("POST", "/thing", {}));
     QVERIFY(!result.data);
     QVERIFY(!result.meta);
 }
@@ -220,7 +221,7 @@ void ApiClientTest::successThatIsNotJsonIsNotAnApiError()
     QFETCH(QByteArray, body);
     Fixture f;
     f.service.on("POST", "/api/v1/messages", FakeReply::raw(status, body).withHeader("Content-Type", "text/html"));
-    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->post("/messages")));
+    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->send("POST", "/messages", {})));
     QCOMPARE(f.expiries, 0);
 
     // A raw download takes whatever came.
@@ -233,13 +234,13 @@ void ApiClientTest::unwrapsDataAndMeta()
     Fixture f;
     f.service.on("GET", "/api/v1/messages",
                  FakeReply::data(QJsonArray{1, 2}, QJsonObject{{"total", 2}}));
-    const auto result = await(f.client->get<QJsonArray>("/messages"));
-    QCOMPARE(result.data, std::optional(QJsonArray{1, 2}));
+    const auto result = await(f.client->send("GET", "/messages", {}));
+    QCOMPARE(shape::list(result), QJsonArray({1, 2}));
     QCOMPARE(result.meta->value("total").toInt(), 2);
 
     f.service.on("GET", "/api/v1/messages", FakeReply::json(200, jsonObject(R"({"data":{},"meta":[1]})")));
-    const auto second = await(f.client->get<QJsonObject>("/messages"));
-    QVERIFY(second.data);
+    const auto second = await(f.client->send("GET", "/messages", {}));
+    QCOMPARE(shape::object(second), QJsonObject());
     QVERIFY2(!second.meta, "a meta that is not an object is absent");
 }
 
@@ -247,17 +248,17 @@ void ApiClientTest::dataOfTheWrongShapeIsNotAnApiError()
 {
     Fixture f;
     f.service.on("GET", "/api/v1/folders", FakeReply::data(QJsonObject{{"a", 1}}));
-    QVERIFY_THROWS_EXCEPTION(ResponseShapeError,
-                             await(f.client->get<QJsonArray>("/folders")));
+    const auto result = await(f.client->send("GET", "/folders", {}));
+    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, shape::list(result));
 }
 
 void ApiClientTest::malformedErrorBodyIsNotAnApiError()
 {
     Fixture f;
     f.service.on("GET", "/api/v1/me", FakeReply::json(401, jsonObject(R"({"message":42})")));
-    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->get("/me")));
+    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->send("GET", "/me", {})));
     f.service.on("GET", "/api/v1/me", FakeReply::json(401, jsonObject(R"({"error":{"x":1}})")));
-    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->get("/me")));
+    QVERIFY_THROWS_EXCEPTION(ResponseShapeError, await(f.client->send("GET", "/me", {})));
     QCOMPARE(f.expiries, 0);
 }
 
@@ -266,7 +267,7 @@ void ApiClientTest::nullMessageCountsAsAbsent()
     // Regression: a 401 with {"message": null} must still end the session.
     Fixture f;
     f.service.on("GET", "/api/v1/me", FakeReply::json(401, jsonObject(R"({"message":null,"error":null})")));
-    const auto error = failureOf(f.client->get("/me"));
+    const auto error = failureOf(f.client->send("GET", "/me", {}));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiErrorKind::unauthorized);
     QCOMPARE(error->message(), LEn().errSession());
@@ -278,11 +279,11 @@ void ApiClientTest::expiryIsReportedOncePerSession()
 {
     Fixture f;
     f.service.on("GET", "/api/v1/me", FakeReply::empty(401));
-    QVERIFY(failureOf(f.client->get("/me")));
-    QVERIFY(failureOf(f.client->get("/me")));
+    QVERIFY(failureOf(f.client->send("GET", "/me", {})));
+    QVERIFY(failureOf(f.client->send("GET", "/me", {})));
     QCOMPARE(f.expiries, 1);
     f.client->resetSessionFlag();
-    QVERIFY(failureOf(f.client->get("/me")));
+    QVERIFY(failureOf(f.client->send("GET", "/me", {})));
     QCOMPARE(f.expiries, 2);
 }
 
@@ -321,7 +322,7 @@ void ApiClientTest::expiryRules()
     RequestOptions options;
     if (override)
         options.withToken = QStringLiteral("vault-token");
-    const auto error = failureOf(f.client->get("/me", options));
+    const auto error = failureOf(f.client->send("GET", "/me", options));
     QVERIFY(error);
     QCOMPARE(f.expiries, expiries);
 }
@@ -336,7 +337,7 @@ void ApiClientTest::concurrentRefusalsReportOnce()
     int failures = 0;
     auto run = [&](QString path) -> QCoro::Task<> {
         try {
-            co_await f.client->get(path);
+            co_await f.client->send("GET", path, {});
         } catch (const ApiError &) {
             ++failures;
         }
@@ -370,7 +371,7 @@ void ApiClientTest::sendsFixedHeadersAndToken()
     Env::setOsVersion(QStringLiteral("Test OS 1.0"));
     Fixture f;
     f.service.on("GET", "/api/v1/me", FakeReply::data(QJsonObject()));
-    await(f.client->get("/me", {.headers = {{"X-Extra", "1"}}}));
+    await(f.client->send("GET", "/me", {.headers = {{"X-Extra", "1"}}}));
     RecordedRequest sent = f.service.last();
     QCOMPARE(sent.method, QByteArray("GET"));
     QCOMPARE(sent.header("accept"), QByteArray("application/json"));
@@ -378,12 +379,12 @@ void ApiClientTest::sendsFixedHeadersAndToken()
     QCOMPARE(sent.header("authorization"), QByteArray("Bearer vault-token"));
     QCOMPARE(sent.header("x-extra"), QByteArray("1"));
 
-    await(f.client->get("/me", {.withToken = QStringLiteral("member-token")}));
+    await(f.client->send("GET", "/me", {.withToken = QStringLiteral("member-token")}));
     QCOMPARE(f.service.last().header("authorization"), QByteArray("Bearer member-token"));
     QVERIFY2(!f.service.last().hasHeader("vexlo.tokenOverride"), "the override never goes on the wire");
 
     f.vaultToken = QString();
-    await(f.client->get("/me"));
+    await(f.client->send("GET", "/me", {}));
     QVERIFY2(!f.service.last().hasHeader("authorization"), "an empty vault token sends no header");
 }
 
@@ -391,7 +392,7 @@ void ApiClientTest::emptyOverrideSendsNoAuthorization()
 {
     Fixture f;
     f.service.on("POST", "/api/v1/auth/login", FakeReply::json(401, jsonObject(R"({"message":"Wrong"})")));
-    const auto error = failureOf(f.client->post("/auth/login", {.withToken = QString()}));
+    const auto error = failureOf(f.client->send("POST", "/auth/login", {.withToken = QString()}));
     QVERIFY(error);
     QVERIFY(!f.service.last().hasHeader("authorization"));
     QCOMPARE(error->message(), QStringLiteral("Wrong"));
@@ -402,8 +403,8 @@ void ApiClientTest::encodesQueryValues()
 {
     Fixture f;
     f.service.on("GET", "/api/v1/search", FakeReply::data(QJsonArray()));
-    await(f.client->get(
-        "/search", {.query = {{"q", "a&b=c +d%"}, {"page", "2"}, {"name", "Ünvan"}}}));
+    await(f.client->send("GET", "/search",
+                         {.query = {{"q", "a&b=c +d%"}, {"page", "2"}, {"name", "Ünvan"}}}));
     const RecordedRequest sent = f.service.last();
     QCOMPARE(sent.query.queryItemValue("q", QUrl::FullyDecoded), QStringLiteral("a&b=c +d%"));
     QCOMPARE(sent.query.queryItemValue("page"), QStringLiteral("2"));
@@ -415,7 +416,7 @@ void ApiClientTest::keepsEncodedPathSegments()
 {
     Fixture f;
     f.service.otherwise([](const RecordedRequest &) { return FakeReply::empty(204); });
-    await(f.client->get("/folders/a%2Fb%20c%25/..x%40%C3%A7/uids"));
+    await(f.client->send("GET", "/folders/a%2Fb%20c%25/..x%40%C3%A7/uids", {}));
     QCOMPARE(f.service.last().rawPath, QByteArray("/api/v1/folders/a%2Fb%20c%25/..x%40%C3%A7/uids"));
 }
 
@@ -435,7 +436,7 @@ void ApiClientTest::refusesDotSegments()
     QFETCH(QString, path);
     Fixture f;
     f.service.otherwise([](const RecordedRequest &) { return FakeReply::empty(204); });
-    const std::optional<ApiError> json = failureOf(f.client->post(path));
+    const std::optional<ApiError> json = failureOf(f.client->send("POST", path, {}));
     QVERIFY(json);
     QCOMPARE(json->kind(), ApiErrorKind::unknown);
     QCOMPARE(json->message(), LEn().errUnexpected());
@@ -448,20 +449,20 @@ void ApiClientTest::sendsJsonAndMultipartBodies()
 {
     Fixture f;
     f.service.on("PATCH", "/api/v1/settings", FakeReply::data(QJsonObject{{"ok", true}}));
-    const auto patched = await(f.client->patch<QJsonObject>("/settings", QJsonObject{{"a", 1}}));
-    QCOMPARE(patched.data->value("ok").toBool(), true);
+    const auto patched = await(f.client->send("PATCH", "/settings", {.body = QJsonObject{{"a", 1}}}));
+    QCOMPARE(shape::object(patched).value("ok").toBool(), true);
     QCOMPARE(f.service.last().header("content-type"), QByteArray("application/json"));
     QCOMPARE(f.service.last().json().toObject().value("a").toInt(), 1);
 
     f.service.on("PUT", "/api/v1/settings", FakeReply::empty(204));
-    await(f.client->put("/settings", QJsonObject{{"payload", QJsonObject()}}));
+    await(f.client->send("PUT", "/settings", {.body = QJsonObject{{"payload", QJsonObject()}}}));
     QCOMPARE(f.service.last().method, QByteArray("PUT"));
 
     MultipartForm form;
     form.addField("subject", "Salam \"dünya\"")
         .addFile("attachments[]", "report\"1\".pdf", QByteArray("%PDF-1.4"), "application/pdf");
     f.service.on("POST", "/api/v1/send", FakeReply::data(QJsonObject{{"uid", 7}}));
-    await(f.client->post("/send", {.body = form}));
+    await(f.client->send("POST", "/send", {.body = form}));
     const RecordedRequest sent = f.service.last();
     QVERIFY(sent.header("content-type").startsWith("multipart/form-data"));
     const auto parts = sent.parts();
@@ -473,7 +474,7 @@ void ApiClientTest::sendsJsonAndMultipartBodies()
     QCOMPARE(parts[1].data, QByteArray("%PDF-1.4"));
 
     f.service.on("DELETE", "/api/v1/messages/1", FakeReply::empty(204));
-    await(f.client->del("/messages/1", {.body = QJsonObject{{"permanent", true}}}));
+    await(f.client->send("DELETE", "/messages/1", {.body = QJsonObject{{"permanent", true}}}));
     QCOMPARE(f.service.last().json().toObject().value("permanent").toBool(), true);
 }
 
@@ -490,13 +491,13 @@ void ApiClientTest::streamsFormFilesFromTheDisk()
     MultipartForm form;
     form.addField("subject", "x").addDiskFile("attachments[]", "big.bin", path);
     f.service.on("POST", "/api/v1/send", FakeReply::data(QJsonObject()));
-    await(f.client->post("/send", {.body = form}));
+    await(f.client->send("POST", "/send", {.body = form}));
     QCOMPARE(f.service.last().files("attachments[]").first().data, bytes);
 
     // A file gone before the request fails it as a local file, and nothing is sent.
     QVERIFY(QFile::remove(path));
     f.service.clearRequests();
-    QVERIFY_THROWS_EXCEPTION(LocalFileError, await(f.client->post("/send", {.body = form})));
+    QVERIFY_THROWS_EXCEPTION(LocalFileError, await(f.client->send("POST", "/send", {.body = form})));
     QVERIFY(f.service.requests().isEmpty());
 }
 
@@ -505,9 +506,9 @@ void ApiClientTest::defaultTextsFollowTheLanguageShown()
     Fixture f;
     f.service.on("GET", "/api/v1/x", FakeReply::empty(404));
     f.strings = LEn();
-    QCOMPARE(failureOf(f.client->get("/x"))->message(), QStringLiteral("Not found."));
+    QCOMPARE(failureOf(f.client->send("GET", "/x", {}))->message(), QStringLiteral("Not found."));
     f.strings = LRu();
-    QCOMPARE(failureOf(f.client->get("/x"))->message(), QStringLiteral("Не найдено."));
+    QCOMPARE(failureOf(f.client->send("GET", "/x", {}))->message(), QStringLiteral("Не найдено."));
 }
 
 void ApiClientTest::timeoutGivesTimeoutKind()
@@ -518,7 +519,7 @@ void ApiClientTest::timeoutGivesTimeoutKind()
     FakeReply hang;
     hang.hang = true;
     f.service.on("GET", "/api/v1/slow", hang);
-    const auto error = failureOf(f.client->get("/slow"));
+    const auto error = failureOf(f.client->send("GET", "/slow", {}));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiErrorKind::timeout);
     QCOMPARE(error->message(), LEn().errTimeout());
@@ -530,7 +531,7 @@ void ApiClientTest::unreachableServerGivesNetworkKind()
     ApiClient::Config config;
     config.origin = FakeService::closedOrigin();
     Fixture f(config);
-    const auto error = failureOf(f.client->get("/me"));
+    const auto error = failureOf(f.client->send("GET", "/me", {}));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiErrorKind::network);
     QVERIFY2(error->message().startsWith(LEn().errNoConnection()), qPrintable(error->message()));
@@ -558,7 +559,7 @@ void ApiClientTest::certificateFailuresAreNeverIgnored()
     config.origin = bad.origin();
     Fixture f(config);
 
-    const auto error = failureOf(f.client->get("/me"));
+    const auto error = failureOf(f.client->send("GET", "/me", {}));
     QVERIFY2(error, "the request succeeded over a connection that failed its TLS checks");
     QCOMPARE(error->kind(), ApiErrorKind::network);
     QCOMPARE(error->message(), message);
@@ -602,7 +603,7 @@ void ApiClientTest::interruptedAnswers()
     hang.hang = true;
     f.service.on("GET", "/api/v1/messages", hang);
 
-    QCoro::Task<ApiResult<QJsonValue>> request = f.client->get("/messages");
+    QCoro::Task<ApiResult<QJsonValue>> request = f.client->send("GET", "/messages", {});
     if (abort) {
         QNetworkReply *reply = nullptr;
         QTRY_VERIFY((reply = replyInFlight(*f.client)) != nullptr);
@@ -622,7 +623,7 @@ void ApiClientTest::interruptedAnswers()
     // Cancelled is a text of the language shown, like every default text.
     if (abort && answer == QLatin1String("none")) {
         f.strings = LAz();
-        QCoro::Task<ApiResult<QJsonValue>> again = f.client->get("/messages");
+        QCoro::Task<ApiResult<QJsonValue>> again = f.client->send("GET", "/messages", {});
         QTRY_COMPARE(f.service.requests().size(), 2);
         QNetworkReply *reply = replyInFlight(*f.client);
         QVERIFY(reply);
