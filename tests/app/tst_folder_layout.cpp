@@ -9,7 +9,8 @@
 //   they form one level: it includes no feature and names no feature type.
 // - the features (features/<area>): each uses core and other features, never in a circle. A
 //   piece that two features share lives in the one of them the other already uses, or in a
-//   small area below both (as features/avatars lies below every list that shows a person).
+//   small area below both (as features/avatars, the round picture of a person, lies below the
+//   lists of people and itself uses only core and the settings' notifier of the user's photo).
 // - the window's composition: every other file at the root of app/ (VexloApp.qml, Root.qml,
 //   the root's screen switch, NavigatorPage.qml that makes the pages the navigator pushes,
 //   main). It may use any area; no area uses it.

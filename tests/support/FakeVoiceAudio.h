@@ -40,6 +40,7 @@ struct FakeRecorderScript {
     bool permission = true;
     AudioGate permissionGate; // close it to hold the permission answer back
     bool failStart = false;
+    bool noInput = false; // the machine has no input device
     bool reportNoPath = false;
     QList<double> levels; // dBFS, one per level request; none left: the request fails
     AudioGate levelGate;
@@ -65,8 +66,10 @@ public:
     QCoro::Task<> start(QString path, VoiceRecordingSettings settings) override
     {
         ++m_script.starts;
+        if (m_script.noInput)
+            throw NoAudioInput();
         if (m_script.failStart)
-            throw std::runtime_error("no input device");
+            throw std::runtime_error("no encoder");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error("cannot write");

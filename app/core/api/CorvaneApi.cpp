@@ -146,9 +146,11 @@ ApiError CorvaneApi::badResponse() const
 QUrl CorvaneApi::browserUrl(const QString &text) const
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!Env::isSecureAddress(url))
-        throw badResponse();
-    return url;
+    if (Env::isSecureAddress(url))
+        return url;
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("https"))
+        throw ApiError(ApiErrorKind::unknown, strings().errUnsafeLink());
+    throw badResponse();
 }
 
 QCoro::Task<QJsonObject> CorvaneApi::login(QString email, QString password)

@@ -121,7 +121,9 @@ private:
 
     ApiError errorOf(int status, const QJsonObject &body) const;
     ApiError badResponse() const;
-    // An absolute https address, or throws badResponse().
+    // An absolute https address. Throws the unsafe-link error for an address of another scheme
+    // (plain http, a file, a script), which trying again cannot mend, and badResponse() for
+    // anything that is no address at all.
     QUrl browserUrl(const QString &text) const;
 
     StringsSource m_strings;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace vexlo {
 
@@ -22,6 +23,12 @@ struct VoiceRecordingSettings {
     bool pauseOnInterruption = true;
 };
 
+// What a recorder's start() throws when the machine has no input device to record from.
+class NoAudioInput : public std::runtime_error {
+public:
+    NoAudioInput() : std::runtime_error("no audio input device") {}
+};
+
 // The platform's audio recorder for voice messages; one per recorder notifier.
 class VoiceRecorderBackend {
 public:
@@ -29,7 +36,8 @@ public:
     // Whether the microphone may be used, asking the user when that is not decided yet.
     virtual QCoro::Task<bool> hasPermission() = 0;
     // Starts recording into the file at `path` (which exists, empty and private). Throws
-    // std::runtime_error when the recording cannot start.
+    // NoAudioInput when there is no input device, std::runtime_error when the recording cannot
+    // start for another reason.
     virtual QCoro::Task<> start(QString path, VoiceRecordingSettings settings) = 0;
     // Ends the recording; the file it wrote, or none when it reports none.
     virtual QCoro::Task<std::optional<QString>> stop() = 0;

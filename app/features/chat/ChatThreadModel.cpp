@@ -426,8 +426,18 @@ QCoro::Task<> ChatThreadModel::startRecordingFlow()
     const RecordingStart started = co_await m_recorder->start();
     if (!live || started == RecordingStart::running)
         co_return;
-    // A refused microphone says so; a missing input or encoder is an unexpected failure.
-    live->snack(started == RecordingStart::refused ? live->strings().chatMicDenied() : live->strings().errUnexpected());
+    // A refused or missing microphone says so; any other failure (no encoder) is unexpected.
+    switch (started) {
+    case RecordingStart::refused:
+        live->snack(live->strings().chatMicDenied());
+        break;
+    case RecordingStart::noInput:
+        live->snack(live->strings().chatNoMicrophone());
+        break;
+    default:
+        live->snack(live->strings().errUnexpected());
+        break;
+    }
 }
 
 QCoro::Task<> ChatThreadModel::finishRecordingFlow()

@@ -63,6 +63,9 @@ QCoro::Task<RecordingStart> VoiceRecorder::start()
     RecordingStart started = RecordingStart::failed;
     try {
         started = co_await begin();
+    } catch (const NoAudioInput &error) {
+        qCWarning(lcVoice) << "recording did not start:" << error.what();
+        started = RecordingStart::noInput;
     } catch (const std::exception &error) {
         qCWarning(lcVoice) << "recording did not start:" << error.what();
     } catch (...) {

@@ -37,9 +37,9 @@ public:
     bool operator==(const RecordingState &) const = default;
 };
 
-// How a start of the recorder ended: a recording runs, the microphone was refused, or the
-// platform could not record (no input device, no encoder, no private file).
-enum class RecordingStart { running, refused, failed };
+// How a start of the recorder ended: a recording runs, the microphone was refused, the machine
+// has no input device, or the platform could not record otherwise (no encoder, no private file).
+enum class RecordingStart { running, refused, noInput, failed };
 
 // The recorder of voice messages. start() asks for the microphone and records into a new
 // private file; stop() hands the file over when it is at least 700 ms long and deletes it

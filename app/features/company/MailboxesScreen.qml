@@ -621,6 +621,7 @@ Rectangle {
             width: parent.width
             label: App.l.withValue("staffPasswordFor", openMailDialog.email)
             secret: true
+            passwordCharacter: "\u2022"
             onAccepted: openMailDialog.signIn()
         }
 

@@ -18,6 +18,8 @@ Column {
     property alias placeholderText: input.placeholderText
     property alias inputMethodHints: input.inputMethodHints
     property alias maximumLength: input.maximumLength
+    // What stands for each character of a secret.
+    property alias passwordCharacter: input.passwordCharacter
 
     signal accepted()
     signal textEdited()

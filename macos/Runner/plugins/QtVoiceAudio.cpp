@@ -39,7 +39,7 @@ public:
     {
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull())
-            throw std::runtime_error("no audio input device");
+            throw NoAudioInput();
         m_input.setDevice(device);
         QMediaFormat format(QMediaFormat::MPEG4);
         format.setAudioCodec(QMediaFormat::AudioCodec::AAC);

@@ -224,6 +224,10 @@ void CorvaneApiTest::successReturnsTheWholeObject_data()
     QTest::newRow("204 without body") << 204 << QByteArray() << QJsonObject();
     QTest::newRow("200 with white space only") << 200 << QByteArray("\r\n") << QJsonObject();
     QTest::newRow("200 with a list") << 200 << QByteArray("[1,2]") << QJsonObject();
+    QTest::newRow("200 with true") << 200 << QByteArray("true") << QJsonObject();
+    QTest::newRow("200 with null") << 200 << QByteArray("null") << QJsonObject();
+    QTest::newRow("201 with a number") << 201 << QByteArray("1") << QJsonObject();
+    QTest::newRow("200 with a text") << 200 << QByteArray(R"("ok")") << QJsonObject();
     QTest::newRow("status Error in another case")
         << 200 << QByteArray(R"({"status":"Error"})") << jsonObject(R"({"status":"Error"})");
 }
@@ -446,7 +450,9 @@ void CorvaneApiTest::browserAddresses_data()
 {
     QTest::addColumn<bool>("checkout");
     QTest::addColumn<QJsonObject>("answer");
-    QTest::addColumn<QString>("expected"); // empty: fails with the bad-response text
+    // The address taken, or the failure: "" the bad-response text, "unsafe" the unsafe-link text
+    // (trying again cannot mend a page offered over plain http).
+    QTest::addColumn<QString>("expected");
 
     const auto pdf = [](const char *name, const QJsonValue &url, const char *expected) {
         QTest::newRow(name) << false << QJsonObject{{"url", url}} << QString::fromUtf8(expected);
@@ -454,9 +460,9 @@ void CorvaneApiTest::browserAddresses_data()
     pdf("pdf https", "https://billing.corvane.test/i/42.pdf?t=1",
         "https://billing.corvane.test/i/42.pdf?t=1");
     pdf("pdf without scheme", "billing.corvane.test/i/42.pdf", "");
-    pdf("pdf plain http", "http://billing.corvane.test/i/42.pdf", "");
-    pdf("pdf file address", "file:///etc/passwd", "");
-    pdf("pdf script", "javascript:alert(1)", "");
+    pdf("pdf plain http", "http://billing.corvane.test/i/42.pdf", "unsafe");
+    pdf("pdf file address", "file:///etc/passwd", "unsafe");
+    pdf("pdf script", "javascript:alert(1)", "unsafe");
     pdf("pdf https without host", "https:///i/42.pdf", "");
     pdf("pdf empty", "", "");
     pdf("pdf absent", QJsonValue::Undefined, "");
@@ -471,8 +477,8 @@ void CorvaneApiTest::browserAddresses_data()
     checkout("checkout numeric order id", 501, "https://pay.epoint.test/c",
              "501 https://pay.epoint.test/c");
     checkout("checkout url without scheme", "A1", "pay.epoint.test/c/A1", "");
-    checkout("checkout plain http", "A1", "http://pay.epoint.test/c/A1", "");
-    checkout("checkout custom scheme", "A1", "corvane://pay", "");
+    checkout("checkout plain http", "A1", "http://pay.epoint.test/c/A1", "unsafe");
+    checkout("checkout custom scheme", "A1", "corvane://pay", "unsafe");
     checkout("checkout without order id", QJsonValue::Null, "https://pay.epoint.test/c", "");
     checkout("checkout with empty order id", "", "https://pay.epoint.test/c", "");
     checkout("checkout without url", "A1", QJsonValue::Undefined, "");
@@ -486,12 +492,12 @@ void CorvaneApiTest::browserAddresses()
     Fixture f;
     f.answerAll(answer);
     const QString tok = QStringLiteral("tok");
-    if (expected.isEmpty()) {
+    if (expected.isEmpty() || expected == QLatin1String("unsafe")) {
         const auto error = checkout ? failureOf(f.api->epointCheckout(tok, 42, 10))
                                     : failureOf(f.api->invoicePdfUrl(tok, 42));
         QVERIFY(error);
         QCOMPARE(error->kind(), ApiErrorKind::unknown);
-        QCOMPARE(error->message(), LEn().errBadResponse());
+        QCOMPARE(error->message(), expected.isEmpty() ? LEn().errBadResponse() : LEn().errUnsafeLink());
         QCOMPARE(error->status(), std::nullopt);
         return;
     }

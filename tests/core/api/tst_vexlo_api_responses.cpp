@@ -137,6 +137,8 @@ void VexloApiResponseTest::readsTheAnswer_data()
     row("send reads the meta", send, "POST", "/messages", 200,
         R"({"data":null,"meta":{"schedule_cancelled":true}})", "cancelled");
     row("send answered 204", send, "POST", "/messages", 204, "", "sent");
+    row("send answered true", send, "POST", "/messages", 200, "true", "sent");
+    row("send answered a text", send, "POST", "/messages", 201, R"("ok")", "sent");
 
     // Tolerant results.
     const ResultCall scheduled = [](VexloApi &api) -> QCoro::Task<QString> {
@@ -170,6 +172,7 @@ void VexloApiResponseTest::readsTheAnswer_data()
         R"({"data":{"uids":{"1":88}}})", R"({"uids":{"1":88}})");
     row("move: a list is none", move, "POST", "/messages/move", 200, R"({"data":[1]})", "none");
     row("move answered 204", move, "POST", "/messages/move", 204, "", "none");
+    row("move answered null", move, "POST", "/messages/move", 200, "null", "none");
 
     const ResultCall deleteAccount = [](VexloApi &api) -> QCoro::Task<QString> {
         co_return (co_await api.deleteAccount()) ? QStringLiteral("true") : QStringLiteral("false");
@@ -181,6 +184,8 @@ void VexloApiResponseTest::readsTheAnswer_data()
         R"({"data":{"corvane_account":"true"}})", "false");
     row("deleteAccount: data not an object", deleteAccount, "DELETE", "/me", 200,
         R"({"data":true})", "false");
+    row("deleteAccount answered true", deleteAccount, "DELETE", "/me", 200, "true", "false");
+    row("deleteAccount answered a number", deleteAccount, "DELETE", "/me", 200, "1", "false");
 
     const ResultCall avatars = [](VexloApi &api) -> QCoro::Task<QString> {
         const QStringList emails{"a@vexlo.az"};

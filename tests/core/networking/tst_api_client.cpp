@@ -190,6 +190,12 @@ void ApiClientTest::emptySuccessGivesEmptyResult_data()
     QTest::newRow("201 without body") << 201 << QByteArray();
     QTest::newRow("200 with white space only") << 200 << QByteArray(" \r\n\t");
     QTest::newRow("200 with JSON that is no object") << 200 << QByteArray("[1,2]");
+    // QJsonDocument refuses a lone scalar at the top; each is still the service's own JSON.
+    QTest::newRow("200 with true") << 200 << QByteArray("true");
+    QTest::newRow("200 with null") << 200 << QByteArray("null");
+    QTest::newRow("201 with a number") << 201 << QByteArray("1");
+    QTest::newRow("200 with a text") << 200 << QByteArray(R"("ok")");
+    QTest::newRow("200 with false between blanks") << 200 << QByteArray(" false\n");
 }
 
 void ApiClientTest::emptySuccessGivesEmptyResult()
@@ -211,6 +217,9 @@ void ApiClientTest::successThatIsNotJsonIsNotAnApiError_data()
         << 200 << QByteArray("<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>");
     QTest::newRow("201 with a plain text") << 201 << QByteArray("OK");
     QTest::newRow("200 with JSON cut short") << 200 << QByteArray(R"({"data":{"id":1)");
+    QTest::newRow("200 with two JSON values") << 200 << QByteArray("1,2");
+    QTest::newRow("200 with a text left open") << 200 << QByteArray(R"("ok)");
+    QTest::newRow("200 with a word that is not JSON") << 200 << QByteArray("True");
 }
 
 // Nothing the service said can be read from such an answer: it is a body of the wrong shape

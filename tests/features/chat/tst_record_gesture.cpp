@@ -240,19 +240,24 @@ void RecordGestureTest::shortPressShowsTheHint()
 void RecordGestureTest::failedStartNamesItsCause_data()
 {
     QTest::addColumn<bool>("permission");
+    QTest::addColumn<bool>("noInput");
     QTest::addColumn<bool>("failStart");
     QTest::addColumn<QString>("text"); // the name of the shown text
-    QTest::newRow("permission refused") << false << false << "chatMicDenied";
-    // Regression: a machine without an input device or encoder said the permission was refused.
-    QTest::newRow("no input device: the unexpected-error text") << true << true << "errUnexpected";
+    QTest::newRow("permission refused") << false << false << false << "chatMicDenied";
+    // Regression: a machine without an input device said the permission was refused, then that
+    // an unexpected answer was received.
+    QTest::newRow("no input device") << true << true << false << "chatNoMicrophone";
+    QTest::newRow("no encoder: the unexpected-error text") << true << false << true << "errUnexpected";
 }
 
 void RecordGestureTest::failedStartNamesItsCause()
 {
     QFETCH(bool, permission);
+    QFETCH(bool, noInput);
     QFETCH(bool, failStart);
     RecordingThread t;
     t.audio.recorder.permission = permission;
+    t.audio.recorder.noInput = noInput;
     t.audio.recorder.failStart = failStart;
     await(t.model->startRecordingFlow());
     QVERIFY(!t.model->recording().recording);

@@ -280,6 +280,13 @@ void VoiceMessagesTest::refusedMicrophoneRecordsNothing()
     QCOMPARE(await(r.recorder.start()), RecordingStart::failed);
     QVERIFY(!r.recorder.state().recording);
     QVERIFY(r.files().isEmpty());
+
+    // Nor does a machine without an input device, which the start names as such.
+    r.script.failStart = false;
+    r.script.noInput = true;
+    QCOMPARE(await(r.recorder.start()), RecordingStart::noInput);
+    QVERIFY(!r.recorder.state().recording);
+    QVERIFY(r.files().isEmpty());
 }
 
 void VoiceMessagesTest::cancelDeletesTheFile()

@@ -295,20 +295,26 @@ void InvoiceSheetTest::checkoutRefusalKeepsTheSheet()
 void InvoiceSheetTest::unusableCheckoutAnswerIsRefused_data()
 {
     QTest::addColumn<QJsonObject>("answer");
-    QTest::newRow("no order id") << QJsonObject{{"redirect_url", "https://pay.epoint.test/c"}};
-    QTest::newRow("not a url") << QJsonObject{{"order_id", "o"}, {"redirect_url", "not a url"}};
-    QTest::newRow("plain http") << QJsonObject{{"order_id", "o"}, {"redirect_url", "http://pay.epoint.test/c"}};
-    QTest::newRow("file") << QJsonObject{{"order_id", "o"}, {"redirect_url", "file:///etc/passwd"}};
+    QTest::addColumn<QString>("text");
+    const QString unexpected("The server returned an unexpected response. Please try again.");
+    const QString unsafe("The link could not be opened safely.");
+    QTest::newRow("no order id") << QJsonObject{{"redirect_url", "https://pay.epoint.test/c"}} << unexpected;
+    QTest::newRow("not a url") << QJsonObject{{"order_id", "o"}, {"redirect_url", "not a url"}} << unexpected;
+    // Regression: a page over plain http asked the user to try again, which can never help.
+    QTest::newRow("plain http")
+        << QJsonObject{{"order_id", "o"}, {"redirect_url", "http://pay.epoint.test/c"}} << unsafe;
+    QTest::newRow("file") << QJsonObject{{"order_id", "o"}, {"redirect_url", "file:///etc/passwd"}} << unsafe;
 }
 
 void InvoiceSheetTest::unusableCheckoutAnswerIsRefused()
 {
     QFETCH(QJsonObject, answer);
+    QFETCH(QString, text);
     Sheet s;
     s.checkout = answer;
     QSignalSpy closed(s.model, &InvoiceSheetModel::closeRequested);
     await(s.model->pay());
-    QCOMPARE(s.snack(), "The server returned an unexpected response. Please try again.");
+    QCOMPARE(s.snack(), text);
     QCOMPARE(closed.count(), 0);
     QVERIFY(!s.model->busy());
     QVERIFY(s.f.platform.urls.openedUrls.isEmpty());
@@ -360,22 +366,27 @@ void InvoiceSheetTest::openPdf_data()
 {
     QTest::addColumn<QString>("pdf");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("https: opened, no dialog") << "https://my.corvane.test/invoices/12.pdf" << true;
-    QTest::newRow("custom scheme refused") << "corvane://invoice/12" << false;
-    QTest::newRow("plain http refused") << "http://my.corvane.test/12.pdf" << false;
+    QTest::addColumn<QString>("text"); // the snack
+    const QString unsafe("The link could not be opened safely.");
+    QTest::newRow("https: opened, no dialog") << "https://my.corvane.test/invoices/12.pdf" << true << QString();
+    QTest::newRow("custom scheme refused") << "corvane://invoice/12" << false << unsafe;
+    QTest::newRow("plain http refused") << "http://my.corvane.test/12.pdf" << false << unsafe;
+    QTest::newRow("no address refused")
+        << "my.corvane.test/12.pdf" << false << "The server returned an unexpected response. Please try again.";
 }
 
 void InvoiceSheetTest::openPdf()
 {
     QFETCH(QString, pdf);
     QFETCH(bool, opened);
+    QFETCH(QString, text);
     Sheet s;
     s.pdf = pdf;
     QSignalSpy closed(s.model, &InvoiceSheetModel::closeRequested);
     await(s.model->openPdf());
     QCOMPARE(s.f.platform.urls.openedUrls, opened ? QList<QUrl>{QUrl(pdf)} : QList<QUrl>());
     QVERIFY(!s.handOff().dialogShown());
-    QCOMPARE(s.snack(), opened ? QString() : QString("The server returned an unexpected response. Please try again."));
+    QCOMPARE(s.snack(), text);
     QCOMPARE(closed.count(), 0);
     QVERIFY(!s.model->busy());
 }

@@ -441,8 +441,10 @@ void MailboxesScreenTest::refusedRememberedPasswordAsksAgain()
     QCOMPARE(s.model()->rememberedPassword("ann@acme.az"), QString());
     QCOMPARE(itemNamed(s.item("openMailPassword"), "input")->property("text").toString(), QString());
 
-    // The password typed next is the one tried.
-    itemNamed(s.item("openMailPassword"), "input")->setProperty("text", "Typed-pass-2");
+    // The password typed next is the one tried; it is shown only as dots.
+    QQuickItem *typed = itemNamed(s.item("openMailPassword"), "input");
+    typed->setProperty("text", "Typed-pass-2");
+    QCOMPARE(typed->property("displayText").toString(), QString(12, QChar(0x2022)));
     s.click("openMailSignIn");
     QTRY_COMPARE(logins, 2);
     QCOMPARE(s.sent("POST", "/auth/login").last().json().toObject().value("password").toString(), "Typed-pass-2");
