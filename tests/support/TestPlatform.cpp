@@ -1,5 +1,7 @@
 #include "support/TestPlatform.h"
 
+#include "core/cache/MailStore.h"
+
 #include <QDir>
 
 #include <stdexcept>
@@ -69,6 +71,8 @@ FakePaths::FakePaths()
     root.mkpath(QStringLiteral("support"));
     root.mkpath(QStringLiteral("tmp"));
 }
+
+FakePaths::~FakePaths() { MailStore::awaitOpenings(); }
 
 QString FakePaths::home() const { return m_root.filePath(QStringLiteral("home")); }
 QString FakePaths::appSupport() const { return m_root.filePath(QStringLiteral("support")); }

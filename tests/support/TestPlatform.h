@@ -132,6 +132,8 @@ public:
 class FakePaths : public Paths {
 public:
     FakePaths();
+    // Waits for a mail cache opening under the folder, which would make it again once removed.
+    ~FakePaths() override;
     QString home() const override;
     QString appSupport() const override;
     QString temporary() const override;

@@ -91,6 +91,12 @@ QFuture<MailStore *> MailStore::openFile(const QString &file, const Clock *clock
     return outcome;
 }
 
+void MailStore::awaitOpenings()
+{
+    for (OpenedStore &opened : openedStores())
+        opened.outcome.waitForFinished();
+}
+
 MailStore::MailStore(const QString &file, const Clock *clock) : m_clock(clock)
 {
     static int opened = 0;

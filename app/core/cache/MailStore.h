@@ -44,6 +44,10 @@ public:
     static QFuture<MailStore *> open(const Paths &paths, const Clock *clock = nullptr);
     // The same for a database file of any path: one store, one connection, per file.
     static QFuture<MailStore *> openFile(const QString &file, const Clock *clock = nullptr);
+    // Blocks until every store of the process has finished opening, well or not. An opening
+    // runs on the store's own thread and makes the file's folder when it is missing, so whoever
+    // removes such a folder waits here first, or the folder is made again behind them.
+    static void awaitOpenings();
 
     MailStore(const MailStore &) = delete;
     MailStore &operator=(const MailStore &) = delete;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMutex>
 #include <QRegularExpression>
@@ -107,6 +108,7 @@ private slots:
     void openCreatesTheSchema();
     void openGivesOneStorePerFile();
     void openKeepsAnExistingFile();
+    void testFoldersLeaveNothingBehind();
 
     void storedUid_data();
     void storedUid();
@@ -204,6 +206,28 @@ void MailStoreTest::openKeepsAnExistingFile()
     QVERIFY(reopened);
     QCOMPARE(uidsOf(await(reopened->messages(me, inbox, 10))), QList<qint64>{7});
     QCOMPARE(idsOf(await(reopened->folders(me))), QStringList{"INBOX"});
+}
+
+// A store opens on a thread of its own and makes its folder when it is missing: a test's
+// folder, removed while a store under it was still opening, was made again and left behind.
+void MailStoreTest::testFoldersLeaveNothingBehind()
+{
+    QStringList left;
+    for (int i = 0; i < 20; ++i) {
+        QString root;
+        QFuture<MailStore *> opening;
+        {
+            test::FakePaths paths;
+            root = QFileInfo(paths.appSupport()).absolutePath();
+            opening = MailStore::open(paths);
+        }
+        opening.waitForFinished();
+        if (QFileInfo::exists(root)) {
+            left.append(root);
+            QDir(root).removeRecursively();
+        }
+    }
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 void MailStoreTest::storedUid_data()
