@@ -16,6 +16,7 @@
 #include "support/AuthFixture.h"
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
+#include "support/SentRequests.h"
 #include "support/SessionFixture.h"
 #include "support/TasksFixture.h"
 
@@ -101,7 +102,7 @@ private:
     // Makes `page` send: calls `poke` ("Class::method") on the first object of that class in it.
     static bool poke(QQuickItem *page, const QString &poke);
     // The authorization of every request "METHOD path" sent since the last clear.
-    QList<QByteArray> tokensOf(const QString &request) const;
+    QList<QByteArray> tokensOf(const QString &request) const { return tokensSent(*m_service, request); }
     QString listing() const;
 
     std::unique_ptr<QuickScene> m_scene;
@@ -432,16 +433,6 @@ bool PageOwnerScreensTest::poke(QQuickItem *page, const QString &poke)
             return QMetaObject::invokeMethod(object, method.constData());
     }
     return false;
-}
-
-QList<QByteArray> PageOwnerScreensTest::tokensOf(const QString &request) const
-{
-    QList<QByteArray> tokens;
-    for (const RecordedRequest &sent : m_service->requests()) {
-        if (QString::fromLatin1(sent.method) + ' ' + sent.path == request)
-            tokens.append(sent.header("authorization"));
-    }
-    return tokens;
 }
 
 QString PageOwnerScreensTest::listing() const

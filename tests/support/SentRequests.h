@@ -2,6 +2,8 @@
 
 #include "support/FakeService.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 namespace vexlo::test {
@@ -17,6 +19,18 @@ inline QStringList sentSince(const FakeService &service, qsizetype from, bool wr
             sent.append(QString::fromLatin1(all.at(i).method) + u' ' + all.at(i).path);
     }
     return sent;
+}
+
+// The authorization header of each request `request` ("METHOD /path") the service received, in
+// order; an empty one for a request that carried none.
+inline QList<QByteArray> tokensSent(const FakeService &service, const QString &request)
+{
+    QList<QByteArray> tokens;
+    for (const RecordedRequest &sent : service.requests()) {
+        if (QString::fromLatin1(sent.method) + u' ' + sent.path == request)
+            tokens.append(sent.header("authorization"));
+    }
+    return tokens;
 }
 
 } // namespace vexlo::test

@@ -22,6 +22,7 @@
 #include "features/settings/SignatureAssets.h"
 #include "features/settings/SignatureHtml.h"
 #include "features/settings/SignatureImages.h"
+#include "features/settings/SignatureSources.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -459,21 +460,23 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
     ProviderContainer *owner = container();
     if (!owner)
         co_return;
-    // The session's signature is another identity's while the form's mailbox is not shown.
-    if (!ownerShown())
-        co_return;
-    // Alive and in the session the screen was opened in.
-    const AnswerGuard live(this, owner);
-    QPointer<PrimarySignatureNotifier> primary = owner->read(primarySignatureProvider);
+    // The signature of the mailbox the form sends from: the session's while that mailbox is
+    // shown, else read for it alone through its own API. The card shows what is sent.
+    QPointer<SignatureSources> sources = new SignatureSources(*owner, m_owner, this);
+    // Alive and, reading the session's values, in the session the screen was opened in.
+    const AnswerGuard live = sources->session() ? AnswerGuard(this, owner) : AnswerGuard(this);
+    QPointer<PrimarySignatureNotifier> primary = sources->signature();
     co_await loaded(primary);
     if (!live || !primary || !live->m_controller)
         co_return;
     const QString body = primary->body().trimmed();
-    if (body.isEmpty())
-        co_return;
-    const std::optional<TemplateSignature> decoded = tryDecodeSignature(body);
+    const std::optional<TemplateSignature> decoded =
+        body.isEmpty() ? std::nullopt : tryDecodeSignature(body);
     if (!decoded) {
-        if (!live->m_controller->state().text.trimmed().isEmpty())
+        // None, unreadable, or typed as plain text: no card, and no signature of an earlier
+        // reading (a kept or restored form's) goes out unseen.
+        live->dropSignature();
+        if (body.isEmpty() || !live->m_controller->state().text.trimmed().isEmpty())
             co_return;
         const QString text = QStringLiteral("\n\n") + body;
         live->m_controller->setText(text);
@@ -486,7 +489,7 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
     QByteArray photo;
     QByteArray logo;
     if (fields.photo) {
-        QPointer<MyAvatarNotifier> avatar = live->container()->read(myAvatarProvider);
+        QPointer<MyAvatarNotifier> avatar = sources->photo();
         co_await loaded(avatar);
         if (!live || !avatar)
             co_return;
@@ -498,7 +501,7 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
         }
     }
     if (fields.logo && live) {
-        QPointer<MyLogoNotifier> logoSource = live->container()->read(myLogoProvider);
+        QPointer<MyLogoNotifier> logoSource = sources->logo();
         co_await loaded(logoSource);
         if (!live || !logoSource)
             co_return;
@@ -537,6 +540,21 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
     live->m_photo = photo;
     live->m_logo = logo;
     emit live->signatureChanged();
+}
+
+void ComposeScreenModel::dropSignature()
+{
+    if (m_controller) {
+        const ComposeState &state = m_controller->state();
+        if (!state.signatureHtml.isEmpty() || !state.signatureText.isEmpty() || !state.inlineImages.isEmpty())
+            m_controller->setSignature({}, {}, {});
+    }
+    if (!m_signature)
+        return;
+    m_signature.reset();
+    m_photo.clear();
+    m_logo.clear();
+    emit signatureChanged();
 }
 
 } // namespace vexlo

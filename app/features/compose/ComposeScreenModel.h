@@ -105,8 +105,9 @@ public:
     Q_INVOKABLE void pickerFailed();
     Q_INVOKABLE void retryLoad();
 
-    // Loads the primary signature into the form (see the class comment); any failure leaves
-    // the message without one.
+    // Loads the primary signature of the form's mailbox into the form and the card, read
+    // through that mailbox's own API while another identity is shown; any failure leaves the
+    // message without one.
     QCoro::Task<> loadSignature();
 
     // `_bytes`: "512 B", "12 KB", "2.5 MB".
@@ -135,6 +136,8 @@ private:
     QCoro::Task<bool> sendDirect();
     QCoro::Task<> sendWithUndo(int seconds);
     void syncScheduled();
+    // No template signature: the card shows none, and the form sends none.
+    void dropSignature();
 
     QPointer<AppFacade> m_app;
     ComposeArgs m_args;

@@ -5,14 +5,26 @@
 
 namespace vexlo {
 
+namespace {
+
+OwnImageNotifier::Picture ownPhoto()
+{
+    return {
+        [](const AccountInfo &account) { return account.avatarUrl(); },
+        [](VexloApi &api) { return api.avatarBytes(); },
+        "own photo:",
+    };
+}
+
+} // namespace
+
 MyAvatarNotifier::MyAvatarNotifier(ProviderContainer &container, Services services, QObject *parent)
-    : OwnImageNotifier(container, std::move(services),
-                       Picture{
-                           [](const AccountInfo &account) { return account.avatarUrl(); },
-                           [](VexloApi &api) { return api.avatarBytes(); },
-                           "own photo:",
-                       },
-                       parent)
+    : OwnImageNotifier(container, std::move(services), ownPhoto(), parent)
+{
+}
+
+MyAvatarNotifier::MyAvatarNotifier(MeNotifier &record, Services services, QObject *parent)
+    : OwnImageNotifier(record, std::move(services), ownPhoto(), parent)
 {
 }
 

@@ -15,7 +15,10 @@ class MyAvatarNotifier : public OwnImageNotifier {
     // The photo's bytes, or undefined.
     Q_PROPERTY(QVariant photo READ photo NOTIFY stateChanged)
 public:
+    // The session's user's.
     MyAvatarNotifier(ProviderContainer &container, Services services, QObject *parent = nullptr);
+    // The photo of the identity whose account record `record` is; `record` must outlive this.
+    MyAvatarNotifier(MeNotifier &record, Services services, QObject *parent = nullptr);
 
     QVariant photo() const { return bytes(); }
 };

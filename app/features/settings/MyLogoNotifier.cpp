@@ -5,14 +5,26 @@
 
 namespace vexlo {
 
+namespace {
+
+OwnImageNotifier::Picture ownLogo()
+{
+    return {
+        [](const AccountInfo &account) { return account.logoUrl(); },
+        [](VexloApi &api) { return api.logoBytes(); },
+        "own logo:",
+    };
+}
+
+} // namespace
+
 MyLogoNotifier::MyLogoNotifier(ProviderContainer &container, Services services, QObject *parent)
-    : OwnImageNotifier(container, std::move(services),
-                       Picture{
-                           [](const AccountInfo &account) { return account.logoUrl(); },
-                           [](VexloApi &api) { return api.logoBytes(); },
-                           "own logo:",
-                       },
-                       parent)
+    : OwnImageNotifier(container, std::move(services), ownLogo(), parent)
+{
+}
+
+MyLogoNotifier::MyLogoNotifier(MeNotifier &record, Services services, QObject *parent)
+    : OwnImageNotifier(record, std::move(services), ownLogo(), parent)
 {
 }
 

@@ -15,7 +15,10 @@ class MyLogoNotifier : public OwnImageNotifier {
     // The logo's bytes, or undefined.
     Q_PROPERTY(QVariant logo READ logo NOTIFY stateChanged)
 public:
+    // The session's user's.
     MyLogoNotifier(ProviderContainer &container, Services services, QObject *parent = nullptr);
+    // The logo of the identity whose account record `record` is; `record` must outlive this.
+    MyLogoNotifier(MeNotifier &record, Services services, QObject *parent = nullptr);
 
     QVariant logo() const { return bytes(); }
 };

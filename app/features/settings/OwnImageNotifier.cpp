@@ -20,9 +20,24 @@ OwnImageNotifier::OwnImageNotifier(ProviderContainer &container, Services servic
     : StateNotifier(ImageState{}, parent)
     , m_services(std::move(services))
     , m_picture(std::move(picture))
-    , m_me(container, meProvider, this, [this] { follow(); })
+    , m_session(std::make_unique<ProviderWatch<MeNotifier>>(container, meProvider, this, [this] { follow(); }))
 {
     follow();
+}
+
+OwnImageNotifier::OwnImageNotifier(MeNotifier &record, Services services, Picture picture, QObject *parent)
+    : StateNotifier(ImageState{}, parent)
+    , m_services(std::move(services))
+    , m_picture(std::move(picture))
+    , m_record(&record)
+{
+    connect(&record, &Notifier::stateChanged, this, &OwnImageNotifier::follow);
+    follow();
+}
+
+const MeNotifier *OwnImageNotifier::record() const
+{
+    return m_session ? m_session->current() : m_record.data();
 }
 
 QVariant OwnImageNotifier::bytes() const
@@ -32,7 +47,7 @@ QVariant OwnImageNotifier::bytes() const
 
 void OwnImageNotifier::follow()
 {
-    const MeNotifier *me = m_me.current();
+    const MeNotifier *me = record();
     ++m_request; // whatever was downloading belongs to an earlier record
     if (!me || me->state().loading) {
         if (!state().loading || state().hasValue())

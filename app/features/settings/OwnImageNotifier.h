@@ -6,6 +6,7 @@
 #include "features/settings/MeNotifier.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -13,6 +14,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vexlo {
@@ -21,9 +23,10 @@ class ProviderContainer;
 class VexloApi;
 
 // One of the signed-in user's own pictures (encoded image bytes, kept in memory only), or
-// none. It follows the account record (meProvider): none without a request when the record
-// names no address for the picture, none when the download fails, and the record's failure as
-// its own. A download of an earlier session or an earlier record is dropped.
+// none. It follows the account record (meProvider, or a record read for one identity alone):
+// none without a request when the record names no address for the picture, none when the
+// download fails, and the record's failure as its own. A download of an earlier session or an
+// earlier record is dropped.
 class OwnImageNotifier : public StateNotifier<AsyncValue<std::optional<QByteArray>>> {
     Q_OBJECT
     QML_ANONYMOUS
@@ -46,16 +49,21 @@ public:
     QVariant bytes() const;
 
 protected:
+    // Follows the session's account record.
     OwnImageNotifier(ProviderContainer &container, Services services, Picture picture, QObject *parent);
+    // Follows `record`, an account record read for one identity alone; it must outlive this.
+    OwnImageNotifier(MeNotifier &record, Services services, Picture picture, QObject *parent);
 
 private:
+    const MeNotifier *record() const;
     void follow();
     QCoro::Task<> download();
 
     Services m_services;
     Picture m_picture;
     quint64 m_request = 0;
-    ProviderWatch<MeNotifier> m_me;
+    std::unique_ptr<ProviderWatch<MeNotifier>> m_session; // the session's record, when followed
+    QPointer<MeNotifier> m_record;                        // else the record followed
 };
 
 // What an own-picture notifier reads from the container.
