@@ -202,8 +202,12 @@ void TasksWorkspaceTest::boardCreatedFromTheNavigation()
     if (refused) {
         QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
         QCOMPARE(shownView(t).value("kind").toString(), QStringLiteral("personal"));
+        // The dialog stays with the name, to send it again.
+        QTRY_VERIFY(t.named("nameField") && t.named("nameField")->isEnabled());
+        QCOMPARE(t.named("nameField")->property("text").toString(), QStringLiteral("Hiring"));
         return;
     }
+    QTRY_VERIFY(!t.named("nameField"));
     QTRY_COMPARE(shownView(t).value("boardId").toInt(), 3);
     QCOMPARE(chosen(t), std::optional<TasksView>(TasksView::board(3)));
     QTRY_COMPARE(t.named("workspaceTitle")->property("text").toString(), QStringLiteral("Hiring"));
