@@ -74,7 +74,9 @@ QCoro::Task<> TasksController::loadBoards()
         .personalOpen = list->personalOpen,
         .loading = false,
     }));
-    if (!list->boards.isEmpty() && live->state().indexOfView(myWorkView) < 0)
+    // My work is asked for once: not again while its first load (a screen's) is on its way.
+    const TasksState &now = live->state();
+    if (!list->boards.isEmpty() && now.indexOfView(myWorkView) < 0 && !now.fetching.contains(myWorkView))
         detached(live->load(myWorkView), lcTasks, "loading my work");
 }
 
@@ -139,6 +141,13 @@ QCoro::Task<> TasksController::load(TasksView view)
         change.listErrors = std::move(errors);
     }
     self->setState(self->state().copyWith(change));
+}
+
+QCoro::Task<> TasksController::loadShown(TasksView view)
+{
+    if (state().fetching.contains(view))
+        co_return;
+    co_await load(view);
 }
 
 TasksController::StateChange TasksController::changeOf(qint64 taskId, TaskChange change)

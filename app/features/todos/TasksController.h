@@ -99,11 +99,14 @@ public:
     // --- Loading ------------------------------------------------------------------------------
 
     // The boards, the managed domains and the open personal count; then My work when there are
-    // boards and My work is not loaded. A refusal becomes the state's error.
+    // boards and My work is neither loaded nor on its way. A refusal becomes the state's error.
     QCoro::Task<> loadBoards();
     // Loads or reloads one list. A failed first load stores its error per view; a failed
     // reload keeps the list and stores nothing. Completes normally on a refusal.
     QCoro::Task<> load(TasksView view);
+    // A list coming into view: loads or reloads it as load() does, unless its first load is
+    // on its way already (then nothing more is asked, and this ends at once).
+    QCoro::Task<> loadShown(TasksView view);
 
     // --- Tasks --------------------------------------------------------------------------------
 

@@ -24,6 +24,8 @@ private slots:
     void changeAnsweredDuringALoadOutlivesItsList();
     void pendingChangeOutlivesALoadAnsweredMeanwhile_data();
     void pendingChangeOutlivesALoadAnsweredMeanwhile();
+    void listInFlightIsAskedOnce_data();
+    void listInFlightIsAskedOnce();
     void boardListAfterRebuildIsDropped();
     void listAfterRebuildIsDropped();
     void tokenOverrideGoesOnEveryCall();
@@ -289,6 +291,55 @@ void TasksLoadingTest::pendingChangeOutlivesALoadAnsweredMeanwhile()
     await(f.tasks.load(TasksView::board(1)));
     QCOMPARE(f.ids(TasksView::board(1)), (QList<qint64>{10, 11, 12}));
     QCOMPARE(f.tasks.state().listOf(TasksView::board(1))->first().status(), TaskStatus::todo);
+}
+
+void TasksLoadingTest::listInFlightIsAskedOnce_data()
+{
+    QTest::addColumn<QString>("when"); // when the screen of My work asks for it
+    QTest::addColumn<bool>("refresh"); // an explicit refresh rather than the screen coming into view
+    QTest::addColumn<int>("asked");
+    QTest::newRow("screen shown before the board list answers") << "before boards" << false << 1;
+    QTest::newRow("screen shown while the board list's load of my work is out") << "during" << false << 1;
+    QTest::newRow("refresh while the first load is out still asks") << "during" << true << 2;
+    QTest::newRow("screen shown again once loaded asks again") << "after" << false << 2;
+}
+
+// Regression: My work was asked for twice at every sign-in, by the board list's answer and by
+// its screen coming into view.
+void TasksLoadingTest::listInFlightIsAskedOnce()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, refresh);
+    QFETCH(int, asked);
+    TasksFixture f;
+    f.net.on("GET", "/todos", [](const RecordedRequest &request) {
+        FakeReply reply = TasksFixture::listFor(request);
+        reply.delay = 200ms;
+        return reply;
+    });
+    const auto mineAsked = [&f] {
+        int n = 0;
+        for (const RecordedRequest &request : f.net.service.requests())
+            n += request.query.queryItemValue("scope") == QStringLiteral("assigned");
+        return n;
+    };
+    const auto ask = [&f, refresh] { return refresh ? f.tasks.load(myWorkView) : f.tasks.loadShown(myWorkView); };
+    std::optional<QCoro::Task<>> screen;
+    if (when == "before boards")
+        screen.emplace(ask());
+    QTRY_VERIFY(!f.tasks.state().loading);
+    QVERIFY(f.tasks.state().fetching.contains(myWorkView));
+    if (when == "during")
+        screen.emplace(ask());
+    f.started();
+    if (when == "after")
+        screen.emplace(ask());
+    if (screen)
+        await(std::move(*screen));
+    QTRY_VERIFY(f.tasks.state().fetching.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(mineAsked(), asked);
+    QCOMPARE(f.ids(myWorkView), (QList<qint64>{2, 10}));
 }
 
 void TasksLoadingTest::boardListAfterRebuildIsDropped()
