@@ -25,14 +25,19 @@ struct TaskScene {
     FakeService service;
     std::unique_ptr<QuickScene> scene;
 
-    explicit TaskScene(QSize size = QSize(480, 800))
+    // Signed in from `vault` (the vault members of the stored mailboxes), by default Ann's
+    // mailbox alone.
+    explicit TaskScene(QSize size = QSize(480, 800), const QJsonObject &vault = {})
     {
         scene = std::make_unique<QuickScene>(size);
         useService(scene->container(), service.origin());
         on("GET", "/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
         on("GET", "/todos", [](const RecordedRequest &request) { return TasksFixture::listFor(request); });
         // The tasks act for the mailbox signed in.
-        annSignedIn(*scene);
+        if (vault.isEmpty())
+            annSignedIn(*scene);
+        else
+            signedIn(*scene, vault);
     }
 
     void on(const QByteArray &method, const QString &path, FakeReply reply)

@@ -19,10 +19,8 @@ ToolButton {
     function rename() {
         const board = root.board
         const snacks = root.snacks
-        pickers.askName(root, App.l.text("taskBoardNameHint"), App.l.text("taskRename"), [], board.name, (answer) => {
-            if (answer !== undefined)
-                taskEdits.renameBoard(board, answer.name, snacks)
-        })
+        pickers.askName(root, App.l.text("taskBoardNameHint"), App.l.text("taskRename"), [], board.name, () => {},
+                        (answer, saved) => taskEdits.renameBoard(board, answer.name, snacks, saved))
     }
 
     function remove() {

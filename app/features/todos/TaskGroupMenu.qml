@@ -17,10 +17,8 @@ ToolButton {
     function rename() {
         const group = root.group
         const snacks = root.snacks
-        pickers.askName(root, App.l.text("taskGroupNameHint"), App.l.text("taskRename"), [], group.name, (answer) => {
-            if (answer !== undefined)
-                pickers.edits.updateGroup(group, answer.name, undefined, snacks)
-        })
+        pickers.askName(root, App.l.text("taskGroupNameHint"), App.l.text("taskRename"), [], group.name, () => {},
+                        (answer, saved) => pickers.edits.updateGroup(group, answer.name, undefined, snacks, saved))
     }
 
     function recolor() {

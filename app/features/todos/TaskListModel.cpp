@@ -56,11 +56,16 @@ void TaskListModel::scheduleLoad()
     const quint64 asked = ++m_loadAsked;
     QTimer::singleShot(0, this, [this, asked] {
         if (asked == m_loadAsked)
-            reload();
+            load({}, true);
     });
 }
 
 void TaskListModel::reload(const QJSValue &done)
+{
+    load(done, false);
+}
+
+void TaskListModel::load(const QJSValue &done, bool shown)
 {
     TasksController *controller = tasks();
     const std::optional<TasksView> view = followedView();
@@ -71,14 +76,16 @@ void TaskListModel::reload(const QJSValue &done)
     }
     QPointer<TaskListModel> self(this);
     detached(
-        [controller = QPointer<TasksController>(controller), view = *view, self, done]() -> QCoro::Task<> {
+        [controller = QPointer<TasksController>(controller), view = *view, self, done, shown]() -> QCoro::Task<> {
             // The screen's callback runs however the load ends, while the screen lives.
             const AnswerGuard live(self.data());
             StartedState loading(live, [done]() mutable {
                 if (done.isCallable())
                     done.call();
             });
-            if (controller)
+            if (controller && shown)
+                co_await controller->loadShown(view);
+            else if (controller)
                 co_await controller->load(view);
         },
         lcTasks, "loading a task list");

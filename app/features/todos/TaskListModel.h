@@ -52,12 +52,16 @@ protected:
 
     const TasksState *tasksState() const;
     TasksController *tasks() const;
-    // Asks for the view's list after the current event; a later request replaces it.
+    // Asks for the view's list after the current event, as the list comes into view (nothing
+    // more while its first load is on its way); a later request replaces it.
     void scheduleLoad();
     // Called by setApp before the first refresh, for the subclass's own watches.
     virtual void follow(ProviderContainer &) {}
 
 private:
+    // `shown`: the list came into view, rather than an explicit refresh that always asks.
+    void load(const QJSValue &done, bool shown);
+
     QPointer<AppFacade> m_app;
     quint64 m_loadAsked = 0;
     std::unique_ptr<ProviderWatch<TasksController>> m_tasks;

@@ -12,7 +12,7 @@ import Vexlo
 //   pickDate        {value: date, or null for "Clear"}, or undefined ("Cancel", dismissed)
 //   pickColor       the palette colour, or undefined
 //   pickAssignees   the chosen people (maybe none), or undefined
-//   askName         {name, domain}, or undefined
+//   askName         {name, domain}, or undefined; with `saveWith`, only once it is saved
 //   confirm         true only for "Delete"
 // The pickers belong to this item: they close with the screen that holds it. The edit actions
 // apply the answer at once through `edits` and report a refusal on `snacks`, which the
@@ -93,9 +93,11 @@ Item {
              (picked) => done(picked === undefined ? undefined : picked.value))
     }
 
-    function askName(anchor, hint, title, domains, initial, done) {
+    // With `saveWith(answer, saved)`, the question stays open until the answer is saved
+    // (saved(true)); a refusal (saved(false)) leaves it open with what was typed.
+    function askName(anchor, hint, title, domains, initial, done, saveWith) {
         show(nameComponent, { shape: wide ? "dialog" : "sheet", hint: hint, title: title,
-                              domains: domains || [], initial: initial || "" },
+                              domains: domains || [], initial: initial || "", saveWith: saveWith || null },
              (picked) => done(picked === undefined ? undefined : picked.value))
     }
 
@@ -168,24 +170,28 @@ Item {
     }
 
     // A group the user names, added at the end of `board`'s groups in the first palette colour
-    // its groups do not use (newTaskGroup).
+    // its groups do not use (newTaskGroup). The question stays until the group is added;
+    // `done(true)` follows it.
     function newGroup(anchor, board, snacks, done) {
         askName(anchor, App.l.text("taskGroupNameHint"), App.l.text("taskNewGroup"), [], "", (answer) => {
-            if (answer !== undefined)
-                edits.addGroup(board, answer.name, snacks, done)
-        })
+            if (answer !== undefined && done)
+                done(true)
+        }, (answer, saved) => edits.addGroup(board, answer.name, snacks, saved))
     }
 
     // A board the user names (choosing its domain among `managed` when there are two or
     // more), created on the server; `created(board)` follows unless it is refused.
     function newBoard(anchor, managed, snacks, created) {
         const domains = managed && managed.length >= 2 ? managed : []
+        let made = null
         askName(anchor, App.l.text("taskBoardNameHint"), App.l.text("taskNewBoard"), domains, "", (answer) => {
-            if (answer === undefined)
-                return
+            if (answer !== undefined && created)
+                created(made)
+        }, (answer, saved) => {
             edits.addBoard(answer.name, domains.length >= 2 ? answer.domain : undefined, snacks, (ok, board) => {
-                if (ok && created)
-                    created(board)
+                if (ok)
+                    made = board
+                saved(ok)
             })
         })
     }

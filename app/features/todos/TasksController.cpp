@@ -33,7 +33,7 @@ void TasksController::rebuild()
     ++m_generation;
     m_appliedLoad.clear();
     m_loadsOut.clear();
-    m_settled.clear();
+    m_held.clear();
     setState(TasksState{});
     const quint64 generation = m_generation;
     QTimer::singleShot(0, this, [this, generation] {
@@ -50,6 +50,8 @@ QCoro::Task<> TasksController::loadBoards()
         if (state().loading)
             setState(state().copyWith({.loading = false}));
     });
+    const quint64 serial = loadSent();
+    StartedState out(live, [this, serial] { loadEnded(serial); });
     VexloApi *client = api();
     std::optional<BoardList> list;
     std::optional<ApiError> failure;
@@ -65,13 +67,16 @@ QCoro::Task<> TasksController::loadBoards()
         live->setState(live->state().copyWith({.loading = false, .error = *failure}));
         co_return;
     }
+    const TasksState read = TasksState{}.copyWith({.boards = list->boards});
     live->setState(live->state().copyWith({
-        .boards = list->boards,
+        .boards = live->settledOver(serial, read).boards,
         .managed = list->managed,
         .personalOpen = list->personalOpen,
         .loading = false,
     }));
-    if (!list->boards.isEmpty() && live->state().indexOfView(myWorkView) < 0)
+    // My work is asked for once: not again while its first load (a screen's) is on its way.
+    const TasksState &now = live->state();
+    if (!list->boards.isEmpty() && now.indexOfView(myWorkView) < 0 && !now.fetching.contains(myWorkView))
         detached(live->load(myWorkView), lcTasks, "loading my work");
 }
 
@@ -87,8 +92,7 @@ QCoro::Task<QList<TodoItem>> TasksController::fetch(TasksView view)
 QCoro::Task<> TasksController::load(TasksView view)
 {
     const AnswerGuard live = answering();
-    const quint64 serial = ++m_loadSerial;
-    m_loadsOut.insert(serial);
+    const quint64 serial = loadSent();
     const bool first = state().indexOfView(view) < 0;
     if (first) {
         QSet<TasksView> fetching = state().fetching;
@@ -123,8 +127,10 @@ QCoro::Task<> TasksController::load(TasksView view)
     QSet<TasksView> marks = self->state().fetching;
     marks.remove(view);
     if (items) {
-        QList<TodoItem> shown = self->settledOver(view, serial, std::move(*items));
-        const TasksState next = tasklists::withList(self->state(), view, std::move(shown));
+        const TasksState read = TasksState{}.copyWith({.lists = TaskViewLists{{view, std::move(*items)}}});
+        std::optional<QList<TodoItem>> shown = self->settledOver(serial, read).listOf(view);
+        // A list whose board was deleted meanwhile is not shown again.
+        const TasksState next = shown ? tasklists::withList(self->state(), view, std::move(*shown)) : self->state();
         self->setState(next.copyWith({.fetching = std::move(marks)}));
         co_return;
     }
@@ -137,44 +143,84 @@ QCoro::Task<> TasksController::load(TasksView view)
     self->setState(self->state().copyWith(change));
 }
 
-void TasksController::put(const TodoItem &task)
+QCoro::Task<> TasksController::loadShown(TasksView view)
 {
-    setState(tasklists::put(state(), task));
+    if (state().fetching.contains(view))
+        co_return;
+    co_await load(view);
 }
 
-void TasksController::settle(StateChange change)
+TasksController::StateChange TasksController::changeOf(qint64 taskId, TaskChange change)
+{
+    return [taskId, change = std::move(change)](const TasksState &state) {
+        const std::optional<TodoItem> current = state.itemOf(taskId);
+        return current ? tasklists::put(state, change(*current)) : state;
+    };
+}
+
+quint64 TasksController::hold(StateChange change)
+{
+    m_held.append({.id = ++m_lastHeld, .afterLoad = std::nullopt, .change = std::move(change)});
+    return m_lastHeld;
+}
+
+quint64 TasksController::show(StateChange change)
 {
     setState(change(state()));
+    return hold(std::move(change));
+}
+
+void TasksController::release(quint64 held)
+{
+    m_held.removeIf([held](const HeldChange &each) { return each.id == held; });
+}
+
+void TasksController::settle(StateChange change, quint64 held)
+{
+    release(held);
+    setState(change(state()));
     if (!m_loadsOut.isEmpty())
-        m_settled.append({.afterLoad = m_loadSerial, .change = std::move(change)});
+        m_held.append({.id = ++m_lastHeld, .afterLoad = m_loadSerial, .change = std::move(change)});
 }
 
-void TasksController::settle(const TodoItem &answer, bool followMine)
+void TasksController::settle(const TodoItem &answer, bool followMine, quint64 held)
 {
-    settle([answer, followMine](const TasksState &state) {
-        TasksState next = tasklists::put(state, answer);
-        if (!followMine)
-            return next;
-        return tasklists::syncMine(next, answer).value_or(std::move(next));
-    });
+    settle(
+        [answer, followMine](const TasksState &state) {
+            TasksState next = tasklists::put(state, answer);
+            if (!followMine)
+                return next;
+            return tasklists::syncMine(next, answer).value_or(std::move(next));
+        },
+        held);
 }
 
-QList<TodoItem> TasksController::settledOver(const TasksView &view, quint64 serial, QList<TodoItem> items) const
+TasksState TasksController::settledOver(quint64 serial, TasksState read) const
 {
-    TasksState list = TasksState{}.copyWith({.lists = TaskViewLists{{view, std::move(items)}}});
-    for (const SettledChange &settled : m_settled) {
-        // A load sent after the answer came has read a list that holds the change.
-        if (settled.afterLoad >= serial)
-            list = settled.change(list);
+    for (const HeldChange &held : m_held) {
+        // A load sent after the answer came has read what holds the change.
+        if (!held.afterLoad || *held.afterLoad >= serial)
+            read = held.change(read);
     }
-    return list.listOf(view).value_or(QList<TodoItem>());
+    return read;
+}
+
+quint64 TasksController::loadSent()
+{
+    m_loadsOut.insert(++m_loadSerial);
+    return m_loadSerial;
 }
 
 void TasksController::loadEnded(quint64 serial)
 {
     m_loadsOut.remove(serial);
     if (m_loadsOut.isEmpty())
-        m_settled.clear();
+        m_held.removeIf([](const HeldChange &each) { return each.afterLoad.has_value(); });
+}
+
+void TasksController::put(const TodoItem &task)
+{
+    setState(tasklists::put(state(), task));
 }
 
 void TasksController::mutate(qint64 taskId, const std::function<TodoItem(const TodoItem &)> &change)
@@ -209,6 +255,8 @@ void TasksController::refreshCounts()
 QCoro::Task<> TasksController::runRefreshCounts()
 {
     const AnswerGuard live = answering();
+    const quint64 serial = loadSent();
+    StartedState out(live, [this, serial] { loadEnded(serial); });
     VexloApi *client = api();
     std::optional<BoardList> list;
     try {
@@ -219,8 +267,9 @@ QCoro::Task<> TasksController::runRefreshCounts()
     }
     if (!live || !list)
         co_return;
+    const TasksState read = TasksState{}.copyWith({.boards = list->boards});
     live->setState(live->state().copyWith({
-        .boards = list->boards,
+        .boards = live->settledOver(serial, read).boards,
         .managed = list->managed,
         .personalOpen = list->personalOpen,
     }));

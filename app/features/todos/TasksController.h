@@ -63,9 +63,12 @@ struct TaskEditFields {
 // Identity: a change of the session key rebuilds the state (initial state, new generation,
 // board list loaded again). Every answer, of a load or of a change, that arrives after a
 // rebuild is dropped: nothing of one identity reaches the next. Two loads of one view carry a
-// sequence number, and an answer older than one already applied is dropped. A change the
-// server answered while a load was on its way may be missing from that load's list (the
-// server can have read the list first), so it is laid over the list when the load answers.
+// sequence number, and an answer older than one already applied is dropped.
+//
+// Loads and changes overlap: the server can read a list (or the board list) before it applies
+// a change. So a change stays shown from the moment it is made until its own answer settles
+// it, whatever loads answer meanwhile: a change still out is laid over every load that
+// answers, and a change the server answered is laid over the loads sent before its answer.
 //
 // Changes of one property are optimistic: shown at once, replaced by the server's copy, and
 // undone when the server refuses or answers in a shape it cannot read (the ApiError is then
@@ -96,11 +99,14 @@ public:
     // --- Loading ------------------------------------------------------------------------------
 
     // The boards, the managed domains and the open personal count; then My work when there are
-    // boards and My work is not loaded. A refusal becomes the state's error.
+    // boards and My work is neither loaded nor on its way. A refusal becomes the state's error.
     QCoro::Task<> loadBoards();
     // Loads or reloads one list. A failed first load stores its error per view; a failed
     // reload keeps the list and stores nothing. Completes normally on a refusal.
     QCoro::Task<> load(TasksView view);
+    // A list coming into view: loads or reloads it as load() does, unless its first load is
+    // on its way already (then nothing more is asked, and this ends at once).
+    QCoro::Task<> loadShown(TasksView view);
 
     // --- Tasks --------------------------------------------------------------------------------
 
@@ -182,27 +188,39 @@ private:
 
     void put(const TodoItem &task);
     using StateChange = std::function<TasksState(const TasksState &)>;
-    // A change the server has answered: shown, and kept for the loads on their way
-    // (settledOver).
-    void settle(StateChange change);
+    using TaskChange = std::function<TodoItem(const TodoItem &)>;
+    // The change of one task, for whichever state holds it.
+    static StateChange changeOf(qint64 taskId, TaskChange change);
+    // A change shown before the server has answered it: laid over every load that answers
+    // until it is settled or released. Gives its handle.
+    quint64 hold(StateChange change);
+    // Shows the change at once and holds it.
+    quint64 show(StateChange change);
+    // A change that ended without an answer to show (refused): no longer held.
+    void release(quint64 held);
+    // A change the server has answered: shown, and laid over the loads sent before this
+    // (settledOver); it takes the place of the change `held` (0: none) that was shown so far.
+    void settle(StateChange change, quint64 held = 0);
     // The server's copy of a changed task in place; with `followMine`, My work following
     // whether it is assigned to the user.
-    void settle(const TodoItem &answer, bool followMine = false);
-    // The view's list as load `serial` read it, with every change the server answered after
-    // that load was sent laid over it.
-    QList<TodoItem> settledOver(const TasksView &view, quint64 serial, QList<TodoItem> items) const;
-    // Load `serial` has answered or failed; once no load is out, no answer is kept.
+    void settle(const TodoItem &answer, bool followMine = false, quint64 held = 0);
+    // `read`, what load `serial` brought, with every change held for that load laid over it in
+    // the order they were shown.
+    TasksState settledOver(quint64 serial, TasksState read) const;
+    // A load is sent: its number, out until loadEnded.
+    quint64 loadSent();
+    // Load `serial` has answered or failed; once no load is out, only changes still on their
+    // way are held.
     void loadEnded(quint64 serial);
-    void putBoard(const TaskBoard &board);
     // The current copy with the change applied, when the state holds the task.
     void mutate(qint64 taskId, const std::function<TodoItem(const TodoItem &)> &change);
     // The counts of the board list again, without waiting; failures are ignored.
     void refreshCounts();
     QCoro::Task<> runRefreshCounts();
-    // Shows `optimistic`, sends `changes`, then shows the server's copy; a refusal puts
-    // `previous` back.
-    QCoro::Task<> patch(TodoItem previous, TodoItem optimistic, TodoChanges changes,
-                        bool followMine = false, bool counts = false);
+    // Shows `previous` with `change` applied, sends `changes`, then shows the server's copy; a
+    // refusal puts `previous` back.
+    QCoro::Task<> patch(TodoItem previous, TaskChange change, TodoChanges changes, bool followMine = false,
+                        bool counts = false);
     // The due time (`due`) or the start time set or cleared.
     QCoro::Task<> setTime(TodoItem task, std::optional<QDateTime> moment, bool due);
     // The task the caller passed, or the state's newer copy of it.
@@ -213,13 +231,16 @@ private:
     qint64 m_nextTempId = -1;
     quint64 m_loadSerial = 0;
     QHash<TasksView, quint64> m_appliedLoad; // per view, the newest load whose answer was applied
-    // A change's answer, and the newest load sent before it came.
-    struct SettledChange {
-        quint64 afterLoad = 0;
+    // A change kept for the loads: while `afterLoad` is none it is still on its way and goes
+    // over every load; once answered, over the loads up to `afterLoad` (sent before the answer).
+    struct HeldChange {
+        quint64 id = 0;
+        std::optional<quint64> afterLoad;
         StateChange change;
     };
-    QSet<quint64> m_loadsOut;            // the loads sent and not yet answered
-    QList<SettledChange> m_settled;      // the answers that came while some load was out
+    QSet<quint64> m_loadsOut;  // the loads sent and not yet answered
+    QList<HeldChange> m_held;  // in the order they were shown
+    quint64 m_lastHeld = 0;
 };
 
 // The token override of task calls (tasksToken) of the container's session at the moment of

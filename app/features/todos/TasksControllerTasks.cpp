@@ -35,9 +35,26 @@ QList<ChecklistItem> withoutLine(const QList<ChecklistItem> &lines, qint64 id)
     return kept;
 }
 
+// The task with `changes` applied, for whatever copy of it a state holds.
+std::function<TodoItem(const TodoItem &)> changed(const TodoItem::Changes &changes)
+{
+    return [changes](const TodoItem &task) { return task.copyWith(changes); };
+}
+
 TodoItem withChecklist(const TodoItem &task, const QList<ChecklistItem> &lines)
 {
     return task.copyWith(TodoItem::Changes().checklist(lines));
+}
+
+// Every line with the id ticked as `done`, or flipped when it is none.
+TodoItem withLineDone(const TodoItem &task, qint64 id, std::optional<bool> done)
+{
+    QList<ChecklistItem> lines = task.checklist();
+    for (ChecklistItem &line : lines) {
+        if (line.id() == id)
+            line = ChecklistItem(line.id(), line.title(), done.value_or(!line.isDone()), line.sort());
+    }
+    return withChecklist(task, lines);
 }
 
 // Every line with the id replaced by `line`.
@@ -53,19 +70,22 @@ TodoItem withLine(const TodoItem &task, qint64 id, const ChecklistItem &line)
 
 } // namespace
 
-QCoro::Task<> TasksController::patch(TodoItem previous, TodoItem optimistic, TodoChanges changes,
-                                     bool followMine, bool counts)
+QCoro::Task<> TasksController::patch(TodoItem previous, TaskChange change, TodoChanges changes, bool followMine,
+                                     bool counts)
 {
     const AnswerGuard live = answering();
-    put(optimistic);
-    StartedState shown(live, [this, previous] { put(previous); });
+    const quint64 held = show(changeOf(previous.id(), std::move(change)));
+    StartedState shown(live, [this, previous, held] {
+        release(held);
+        put(previous);
+    });
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     const TodoItem answer = co_await client->updateTodo(previous.id(), tokenNow, changes);
     if (!live)
         co_return;
     shown.keep();
-    live->settle(answer, followMine);
+    live->settle(answer, followMine, held);
     if (counts)
         live->refreshCounts();
 }
@@ -137,16 +157,19 @@ QCoro::Task<> TasksController::remove(TodoItem task)
     const AnswerGuard live = answering();
     const tasklists::Placement placement = tasklists::placementOf(state(), task.id());
     const TodoItem current = currentOf(task);
-    setState(tasklists::drop(state(), task.id()));
-    StartedState dropped(live, [this, placement, current] { setState(tasklists::restore(state(), placement, current)); });
+    const StateChange drop = [id = task.id()](const TasksState &state) { return tasklists::drop(state, id); };
+    const quint64 held = show(drop);
+    StartedState dropped(live, [this, placement, current, held] {
+        release(held);
+        setState(tasklists::restore(state(), placement, current));
+    });
     VexloApi *client = api();
     const std::optional<QString> tokenNow = token();
     co_await client->deleteTodo(task.id(), tokenNow);
     if (!live)
         co_return;
     dropped.keep();
-    // Dropped again: a load that answered while the removal was on its way may have brought it back.
-    live->settle([id = task.id()](const TasksState &state) { return tasklists::drop(state, id); });
+    live->settle(drop, held);
     live->refreshCounts();
 }
 
@@ -166,9 +189,8 @@ QCoro::Task<> TasksController::setStatus(TodoItem task, TaskStatus status)
         local.doneAt(m_services.clock.now());
     else
         local.clearDone();
-    const TodoItem optimistic = previous.copyWith(local);
     const TodoChanges changes{.status = status};
-    co_await patch(previous, optimistic, changes, false, true);
+    co_await patch(previous, changed(local), changes, false, true);
 }
 
 QCoro::Task<> TasksController::setPriority(TodoItem task, std::optional<TaskPriority> priority)
@@ -181,9 +203,8 @@ QCoro::Task<> TasksController::setPriority(TodoItem task, std::optional<TaskPrio
         local.priority(*priority);
     else
         local.clearPriority();
-    const TodoItem optimistic = previous.copyWith(local);
     const TodoChanges changes{.priority = priority, .clearPriority = !priority};
-    co_await patch(previous, optimistic, changes);
+    co_await patch(previous, changed(local), changes);
 }
 
 QCoro::Task<> TasksController::setDue(TodoItem task, std::optional<QDateTime> due)
@@ -210,16 +231,14 @@ QCoro::Task<> TasksController::setTime(TodoItem task, std::optional<QDateTime> m
         changes.startAt = moment;
         changes.clearStart = !moment;
     }
-    const TodoItem optimistic = previous.copyWith(local);
-    co_await patch(previous, optimistic, changes);
+    co_await patch(previous, changed(local), changes);
 }
 
 QCoro::Task<> TasksController::setAssignees(TodoItem task, QList<TaskAssignee> assignees)
 {
     const TodoItem previous = currentOf(task);
-    const TodoItem optimistic = previous.copyWith(TodoItem::Changes().assignees(assignees));
     const TodoChanges changes{.assigneeEmails = emailsOf(assignees)};
-    co_await patch(previous, optimistic, changes, true);
+    co_await patch(previous, changed(TodoItem::Changes().assignees(assignees)), changes, true);
 }
 
 QCoro::Task<> TasksController::removeAssignee(TodoItem task, QString email)
@@ -234,9 +253,8 @@ QCoro::Task<> TasksController::moveToGroup(TodoItem task, qint64 groupId)
     const TodoItem previous = currentOf(task);
     if (previous.groupId() == groupId)
         co_return;
-    const TodoItem optimistic = previous.copyWith(TodoItem::Changes().groupId(groupId));
     const TodoChanges changes{.groupId = groupId};
-    co_await patch(previous, optimistic, changes);
+    co_await patch(previous, changed(TodoItem::Changes().groupId(groupId)), changes);
 }
 
 QCoro::Task<> TasksController::addChecklistItem(qint64 taskId, QString title)
@@ -244,12 +262,13 @@ QCoro::Task<> TasksController::addChecklistItem(qint64 taskId, QString title)
     const AnswerGuard live = answering();
     const qint64 temporary = m_nextTempId--;
     const ChecklistItem line(temporary, title, false, 0);
-    mutate(taskId, [&line](const TodoItem &task) {
+    const quint64 held = show(changeOf(taskId, [line](const TodoItem &task) {
         QList<ChecklistItem> lines = task.checklist();
         lines.append(line);
         return withChecklist(task, lines);
-    });
-    StartedState shown(live, [this, taskId, temporary] {
+    }));
+    StartedState shown(live, [this, taskId, temporary, held] {
+        release(held);
         mutate(taskId, [temporary](const TodoItem &task) {
             return withChecklist(task, withoutLine(task.checklist(), temporary));
         });
@@ -260,17 +279,18 @@ QCoro::Task<> TasksController::addChecklistItem(qint64 taskId, QString title)
     if (!live)
         co_return;
     shown.keep();
-    live->settle(answer);
+    live->settle(answer, false, held);
 }
 
 QCoro::Task<> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem item)
 {
     const AnswerGuard live = answering();
-    mutate(taskId, [&item](const TodoItem &task) {
-        return withChecklist(task, withoutLine(task.checklist(), item.id()));
-    });
+    const quint64 held = show(changeOf(taskId, [id = item.id()](const TodoItem &task) {
+        return withChecklist(task, withoutLine(task.checklist(), id));
+    }));
     // A refused removal appends the line at the end again.
-    StartedState removed(live, [this, taskId, item] {
+    StartedState removed(live, [this, taskId, item, held] {
+        release(held);
         mutate(taskId, [&item](const TodoItem &task) {
             QList<ChecklistItem> lines = task.checklist();
             lines.append(item);
@@ -283,21 +303,19 @@ QCoro::Task<> TasksController::removeChecklistItem(qint64 taskId, ChecklistItem 
     if (!live)
         co_return;
     removed.keep();
-    live->settle(answer);
+    live->settle(answer, false, held);
 }
 
 QCoro::Task<> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem item)
 {
     const AnswerGuard live = answering();
-    mutate(taskId, [&item](const TodoItem &task) {
-        QList<ChecklistItem> lines = task.checklist();
-        for (ChecklistItem &line : lines) {
-            if (line.id() == item.id())
-                line = ChecklistItem(line.id(), line.title(), !line.isDone(), line.sort());
-        }
-        return withChecklist(task, lines);
-    });
-    StartedState toggled(live, [this, taskId, item] {
+    mutate(taskId, [&item](const TodoItem &task) { return withLineDone(task, item.id(), std::nullopt); });
+    // Over a list read meanwhile, the line shows as it was asked to become.
+    const quint64 held = hold(changeOf(taskId, [id = item.id(), done = !item.isDone()](const TodoItem &task) {
+        return withLineDone(task, id, done);
+    }));
+    StartedState toggled(live, [this, taskId, item, held] {
+        release(held);
         mutate(taskId, [&item](const TodoItem &task) { return withLine(task, item.id(), item); });
     });
     VexloApi *client = api();
@@ -306,7 +324,7 @@ QCoro::Task<> TasksController::toggleChecklistItem(qint64 taskId, ChecklistItem 
     if (!live)
         co_return;
     toggled.keep();
-    live->settle(answer);
+    live->settle(answer, false, held);
 }
 
 QCoro::Task<> TasksController::uploadAttachment(qint64 taskId, QString path, QString fileName)

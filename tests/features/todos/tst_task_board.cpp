@@ -222,6 +222,8 @@ private slots:
     void addFieldRefused();
     void groupMenu();
     void newGroupFromTheTable();
+    void nameDialogStaysOpenUntilSaved_data();
+    void nameDialogStaysOpenUntilSaved();
     void boardMenu();
     void boardMenuTooltipGoesWithTheClick();
     void boardMenuRefusedDeletion();
@@ -598,6 +600,7 @@ void TaskBoardTest::groupMenu()
     QCOMPARE(t.lastTo("PATCH", "/groups/11").json().toObject().value("name").toString(), QStringLiteral("Planning"));
     QTRY_COMPARE(itemNamed(t.allNamed("groupSection").at(0), "groupName")->property("text").toString(),
                  QStringLiteral("Planning"));
+    QTRY_VERIFY(!t.named("nameField")); // the dialog closes once renamed
 
     // One group left: no "Delete group".
     first = t.allNamed("groupSection").at(0);
@@ -635,6 +638,80 @@ void TaskBoardTest::newGroupFromTheTable()
     QTRY_COMPARE(t.allNamed("groupSection").size(), 3);
 }
 
+void TaskBoardTest::nameDialogStaysOpenUntilSaved_data()
+{
+    QTest::addColumn<QString>("from"); // what opens the dialog
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("saved"); // the service's answer once it accepts
+    QTest::newRow("new group from the table")
+        << "table" << QByteArray("POST") << "/boards/1/groups" << groupJson(13, 1, "Ship", "#D85A30");
+    QTest::newRow("new group from the board menu")
+        << "boardMenuGroup" << QByteArray("POST") << "/boards/1/groups" << groupJson(13, 1, "Ship", "#D85A30");
+    QTest::newRow("board rename") << "boardMenuRename" << QByteArray("PATCH") << "/boards/1"
+                                  << QJsonObject{{"id", 1}, {"name", "Ship"}};
+    QTest::newRow("group rename") << "groupMenuRename" << QByteArray("PATCH") << "/groups/11"
+                                  << groupJson(11, 1, "Ship", "#7F77DD");
+}
+
+// Regression: the name dialog closed as soon as it was saved, so a refusal lost the typed
+// name. It now waits for the answer (a second Enter sends nothing), stays with the name on a
+// refusal and closes once the change is made.
+void TaskBoardTest::nameDialogStaysOpenUntilSaved()
+{
+    QFETCH(QString, from);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, saved);
+    TaskScene t(QSize(1200, 800));
+    t.loadAll();
+    FakeReply refusal = FakeReply::json(422, QJsonObject{{"message", "Refused."}});
+    refusal.delay = std::chrono::milliseconds(300);
+    t.on(method, path, refusal);
+    WarningLog::clear();
+    if (from.startsWith("boardMenu")) {
+        QVERIFY(loadBoardMenu(t, 1));
+        choose(t, t.named("boardMenuButton"), from);
+    } else {
+        QVERIFY(t.load(boardSnippet));
+        QTRY_COMPARE(t.allNamed("groupSection").size(), 2);
+        if (from == "table")
+            t.click(visibleNamed(t, "newGroupButton"));
+        else
+            choose(t, itemNamed(t.allNamed("groupSection").at(0), "groupMenuButton"), from);
+    }
+    QTRY_VERIFY(t.named("nameField"));
+    QQuickItem *field = t.named("nameField");
+    typeAndEnter(t, field, "Ship ");
+
+    // On its way: the dialog waits, and a second Enter sends nothing.
+    QTRY_COMPARE(t.count(method, path), 1);
+    QCOMPARE(t.lastTo(method, path).json().toObject().value("name").toString(), QStringLiteral("Ship"));
+    QVERIFY(!field->isEnabled());
+    QTest::keyClick(&t.scene->view(), Qt::Key_Return);
+    t.click(t.named("nameSave"));
+
+    // Refused: the dialog stays with the name, ready to send again, and the error shows.
+    QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
+    QTRY_VERIFY(field->isEnabled());
+    QCOMPARE(t.count(method, path), 1);
+    QCOMPARE(t.named("nameField"), field);
+    QVERIFY(field->isVisible());
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ship "));
+    QVERIFY(field->hasActiveFocus());
+
+    t.on(method, path, FakeReply::data(saved));
+    t.click(t.named("nameSave"));
+    QTRY_VERIFY(!t.named("nameField"));
+    QCOMPARE(t.count(method, path), 2);
+    const TaskBoard board = *t.tasks().state().boardById(1);
+    QStringList names{board.name()};
+    for (const TaskGroup &group : board.groups())
+        names.append(group.name());
+    QVERIFY2(names.contains("Ship"), qPrintable(names.join(',')));
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
 void TaskBoardTest::boardMenu()
 {
     TaskScene t(QSize(1200, 800));
@@ -649,6 +726,7 @@ void TaskBoardTest::boardMenu()
     t.named("nameField")->setProperty("text", "Go live");
     t.click(t.named("nameSave"));
     QTRY_COMPARE(t.tasks().state().boardById(1)->name(), QStringLiteral("Go live"));
+    QTRY_VERIFY(!t.named("nameField")); // the dialog closes once renamed
 
     t.on("DELETE", "/boards/1", FakeReply::empty(204));
     choose(t, t.named("boardMenuButton"), "boardMenuDelete");

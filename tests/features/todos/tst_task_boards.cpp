@@ -22,6 +22,8 @@ private slots:
     void deletingTheLastGroupKeepsTheTasksGroup();
     void refusalChangesNothing_data();
     void refusalChangesNothing();
+    void changeOutlivesABoardListSentBeforeItsAnswer_data();
+    void changeOutlivesABoardListSentBeforeItsAnswer();
 };
 
 namespace {
@@ -32,6 +34,19 @@ QList<qint64> groupIds(const TaskBoard &board)
     for (const TaskGroup &group : board.groups())
         ids.append(group.id());
     return ids;
+}
+
+// Each board with the names of its groups: "Launch:Plan,Build|Ops:Todo".
+QString boardsShown(const TasksState &state)
+{
+    QStringList out;
+    for (const TaskBoard &board : state.boards) {
+        QStringList groups;
+        for (const TaskGroup &group : board.groups())
+            groups.append(group.name());
+        out.append(board.name() + ':' + groups.join(','));
+    }
+    return out.join('|');
 }
 
 } // namespace
@@ -226,6 +241,64 @@ void TaskBoardsTest::refusalChangesNothing()
     QCOMPARE(names(), boardsBefore);
     QCOMPARE(snapshot(f.tasks.state()), before);
     QCOMPARE(f.count("GET", "/todos"), 0);
+}
+
+void TaskBoardsTest::changeOutlivesABoardListSentBeforeItsAnswer_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("addBoard") << "addBoard" << "Launch:Plan,Build|Ops:Todo|Hiring:";
+    QTest::newRow("renameBoard") << "renameBoard" << "Go live:Plan,Build|Ops:Todo";
+    QTest::newRow("deleteBoard") << "deleteBoard" << "Ops:Todo";
+    QTest::newRow("addGroup") << "addGroup" << "Launch:Plan,Build,Ship|Ops:Todo";
+    QTest::newRow("updateGroup") << "updateGroup" << "Launch:Plan,Make|Ops:Todo";
+    QTest::newRow("deleteGroup") << "deleteGroup" << "Launch:Build|Ops:Todo";
+}
+
+// Regression: a board list the server read before a board or group change, answering after
+// it, brought back a group just deleted or dropped one just added.
+void TaskBoardsTest::changeOutlivesABoardListSentBeforeItsAnswer()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, shown);
+    TasksFixture f;
+    f.loadAll();
+    FakeReply before = FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta());
+    before.delay = 300ms;
+    f.net.on("GET", "/boards", before);
+    f.net.on("POST", "/boards", FakeReply::data(QJsonObject{{"id", 3}, {"name", "Hiring"}}));
+    f.net.on("PATCH", "/boards/1", FakeReply::data(QJsonObject{{"id", 1}, {"name", "Go live"}}));
+    f.net.on("DELETE", "/boards/1", FakeReply::empty(204));
+    f.net.on("POST", "/boards/1/groups", FakeReply::data(groupJson(13, 1, "Ship", "#378ADD")));
+    f.net.on("PATCH", "/groups/12", FakeReply::data(QJsonObject{{"id", 12}, {"name", "Make"}}));
+    f.net.on("DELETE", "/groups/11", FakeReply::empty(204));
+    auto loading = f.tasks.loadBoards();
+    QTRY_COMPARE(f.count("GET", "/boards"), 1);
+
+    const TaskBoard board = *f.tasks.state().boardById(1);
+    if (operation == "addBoard")
+        await(f.tasks.addBoard("Hiring", std::nullopt));
+    else if (operation == "renameBoard")
+        await(f.tasks.renameBoard(board, "Go live"));
+    else if (operation == "deleteBoard")
+        await(f.tasks.deleteBoard(board));
+    else if (operation == "addGroup")
+        await(f.tasks.addGroup(board, "Ship", "#378ADD"));
+    else if (operation == "updateGroup")
+        await(f.tasks.updateGroup(board.groups().at(1), QStringLiteral("Make"), std::nullopt));
+    else
+        await(f.tasks.deleteGroup(board.groups().first()));
+    QCOMPARE(boardsShown(f.tasks.state()), shown);
+    QVERIFY(!loading.isReady()); // the list read before the change has not answered yet
+
+    await(std::move(loading));
+    QCOMPARE(boardsShown(f.tasks.state()), shown);
+    QCOMPARE(f.tasks.state().listOf(TasksView::board(1)).has_value(), operation != "deleteBoard");
+
+    // Once every load has answered, the next board list is the server's alone.
+    f.net.on("GET", "/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
+    await(f.tasks.loadBoards());
+    QCOMPARE(boardsShown(f.tasks.state()), QStringLiteral("Launch:Plan,Build|Ops:Todo"));
 }
 
 QTEST_GUILESS_MAIN(TaskBoardsTest)

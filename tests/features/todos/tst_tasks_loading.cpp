@@ -22,6 +22,10 @@ private slots:
     void olderLoadAnsweredLastIsDropped();
     void changeAnsweredDuringALoadOutlivesItsList_data();
     void changeAnsweredDuringALoadOutlivesItsList();
+    void pendingChangeOutlivesALoadAnsweredMeanwhile_data();
+    void pendingChangeOutlivesALoadAnsweredMeanwhile();
+    void listInFlightIsAskedOnce_data();
+    void listInFlightIsAskedOnce();
     void boardListAfterRebuildIsDropped();
     void listAfterRebuildIsDropped();
     void tokenOverrideGoesOnEveryCall();
@@ -206,6 +210,136 @@ void TasksLoadingTest::changeAnsweredDuringALoadOutlivesItsList()
     f.net.on("GET", "/todos", FakeReply::data(QJsonArray{taskJson(7)}));
     await(f.tasks.load(view));
     QCOMPARE(f.ids(view), QList<qint64>{7});
+}
+
+void TasksLoadingTest::pendingChangeOutlivesALoadAnsweredMeanwhile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("mine"); // the list reloaded meanwhile: My work, else board 1
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("status over a board reload") << "status" << false << false;
+    QTest::newRow("status over a reload of my work") << "status" << true << false;
+    QTest::newRow("removal over a board reload") << "remove" << false << false;
+    QTest::newRow("checklist line over a board reload") << "checklist" << false << false;
+    QTest::newRow("refused status: put back once refused") << "status" << false << true;
+}
+
+// Regression: a list that answered while a change of one of its tasks was still out showed
+// the old value until the change answered (the status went back and forth).
+void TasksLoadingTest::pendingChangeOutlivesALoadAnsweredMeanwhile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, mine);
+    QFETCH(bool, refused);
+    TasksFixture f;
+    f.loadAll();
+    const QString before = snapshot(f.tasks.state());
+    QJsonObject server = TasksFixture::task10();
+    FakeReply answer;
+    QByteArray method = "PATCH";
+    QString path = "/todos/10";
+    if (change == "status") {
+        server.insert("status", "stuck");
+        answer = FakeReply::data(server);
+    } else if (change == "remove") {
+        method = "DELETE";
+        answer = FakeReply::empty(204);
+    } else {
+        method = "POST";
+        path = "/todos/10/checklist";
+        QJsonArray lines = server.value("checklist").toArray();
+        lines.append(QJsonObject{{"id", 103}, {"title", "Print"}, {"is_done", false}});
+        server.insert("checklist", lines);
+        answer = FakeReply::data(server);
+    }
+    if (refused)
+        answer = FakeReply::json(422, QJsonObject{{"message", "Refused."}});
+    answer.delay = 400ms;
+    f.net.on(method, path, answer);
+
+    QCoro::Task<> changing = change == "status"   ? f.tasks.setStatus(f.item(10), TaskStatus::stuck)
+                             : change == "remove" ? f.tasks.remove(f.item(10))
+                                                  : f.tasks.addChecklistItem(10, "Print");
+    const QString shown = snapshot(f.tasks.state());
+    QVERIFY(shown != before);
+    QStringList seen;
+    QObject::connect(&f.tasks, &Notifier::stateChanged, &f.tasks,
+                     [&seen, &f] { seen.append(snapshot(f.tasks.state())); });
+    // The service has the change; the list answers while the change's answer is still out.
+    QTRY_COMPARE(f.count(method, path), 1);
+    await(f.tasks.load(mine ? myWorkView : TasksView::board(1)));
+    QVERIFY(!changing.isReady());
+    QVERIFY(!seen.isEmpty());
+    for (const QString &each : std::as_const(seen))
+        QCOMPARE(each, shown);
+
+    const std::optional<ApiError> failure = failureOf(std::move(changing));
+    QCOMPARE(failure.has_value(), refused);
+    if (refused) {
+        QCOMPARE(snapshot(f.tasks.state()), before);
+        return;
+    }
+    if (change == "status") {
+        QCOMPARE(f.tasks.state().listOf(TasksView::board(1))->first().status(), TaskStatus::stuck);
+        QVERIFY(!f.item(10).doneAt()); // the server's copy
+    } else if (change == "remove") {
+        QVERIFY(!f.tasks.itemById(10));
+    } else {
+        QCOMPARE(f.item(10).checklist().last().id(), 103);
+    }
+    // Once settled, a load shows the server's list alone.
+    await(f.tasks.load(TasksView::board(1)));
+    QCOMPARE(f.ids(TasksView::board(1)), (QList<qint64>{10, 11, 12}));
+    QCOMPARE(f.tasks.state().listOf(TasksView::board(1))->first().status(), TaskStatus::todo);
+}
+
+void TasksLoadingTest::listInFlightIsAskedOnce_data()
+{
+    QTest::addColumn<QString>("when"); // when the screen of My work asks for it
+    QTest::addColumn<bool>("refresh"); // an explicit refresh rather than the screen coming into view
+    QTest::addColumn<int>("asked");
+    QTest::newRow("screen shown before the board list answers") << "before boards" << false << 1;
+    QTest::newRow("screen shown while the board list's load of my work is out") << "during" << false << 1;
+    QTest::newRow("refresh while the first load is out still asks") << "during" << true << 2;
+    QTest::newRow("screen shown again once loaded asks again") << "after" << false << 2;
+}
+
+// Regression: My work was asked for twice at every sign-in, by the board list's answer and by
+// its screen coming into view.
+void TasksLoadingTest::listInFlightIsAskedOnce()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, refresh);
+    QFETCH(int, asked);
+    TasksFixture f;
+    f.net.on("GET", "/todos", [](const RecordedRequest &request) {
+        FakeReply reply = TasksFixture::listFor(request);
+        reply.delay = 200ms;
+        return reply;
+    });
+    const auto mineAsked = [&f] {
+        int n = 0;
+        for (const RecordedRequest &request : f.net.service.requests())
+            n += request.query.queryItemValue("scope") == QStringLiteral("assigned");
+        return n;
+    };
+    const auto ask = [&f, refresh] { return refresh ? f.tasks.load(myWorkView) : f.tasks.loadShown(myWorkView); };
+    std::optional<QCoro::Task<>> screen;
+    if (when == "before boards")
+        screen.emplace(ask());
+    QTRY_VERIFY(!f.tasks.state().loading);
+    QVERIFY(f.tasks.state().fetching.contains(myWorkView));
+    if (when == "during")
+        screen.emplace(ask());
+    f.started();
+    if (when == "after")
+        screen.emplace(ask());
+    if (screen)
+        await(std::move(*screen));
+    QTRY_VERIFY(f.tasks.state().fetching.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(mineAsked(), asked);
+    QCOMPARE(f.ids(myWorkView), (QList<qint64>{2, 10}));
 }
 
 void TasksLoadingTest::boardListAfterRebuildIsDropped()

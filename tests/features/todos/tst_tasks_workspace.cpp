@@ -87,6 +87,7 @@ private slots:
     void boardCreatedFromTheNavigation_data();
     void boardCreatedFromTheNavigation();
     void headerFollowsTheView();
+    void myWorkAskedOncePerAccount();
     void floatingButton_data();
     void floatingButton();
     void listScreenClosesWhenItsBoardIsDeleted();
@@ -202,8 +203,12 @@ void TasksWorkspaceTest::boardCreatedFromTheNavigation()
     if (refused) {
         QTRY_COMPARE(t.snackText(), QStringLiteral("Refused."));
         QCOMPARE(shownView(t).value("kind").toString(), QStringLiteral("personal"));
+        // The dialog stays with the name, to send it again.
+        QTRY_VERIFY(t.named("nameField") && t.named("nameField")->isEnabled());
+        QCOMPARE(t.named("nameField")->property("text").toString(), QStringLiteral("Hiring"));
         return;
     }
+    QTRY_VERIFY(!t.named("nameField"));
     QTRY_COMPARE(shownView(t).value("boardId").toInt(), 3);
     QCOMPARE(chosen(t), std::optional<TasksView>(TasksView::board(3)));
     QTRY_COMPARE(t.named("workspaceTitle")->property("text").toString(), QStringLiteral("Hiring"));
@@ -221,9 +226,8 @@ void TasksWorkspaceTest::headerFollowsTheView()
     QVERIFY(!visibleNamed(t, "newTaskButton"));
     QVERIFY(!visibleNamed(t, "boardModeSwitch"));
     QVERIFY(!visibleNamed(t, "boardMenuButton"));
-    // Refresh on My work: My work and the board list again (once the loads of the start, the
-    // controller's and the view's own, are over).
-    QTRY_VERIFY(t.service.count("GET", "/api/v1/todos") >= 2 && t.tasks().state().fetching.isEmpty());
+    // Refresh on My work: My work and the board list again (once the load of the start is over).
+    QTRY_VERIFY(t.service.count("GET", "/api/v1/todos") >= 1 && t.tasks().state().fetching.isEmpty());
     t.service.clearRequests();
     t.click(visibleNamed(t, "refreshButton"));
     QTRY_COMPARE(t.count("GET", "/boards"), 1);
@@ -246,6 +250,36 @@ void TasksWorkspaceTest::headerFollowsTheView()
     t.click(t.named("confirmDelete"));
     QTRY_COMPARE(shownView(t).value("kind").toString(), QStringLiteral("mine"));
     QVERIFY(!chosen(t));
+}
+
+// Regression: My work was asked for twice within a few milliseconds at every sign-in and
+// account switch, once by the board list's answer and once by its screen coming into view.
+void TasksWorkspaceTest::myWorkAskedOncePerAccount()
+{
+    TaskScene t(QSize(1280, 800), mailboxes({people::ann, people::bob}, people::ann.email()));
+    const auto mineAsked = [&t](const QByteArray &token) {
+        int n = 0;
+        for (const RecordedRequest &request : t.service.requests()) {
+            n += request.path == QStringLiteral("/api/v1/todos") && request.query.queryItemValue("scope") == "assigned"
+                 && request.header("authorization") == "Bearer " + token;
+        }
+        return n;
+    };
+    WarningLog::clear();
+    QVERIFY(t.load(workspaceSnippet));
+    QTRY_VERIFY(t.named("myWorkView"));
+    QTRY_VERIFY(t.tasks().state().listOf(myWorkView) && t.tasks().state().fetching.isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(mineAsked("token-ann"), 1);
+
+    await(t.scene->container().read(authControllerProvider)->switchTo(people::bob.email()));
+    QTRY_COMPARE(mineAsked("token-bob"), 1);
+    QTRY_VERIFY(t.named("myWorkView"));
+    QTRY_VERIFY(t.tasks().state().listOf(myWorkView) && t.tasks().state().fetching.isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(mineAsked("token-bob"), 1);
+    QCOMPARE(mineAsked("token-ann"), 1);
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 
 void TasksWorkspaceTest::floatingButton_data()
