@@ -119,6 +119,18 @@ void QuickScene::click(QQuickItem *item)
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item));
 }
 
+void QuickScene::drag(QPoint from, QPoint to)
+{
+    QQuickTest::qWaitForPolish(m_view.get());
+    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+    // A hand's drag reaches the window as many small moves: whatever reacts at a few pixels
+    // sees the pointer there before whatever waits for more.
+    const int steps = qMax(1, (to - from).manhattanLength() / 4);
+    for (int step = 1; step <= steps; ++step)
+        QTest::mouseMove(m_view.get(), from + (to - from) * step / steps);
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, to);
+}
+
 void QuickScene::turnWheel(QQuickItem *item, int angle)
 {
     QQuickTest::qWaitForPolish(m_view.get());

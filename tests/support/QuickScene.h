@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSize>
@@ -39,6 +40,9 @@ public:
     // a warning when it does not build.
     QQuickItem *load(const QByteArray &body);
     void click(QQuickItem *item);
+    // Presses the left button at `from`, moves the pointer to `to` in steps of a few pixels, as
+    // a hand does, and lets go there (window coordinates).
+    void drag(QPoint from, QPoint to);
     // Turns the mouse wheel over the middle of `item` by `angle` (eighths of a degree, 120 a
     // notch, positive away from the user) as the window system delivers a turn of the wheel:
     // one spontaneous event to the window, with no pixel distance and no phase.

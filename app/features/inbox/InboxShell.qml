@@ -587,6 +587,8 @@ Rectangle {
 
                         anchors.fill: parent
                         visible: !shellState.scheduledFolder
+                        // The list starts at the window's left edge, where the drawer opens.
+                        edgeZone: narrowDrawer.interactive ? narrowDrawer.dragMargin : 0
                         folderId: shellState.scheduledFolder ? "inbox" : shellState.currentFolder
                         onOpen: (message) => shell.open(message)
                     }

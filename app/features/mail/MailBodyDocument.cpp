@@ -2,6 +2,8 @@
 
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
+#include "core/platform/Clipboard.h"
+#include "core/platform/Platform.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/BodySanitizer.h"
 #include "features/mail/RemoteImageFetcher.h"
@@ -9,7 +11,9 @@
 #include <QLoggingCategory>
 #include <QQuickTextDocument>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace vexlo {
@@ -105,6 +109,27 @@ void MailBodyDocument::setApp(AppFacade *app)
             return downloadPart(api, uid, std::move(part), std::move(folder));
         },
         container.read(remoteImageFetcherProvider));
+}
+
+QString MailBodyDocument::plainText(int from, int to) const
+{
+    if (!m_document)
+        return {};
+    const int end = m_document->characterCount() - 1;
+    QTextCursor cursor(m_document);
+    cursor.setPosition(qBound(0, from, end));
+    cursor.setPosition(qBound(0, to, end), QTextCursor::KeepAnchor);
+    QString text = cursor.selection().toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+void MailBodyDocument::copy(int from, int to) const
+{
+    Clipboard *clipboard = m_app ? m_app->container().platform().clipboard : nullptr;
+    const QString text = plainText(from, to);
+    if (clipboard && !text.isEmpty())
+        clipboard->setText(text);
 }
 
 void MailBodyDocument::setServices(PartLoader loader, RemoteImageFetcher *fetcher)

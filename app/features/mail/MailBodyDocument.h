@@ -110,6 +110,11 @@ public:
     // Renders the body again now (normally done when a property changes).
     void render();
 
+    // Puts the document's text between two positions on the clipboard as text only: plain
+    // text, without the characters that stand for its pictures (U+FFFC). Without a clipboard,
+    // or with no text between the positions, nothing happens.
+    Q_INVOKABLE void copy(int from, int to) const;
+
 signals:
     void linkColorChanged();
     void documentChanged();
@@ -120,6 +125,8 @@ signals:
     void rendered();
 
 private:
+    // The document's text between two positions, as copy() puts it on the clipboard.
+    QString plainText(int from, int to) const;
     void requestRender();
     void showImage(const QString &name, const QImage &image);
     void load(const QString &name, const QString &source);

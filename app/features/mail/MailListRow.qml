@@ -4,7 +4,8 @@ import Vexlo
 
 // One row of the message list: the mail row, and, while swipes are allowed, dragging it
 // sideways past a third of its width sends it away: towards the end to the archive, towards
-// the start to the trash. The backgrounds under it say which.
+// the start to the trash. The backgrounds under it say which. A swipe starts only beyond the
+// edge zone.
 Item {
     id: root
 
@@ -19,6 +20,9 @@ Item {
     property var scheduled: undefined
     // Keys of the attachments that are opening ("folder:uid:attachment").
     property var openingKeys: []
+    // The width of the strip along the row's left side where no swipe starts (the window's
+    // edge zone, where a drag opens the folder drawer); 0 for none.
+    property real edgeZone: 0
 
     signal opened(var message)
     signal selectToggled(var uid)
@@ -85,6 +89,34 @@ Item {
             NumberAnimation { duration: App.reduceMotion ? 0 : 180; easing.type: Easing.OutCubic }
         }
 
+        // No swipe starts within the edge zone: a drag from there belongs to the window (the
+        // folder drawer opens from it). Beneath the row, so that the row's own buttons and chips
+        // see a press first.
+        Item {
+            x: Math.min(root.edgeZone, parent.width)
+            width: parent.width - x
+            height: parent.height
+
+            DragHandler {
+                id: drag
+                enabled: root.swipes
+                target: content
+                xAxis.enabled: true
+                yAxis.enabled: false
+                onActiveChanged: {
+                    if (active)
+                        return
+                    if (Math.abs(root.offset) > root.width / 3) {
+                        const toArchive = root.offset > 0
+                        content.x = content.x > 0 ? root.width : -root.width
+                        root.swiped(root.uid, toArchive)
+                    } else {
+                        content.x = 0
+                    }
+                }
+            }
+        }
+
         MailRow {
             id: row
             width: parent.width
@@ -100,25 +132,6 @@ Item {
             onAttachmentTapped: (attachment) => {
                 if (!root.selecting)
                     root.attachmentOpened(root.summary, attachment)
-            }
-        }
-
-        DragHandler {
-            id: drag
-            enabled: root.swipes
-            target: content
-            xAxis.enabled: true
-            yAxis.enabled: false
-            onActiveChanged: {
-                if (active)
-                    return
-                if (Math.abs(root.offset) > root.width / 3) {
-                    const toArchive = root.offset > 0
-                    content.x = content.x > 0 ? root.width : -root.width
-                    root.swiped(root.uid, toArchive)
-                } else {
-                    content.x = 0
-                }
             }
         }
     }

@@ -12,6 +12,9 @@ Item {
     id: screen
 
     property string folderId
+    // The width of the strip along the list's left side that belongs to the window's edge (a
+    // drag from there opens the folder drawer): no row swipe starts in it.
+    property real edgeZone: 0
 
     readonly property MailboxController controller: actions.controller
     readonly property var listState: controller ? controller.state : null
@@ -135,6 +138,7 @@ Item {
                 delegate: MailListRow {
                     width: ListView.view.width
                     swipes: actions.swipes
+                    edgeZone: screen.edgeZone
                     selecting: screen.selecting
                     outgoing: actions.outgoing
                     scheduled: actions.schedules ? actions.schedules.forDraft(uid) : undefined

@@ -168,6 +168,7 @@ Flickable {
             lightBackground: root.view.needsLightBg
             remoteImages: root.view.remoteImages
             message: root.view.detail
+            scroller: root
             onLink: url => root.link(url)
         }
     }

@@ -1,3 +1,4 @@
+#include "AppFacade.h"
 #include "core/api/models/MessageSummary.h"
 #include "core/notify/MailWatcher.h"
 #include "features/scheduled/ScheduledController.h"
@@ -7,13 +8,17 @@
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 #include "support/SessionFixture.h"
+#include "support/ShownNotices.h"
 #include "support/TaskDetailOpening.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace vexlo;
 using namespace vexlo::test;
@@ -147,6 +152,8 @@ private slots:
     void narrowDrawerIsNewAtEachOpening();
     void panelRowOpensTheManagerPanel();
     void narrowPicksCloseTheDrawer();
+    void edgeDragOverAMessageRow_data();
+    void edgeDragOverAMessageRow();
     void managerViewBarAndPanelRow_data();
     void managerViewBarAndPanelRow();
     void managerViewCloseSignsTheMailboxOut();
@@ -275,6 +282,51 @@ void InboxShellScreenTest::narrowPicksCloseTheDrawer()
     QCOMPARE(s.state->currentFolder(), QStringLiteral("INBOX"));
     QTRY_COMPARE(s.state->filterName(), QStringLiteral("unread"));
     QTRY_VERIFY(s.drawerClosed());
+    QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
+}
+
+// In the narrow layout a drag from the window's left edge opens the folder drawer, also when it
+// starts on a message row; a swipe that starts inside the list, beyond the edge, archives the row.
+void InboxShellScreenTest::edgeDragOverAMessageRow_data()
+{
+    QTest::addColumn<int>("startX");
+    QTest::addColumn<bool>("archives");
+    QTest::newRow("from the window's edge: the drawer, the row stays") << 2 << false;
+    QTest::newRow("from inside the list: the row is archived") << 120 << true;
+}
+
+void InboxShellScreenTest::edgeDragOverAMessageRow()
+{
+    QFETCH(int, startX);
+    QFETCH(bool, archives);
+    ShellScreen s(QSize(600, 800));
+    QVERIFY2(s.state, WarningLog::text().constData());
+    s.service.on("POST", "/api/v1/messages/move", FakeReply::data(QJsonObject{{"moved", 1}}));
+    ShownNotices notices(*s.scene.facade().snacks());
+    QTRY_VERIFY_WITH_TIMEOUT(s.showing("mailRowButton"), 5000);
+
+    const int y = centreOf(itemNamed(s.shell, "mailRowButton")).y();
+    s.scene.drag(QPoint(startX, y), QPoint(startX + 360, y));
+    if (archives) {
+        QTRY_COMPARE(s.service.count("POST", "/api/v1/messages/move"), 1);
+        const QList<RecordedRequest> &all = s.service.requests();
+        const auto move = std::find_if(all.begin(), all.end(), [](const RecordedRequest &request) {
+            return request.path == QStringLiteral("/api/v1/messages/move");
+        });
+        QVERIFY(move != all.end());
+        const QJsonObject sent = move->json().toObject();
+        QCOMPARE(sent.value("target").toString(), QStringLiteral("archive"));
+        QCOMPARE(sent.value("uids").toArray(), QJsonArray{412});
+        QTRY_COMPARE(notices.last(), QStringLiteral("Moved to Archive"));
+        QVERIFY(!s.drawerOpen());
+    } else {
+        QTRY_VERIFY(s.drawerOpen());
+        QVERIFY(s.folders());
+        // The row is still listed, and nothing was moved.
+        QVERIFY(s.showing("mailRowButton"));
+        QCOMPARE(s.service.count("POST", "/api/v1/messages/move"), 0);
+        QVERIFY(notices.texts.isEmpty());
+    }
     QVERIFY2(WarningLog::messages().isEmpty(), WarningLog::text().constData());
 }
 

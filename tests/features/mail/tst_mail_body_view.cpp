@@ -7,8 +7,6 @@
 #include "support/QuickItems.h"
 #include "support/QuickScene.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QTextBlock>
@@ -36,6 +34,11 @@ private slots:
     void linksTakeThePalettesColour();
     void selectionMenu_data();
     void selectionMenu();
+    void selectionMenuClosesWhenTheBodyScrolls();
+    void menuKeyOpensTheMenuWithinTheShownBody_data();
+    void menuKeyOpensTheMenuWithinTheShownBody();
+    void copyLeavesThePicturesOut_data();
+    void copyLeavesThePicturesOut();
 };
 
 namespace {
@@ -51,6 +54,61 @@ QColor firstLinkColour(QTextDocument *document)
         }
     }
     return {};
+}
+
+// A body much taller than the list that shows it: forty paragraphs.
+QString tallBody()
+{
+    QString html;
+    for (int i = 1; i <= 40; ++i)
+        html += QStringLiteral("<p>Paragraph %1 of a long message</p>").arg(i);
+    return html;
+}
+
+// The message reader in small: in a 480 by 640 window the body scrolls in a list from 52 to 532,
+// with a bar's room above and below it.
+struct Reader {
+    explicit Reader(const QString &html)
+    {
+        root = scene.load("Flickable { id: list; y: 52; width: 480; height: 480\n"
+                          "  clip: true; contentWidth: width; contentHeight: body.implicitHeight\n"
+                          "  MailBodyView { id: body; width: 480; scroller: list; html: '"
+                          + html.toUtf8() + "' } }");
+        text = test::itemNamed(root, "mailBodyText");
+        menu = root ? root->findChild<QObject *>(QStringLiteral("bodySelectionMenu")) : nullptr;
+    }
+
+    bool ready() { return text && menu && QTest::qWaitFor([this] { return text->height() > root->height(); }); }
+    bool menuOpen() const { return menu->property("opened").toBool(); }
+    // Where the text position `position` stands, in window coordinates.
+    QPoint pointOf(int position) const
+    {
+        QRectF box;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, box), Q_ARG(int, position));
+        return text->mapToScene(box.center()).toPoint();
+    }
+    // The part of the body the list shows, in window coordinates.
+    QRectF shownBody() const
+    {
+        return root->mapRectToScene(QRectF(0, 0, root->width(), root->height()))
+            .intersected(text->mapRectToScene(QRectF(0, 0, text->width(), text->height())));
+    }
+    // The selection menu's place in window coordinates (it is placed relative to the text).
+    QRectF menuBox() const
+    {
+        return text->mapRectToScene(QRectF(menu->property("x").toReal(), menu->property("y").toReal(),
+                                           menu->property("width").toReal(), menu->property("height").toReal()));
+    }
+
+    test::QuickScene scene;
+    QQuickItem *root = nullptr;
+    QQuickItem *text = nullptr;
+    QObject *menu = nullptr;
+};
+
+QString describe(const QRectF &box)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
 }
 
 } // namespace
@@ -240,7 +298,6 @@ void MailBodyViewTest::selectionMenu()
     QTRY_VERIFY(text->height() > 20);
     auto *menu = view->findChild<QObject *>(QStringLiteral("bodySelectionMenu"));
     QVERIFY(menu);
-    QGuiApplication::clipboard()->clear();
 
     // Where "brave" stands: a double click there selects it, a single one only gives the focus.
     QVERIFY(QQuickTest::qWaitForPolish(&scene.view()));
@@ -279,8 +336,102 @@ void MailBodyViewTest::selectionMenu()
     }
     scene.click(copyItem);
     QTRY_VERIFY(!menu->property("visible").toBool());
-    QCOMPARE(QGuiApplication::clipboard()->text(),
+    QCOMPARE(scene.platform().clipboard.text(),
              wordSelected ? QStringLiteral("brave") : QStringLiteral("Hello brave world\nSecond line"));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+    delete view;
+}
+
+// The menu stays with the text it was opened for: when the body scrolls under it, it closes.
+void MailBodyViewTest::selectionMenuClosesWhenTheBodyScrolls()
+{
+    Reader r(tallBody());
+    QVERIFY(r.scene.isExposed());
+    QVERIFY(r.ready());
+    QTest::mouseClick(&r.scene.view(), Qt::RightButton, {}, r.pointOf(3));
+    QTRY_VERIFY(r.menuOpen());
+
+    r.scene.turnWheel(r.root, -240);
+    QTRY_VERIFY(r.root->property("contentY").toReal() > 0);
+    QTRY_VERIFY(!r.menu->property("visible").toBool());
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+// The menu key opens the menu where the reader can see it: at the shown part of the selection,
+// or within the shown body when no selected text is in view, never over the bars around the list.
+void MailBodyViewTest::menuKeyOpensTheMenuWithinTheShownBody_data()
+{
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<int>("scrolledTo");
+    QTest::newRow("select all at the top: its end far below") << true << 0;
+    QTest::newRow("select all in the middle of the body") << true << 500;
+    QTest::newRow("a word scrolled out of view above") << false << 500;
+}
+
+void MailBodyViewTest::menuKeyOpensTheMenuWithinTheShownBody()
+{
+    QFETCH(bool, selectAll);
+    QFETCH(int, scrolledTo);
+    Reader r(tallBody());
+    QVERIFY(r.scene.isExposed());
+    QVERIFY(r.ready());
+    QVERIFY(QQuickTest::qWaitForPolish(&r.scene.view()));
+    if (selectAll) {
+        QTest::mouseClick(&r.scene.view(), Qt::LeftButton, {}, r.pointOf(3));
+        QTRY_VERIFY(r.text->hasActiveFocus());
+        QTest::keySequence(&r.scene.view(), QKeySequence::SelectAll);
+        QTRY_VERIFY(r.text->property("selectedText").toString().endsWith(QStringLiteral("Paragraph 40 of a long message")));
+    } else {
+        QTest::mouseDClick(&r.scene.view(), Qt::LeftButton, {}, r.pointOf(3));
+        QTRY_COMPARE(r.text->property("selectedText").toString(), QStringLiteral("Paragraph"));
+    }
+    r.root->setProperty("contentY", scrolledTo);
+    QVERIFY(QQuickTest::qWaitForPolish(&r.scene.view()));
+
+    QTest::keyClick(&r.scene.view(), Qt::Key_Menu);
+    QTRY_VERIFY(r.menuOpen());
+    QVERIFY2(r.shownBody().contains(r.menuBox()),
+             qPrintable(describe(r.menuBox()) + QStringLiteral(" outside ") + describe(r.shownBody())));
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
+}
+
+// Copying puts text only on the clipboard: the pictures of the body (a signature's logo) leave
+// no object-replacement characters in it, whether copied with the menu or the keyboard.
+void MailBodyViewTest::copyLeavesThePicturesOut_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Copy in the selection menu") << false;
+    QTest::newRow("the copy key") << true;
+}
+
+void MailBodyViewTest::copyLeavesThePicturesOut()
+{
+    QFETCH(bool, byKey);
+    test::QuickScene scene;
+    QVERIFY(scene.isExposed());
+    const QByteArray logo = test::pngBytes(40, 20, Qt::darkBlue).toBase64();
+    QQuickItem *view = scene.load("MailBodyView { width: 400; html: '<p>Best regards,</p><p>Ann <img src=\"data:image/png;base64,"
+                                  + logo + "\"> Vexlo</p>' }");
+    QVERIFY(view);
+    QQuickItem *text = test::itemNamed(view, "mailBodyText");
+    auto *menu = view->findChild<QObject *>(QStringLiteral("bodySelectionMenu"));
+    QVERIFY(text && menu);
+    QTRY_VERIFY(text->height() > 20);
+    QVERIFY(QQuickTest::qWaitForPolish(&scene.view()));
+
+    QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, text->mapToScene(QPointF(4, 4)).toPoint());
+    QTRY_VERIFY(text->hasActiveFocus());
+    QTest::keySequence(&scene.view(), QKeySequence::SelectAll);
+    // The picture is part of the selection.
+    QTRY_VERIFY(text->property("selectedText").toString().contains(QChar::ObjectReplacementCharacter));
+    if (byKey) {
+        QTest::keySequence(&scene.view(), QKeySequence::Copy);
+    } else {
+        QTest::mouseClick(&scene.view(), Qt::RightButton, {}, text->mapToScene(QPointF(4, 4)).toPoint());
+        QTRY_VERIFY(menu->property("opened").toBool());
+        scene.click(view->findChild<QQuickItem *>(QStringLiteral("bodyCopy")));
+    }
+    QTRY_COMPARE(scene.platform().clipboard.text(), QStringLiteral("Best regards,\nAnn  Vexlo"));
     QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
     delete view;
 }

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 using namespace vexlo;
@@ -34,6 +35,7 @@ private slots:
     void moveTheListDoesNotCarryOutStaysOpen();
     void linksAndCompose();
     void openingAnAttachmentKeepsTheBody();
+    void bodyMenuStaysOverTheBody();
 
 private:
     QQuickItem *loadMessage();
@@ -294,6 +296,46 @@ void MessageScreenTest::openingAnAttachmentKeepsTheBody()
     QCOMPARE(rendered.size(), 0);
     QCOMPARE(m_service->count("GET", QStringLiteral("/api/v1/attachments/481/3")), 1);
     QCOMPARE(body->pendingImages(), 0);
+}
+
+// The body's selection menu stays over the body in the reader: opened with the menu key after
+// selecting all of a long body it lies between the top bar and the reply bar, not at the
+// selection's end out of view; scrolling the message closes it.
+void MessageScreenTest::bodyMenuStaysOverTheBody()
+{
+    QJsonObject message = htmlMessage();
+    QString body;
+    for (int i = 1; i <= 60; ++i)
+        body += QStringLiteral("<p>Line %1 of the quarterly figures</p>").arg(i);
+    message.insert(QStringLiteral("body_html"), body);
+    message.remove(QStringLiteral("thread"));
+    m_service->on("GET", QStringLiteral("/api/v1/messages/481"), test::FakeReply::data(message));
+    QQuickItem *root = loadMessage();
+    QVERIFY(root);
+    QQuickItem *text = nullptr;
+    QTRY_VERIFY((text = test::itemNamed(root, QStringLiteral("mailBodyText"))) && text->height() > 900);
+    QQuickItem *content = test::itemNamed(root, QStringLiteral("messageContent"));
+    auto *menu = root->findChild<QObject *>(QStringLiteral("bodySelectionMenu"));
+    QVERIFY(content && menu);
+    QVERIFY(QQuickTest::qWaitForPolish(&m_scene->view()));
+
+    QTest::mouseClick(&m_scene->view(), Qt::LeftButton, {}, text->mapToScene(QPointF(20, 8)).toPoint());
+    QTRY_VERIFY(text->hasActiveFocus());
+    QTest::keySequence(&m_scene->view(), QKeySequence::SelectAll);
+    QTest::keyClick(&m_scene->view(), Qt::Key_Menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    const QRectF shown = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+    const QRectF box = text->mapRectToScene(QRectF(menu->property("x").toReal(), menu->property("y").toReal(),
+                                                   menu->property("width").toReal(),
+                                                   menu->property("height").toReal()));
+    QVERIFY2(shown.contains(box), qPrintable(QStringLiteral("menu at %1,%2, the message from %3 to %4")
+                                                 .arg(box.x()).arg(box.y()).arg(shown.top()).arg(shown.bottom())));
+    shoot(QStringLiteral("message-body-menu"));
+
+    m_scene->turnWheel(content, -240);
+    QTRY_VERIFY(content->property("contentY").toReal() > 0);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QVERIFY2(test::WarningLog::messages().isEmpty(), test::WarningLog::text().constData());
 }
 
 QTEST_MAIN(MessageScreenTest)
