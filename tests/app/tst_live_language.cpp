@@ -1,3 +1,4 @@
+#include "core/api/models/ChatPeer.h"
 #include "core/i18n/LocaleController.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/MailFilter.h"
@@ -18,8 +19,9 @@ using namespace vexlo;
 using namespace vexlo::test;
 using namespace vexlo::test::people;
 
-// Texts that screens build by calling a function follow a switch of language at once, in the
-// window as it stands, without the screen being built again.
+// Texts on screen follow a switch of language at once, in the window as it stands, without the
+// screen being built again: those screens build by calling a function, and those a model
+// builds for its screen.
 class LiveLanguageTest : public QObject {
     Q_OBJECT
 private slots:
@@ -29,6 +31,8 @@ private slots:
 };
 
 namespace {
+
+const QJsonObject managerPeer{{"email", "orxan@acme.az"}, {"name", "Orxan"}, {"is_manager", true}, {"unread", 0}};
 
 QJsonObject folder(const QString &id, const QString &slug)
 {
@@ -62,7 +66,8 @@ void LiveLanguageTest::textsFollowTheSwitch_data()
 {
     QTest::addColumn<QByteArray>("screen");
     // What is done before the texts are read: "" (nothing), "unread" (the list's filter),
-    // "filterSheet" (the same, and its sheet opened) or "askRemoval" (Bob's removal asked).
+    // "filterSheet" (the same, and its sheet opened), "askRemoval" (Bob's removal asked) or
+    // "manager" (the thread of a manager opened).
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("scope");
     QTest::addColumn<QString>("english");
@@ -88,6 +93,15 @@ void LiveLanguageTest::textsFollowTheSwitch_data()
     QTest::newRow("signature: the design chips")
         << QByteArray("SignatureControls { width: 400; form: SignatureDesigner { app: App } }") << ""
         << "chip_rounded" << "Rounded" << "Скруглённый";
+    QTest::newRow("chat list: a manager's row")
+        << QByteArray("ChatListScreen { width: 480; height: 640 }") << "" << "peerSubtitle" << "Manager"
+        << "Руководитель";
+    QTest::newRow("chat thread: a manager's header")
+        << QByteArray("ChatThreadScreen { width: 480; height: 720 }") << "manager" << "chatSubtitle" << "Manager"
+        << "Руководитель";
+    QTest::newRow("scheduled list: a message whose draft is gone")
+        << QByteArray("ScheduledListScreen { width: 480; height: 720 }") << "" << "scheduledRows" << "Draft not found"
+        << "Черновик не найден";
 }
 
 void LiveLanguageTest::textsFollowTheSwitch()
@@ -108,6 +122,10 @@ void LiveLanguageTest::textsFollowTheSwitch()
                FakeReply::data(QJsonArray{row(2, now), row(1, now)},
                                QJsonObject{{"page", 1}, {"per_page", 40}, {"total", 2}, {"last_page", 1},
                                            {"folder_id", "INBOX"}}));
+    service.on("GET", "/api/v1/chat", FakeReply::data(QJsonArray{managerPeer}));
+    service.on("GET", "/api/v1/scheduled",
+               FakeReply::data(QJsonArray{QJsonObject{{"id", 5}, {"draft_uid", 805}, {"status", "pending"},
+                                                      {"send_at", "2026-03-09T09:00:00Z"}}}));
     answerMeByToken(service);
     service.otherwise([](const RecordedRequest &) { return FakeReply::data(QJsonArray{}); });
     signedIn(scene, mailboxes({ann, bob}, ann.email()));
@@ -120,6 +138,12 @@ void LiveLanguageTest::textsFollowTheSwitch()
     }
     if (step == "filterSheet")
         QVERIFY(QMetaObject::invokeMethod(root, "showMailFilterSheet"));
+    if (step == "manager") {
+        root->setProperty("peer", QVariant::fromValue(ChatPeer::parse(managerPeer)));
+        // Its messages have come: nothing is built anew after the switch but by the switch.
+        auto *thread = root->property("thread").value<QObject *>();
+        QTRY_COMPARE(thread->property("body").toString(), QStringLiteral("empty"));
+    }
     if (step == "askRemoval") {
         QObject *dialog = root->findChild<QObject *>("removeDialog");
         QVERIFY(dialog);
@@ -128,8 +152,9 @@ void LiveLanguageTest::textsFollowTheSwitch()
     const auto texts = [&] { return textsIn(scopeNamed(scene, root, scope)); };
     QTRY_VERIFY2(texts().contains(english), qPrintable(texts().join(" | ")));
 
+    // At once: well before any list polls again and brings its texts anew.
     scene.container().read(localeProvider)->set(QStringLiteral("ru"));
-    QTRY_VERIFY2(texts().contains(russian), qPrintable(texts().join(" | ")));
+    QTRY_VERIFY2_WITH_TIMEOUT(texts().contains(russian), qPrintable(texts().join(" | ")), 1000);
     QVERIFY2(!texts().contains(english), qPrintable(texts().join(" | ")));
 }
 
