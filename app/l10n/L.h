@@ -23,7 +23,10 @@ PluralCategory pluralCategory(Language language, qint64 n);
 
 // The texts of the interface in one language. A value: copy it freely; LAz, LEn, LRu and LTr
 // pick the language. Screens reach the members through the QML methods text(), withValue()
-// and counted() by member name.
+// and counted() by member name. A C++ function that makes a shown text for QML takes the L as
+// its first argument, and the screen passes App.l: a binding is evaluated again only when a
+// property it read changes, and a call into C++ reads none, so the language has to come in
+// through the call for the text to follow a switch of language.
 class L {
     Q_GADGET
     Q_PROPERTY(QString localeName READ localeName CONSTANT)

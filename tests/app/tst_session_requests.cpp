@@ -47,6 +47,9 @@ private:
     // Waits until the inbox of `address` lists its rows, then a moment for anything that would
     // be asked for twice.
     bool inboxShown(QQuickItem *root, const QString &address);
+    // The unread count the account switcher in the folder drawer shows on the mailbox's circle,
+    // once it shows one ("" while it shows none).
+    QString switcherCount(QQuickItem *root, const QString &address) const;
     // Requests sent with `token`, per "METHOD path" (with the page size of a message list),
     // the folder of each message body aside.
     std::map<QString, int> counts(const QByteArray &token) const;
@@ -122,6 +125,16 @@ bool SessionRequestsTest::inboxShown(QQuickItem *root, const QString &address)
     return shown;
 }
 
+QString SessionRequestsTest::switcherCount(QQuickItem *root, const QString &address) const
+{
+    QQuickItem *pill = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        pill = itemNamed(itemNamed(root, "account:" + address), "pill");
+        return pill && pill->isVisible();
+    }, 5000);
+    return shown ? textsIn(pill).join(' ') : QString();
+}
+
 std::map<QString, int> SessionRequestsTest::counts(const QByteArray &token) const
 {
     std::map<QString, int> found;
@@ -145,12 +158,11 @@ QString SessionRequestsTest::listing() const
     return lines.join('\n');
 }
 
-// What a signed-in mailbox asks for as its shell comes up, each once; the folder list twice,
-// because two views ask for it with the mailbox's token (the folder drawer, and the account
-// switcher's unread counts of every stored mailbox); the inbox twice, as the mail list's first
-// page and as the new-mail watcher's head of the inbox.
+// What a signed-in mailbox asks for as its shell comes up, each once: the folder list that the
+// folder drawer shows also gives the account switcher the mailbox's inbox count. Only the inbox
+// twice, as the mail list's first page and as the new-mail watcher's head of the inbox.
 const std::map<QString, int> shellRequests{
-    {"GET /folders", 2},
+    {"GET /folders", 1},
     {"GET /messages per_page=40", 1},
     {"GET /messages per_page=10", 1},
     {"GET /auth/me", 1},
@@ -166,6 +178,7 @@ void SessionRequestsTest::startSignedInAsksForEachThingOnce()
     std::map<QString, int> seen = counts("token-ann");
     std::erase_if(seen, [](const auto &entry) { return !shellRequests.contains(entry.first); });
     QVERIFY2(seen == shellRequests, qPrintable(listing()));
+    QVERIFY(switcherCount(root, ann.email()) == "1");
 }
 
 void SessionRequestsTest::signInAsksForEachThingOnce()
@@ -182,6 +195,7 @@ void SessionRequestsTest::signInAsksForEachThingOnce()
     std::map<QString, int> seen = counts("token-ann");
     std::erase_if(seen, [](const auto &entry) { return !shellRequests.contains(entry.first); });
     QVERIFY2(seen == shellRequests, qPrintable(listing()));
+    QVERIFY(switcherCount(root, ann.email()) == "1");
 }
 
 void SessionRequestsTest::switchingSendsNothingWithTheTokenLeft()
@@ -195,9 +209,12 @@ void SessionRequestsTest::switchingSendsNothingWithTheTokenLeft()
     QVERIFY(inboxShown(root, bob.email()));
     QVERIFY2(counts("token-ann").empty(), qPrintable(listing()));
     std::map<QString, int> seen = counts("token-bob");
-    QCOMPARE(seen["GET /folders"], 2);
+    QCOMPARE(seen["GET /folders"], 1);
     QCOMPARE(seen["GET /messages per_page=40"], 1);
     QCOMPARE(seen["GET /auth/me"], 1);
+    // Bob's count comes from his folder list; Ann's stays as her own list said.
+    QVERIFY(switcherCount(root, bob.email()) == "1");
+    QVERIFY(switcherCount(root, ann.email()) == "1");
 }
 
 void SessionRequestsTest::expiredLastSessionAsksForNothingWithoutToken()

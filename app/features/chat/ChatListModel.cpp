@@ -26,7 +26,12 @@ void ChatListModel::setApp(AppFacade *app)
 {
     if (m_app == app)
         return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
+    // The rows' texts follow the language.
+    if (m_app)
+        connect(m_app, &AppFacade::lChanged, this, &ChatListModel::changed);
     if (m_complete)
         bind();
     emit changed();

@@ -69,7 +69,12 @@ void ChatThreadModel::setApp(AppFacade *app)
 {
     if (m_app == app)
         return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
+    // The header's and the messages' texts follow the language.
+    if (m_app)
+        connect(m_app, &AppFacade::lChanged, this, &ChatThreadModel::changed);
     emit changed();
     start();
 }

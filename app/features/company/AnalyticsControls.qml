@@ -54,7 +54,7 @@ Column {
         objectName: "periodSwitch"
         options: [7, 14, 30]
         value: source ? source.period : 7
-        labelOf: (days) => source ? source.daysLabel(days) : String(days)
+        labelOf: (days) => source ? source.daysLabel(App.l, days) : String(days)
         onChanged: (days) => source.choosePeriod(days)
     }
 

@@ -102,10 +102,10 @@ QVariantList CompanyAnalyticsModel::members() const
 
 QString CompanyAnalyticsModel::periodLabel() const
 {
-    return m_analytics ? daysLabel(int(m_analytics->days())) : QString();
+    return m_analytics ? daysLabel(strings(), int(m_analytics->days())) : QString();
 }
 
-QString CompanyAnalyticsModel::daysLabel(int days) const { return strings().analyticsDays(days); }
+QString CompanyAnalyticsModel::daysLabel(const L &l, int days) { return l.analyticsDays(days); }
 
 int CompanyAnalyticsModel::kpiColumns(double width) const { return analyticsview::kpiColumns(width); }
 

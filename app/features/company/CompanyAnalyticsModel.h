@@ -77,7 +77,7 @@ public:
     QVariantList members() const;
     QString periodLabel() const;
     // The caption of a period choice ("7 days").
-    Q_INVOKABLE QString daysLabel(int days) const;
+    Q_INVOKABLE static QString daysLabel(const vexlo::L &l, int days);
     // How many key figures stand in a row of that width.
     Q_INVOKABLE int kpiColumns(double width) const;
     const std::optional<CompanyAnalytics> &analytics() const { return m_analytics; }

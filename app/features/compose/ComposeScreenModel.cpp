@@ -9,6 +9,7 @@
 #include "core/state/AnswerGuard.h"
 #include "core/state/ProviderContainer.h"
 #include "core/state/StartedState.h"
+#include "core/state/UntilLoaded.h"
 #include "core/widgets/SnackHost.h"
 #include "features/scheduled/SendTimes.h"
 #include "features/settings/UndoSendSetting.h"
@@ -28,8 +29,6 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
-#include <QCoro/QCoroSignal>
-
 #include <algorithm>
 #include <chrono>
 
@@ -41,17 +40,6 @@ Q_LOGGING_CATEGORY(lcComposeScreen, "vexlo.compose.screen")
 
 // How long the signature waits for each value it needs before it gives up.
 constexpr std::chrono::seconds valueWait{30};
-
-// Waits until the notifier has stopped loading (or is gone, or the wait ran out).
-template <class N>
-QCoro::Task<> loaded(QPointer<N> notifier)
-{
-    while (notifier && notifier->state().loading) {
-        const auto fired = co_await qCoro(notifier.data(), &N::stateChanged, valueWait);
-        if (!fired)
-            co_return;
-    }
-}
 
 QString titleOf(const ComposeArgs &args, const L &l)
 {
@@ -466,7 +454,7 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
     // Alive and, reading the session's values, in the session the screen was opened in.
     const AnswerGuard live = sources->session() ? AnswerGuard(this, owner) : AnswerGuard(this);
     QPointer<PrimarySignatureNotifier> primary = sources->signature();
-    co_await loaded(primary);
+    co_await untilLoaded(primary, valueWait);
     if (!live || !primary || !live->m_controller)
         co_return;
     const QString body = primary->body().trimmed();
@@ -490,7 +478,7 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
     QByteArray logo;
     if (fields.photo) {
         QPointer<MyAvatarNotifier> avatar = sources->photo();
-        co_await loaded(avatar);
+        co_await untilLoaded(avatar, valueWait);
         if (!live || !avatar)
             co_return;
         photo = avatar->state().value.value_or(std::nullopt).value_or(QByteArray());
@@ -502,7 +490,7 @@ QCoro::Task<> ComposeScreenModel::loadSignature()
     }
     if (fields.logo && live) {
         QPointer<MyLogoNotifier> logoSource = sources->logo();
-        co_await loaded(logoSource);
+        co_await untilLoaded(logoSource, valueWait);
         if (!live || !logoSource)
             co_return;
         logo = logoSource->state().value.value_or(std::nullopt).value_or(QByteArray());

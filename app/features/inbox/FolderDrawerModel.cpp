@@ -218,16 +218,16 @@ void FolderDrawerModel::setFailure(const QVariant &failure)
                        : std::exception_ptr());
 }
 
-QString FolderDrawerModel::folderTitle(const QString &id) const
+QString FolderDrawerModel::folderTitle(const L &l, const QString &id) const
 {
-    return FolderNames::folderTitle(id, m_input.folders, strings());
+    return FolderNames::folderTitle(id, m_input.folders, l);
 }
 
-QString FolderDrawerModel::labelOf(const QString &id) const
+QString FolderDrawerModel::labelOf(const L &l, const QString &id) const
 {
     for (const Folder &folder : m_input.folders) {
         if (folder.id() == id)
-            return FolderNames::folderLabel(folder, strings());
+            return FolderNames::folderLabel(folder, l);
     }
     return QString();
 }

@@ -88,10 +88,11 @@ public:
     void setFailure(const QVariant &failure);
 
     Q_INVOKABLE void toggleMyFolders() { setMyFoldersOpen(!myFoldersOpen()); }
-    // The title of a folder id over the folders given (see FolderNames::folderTitle).
-    Q_INVOKABLE QString folderTitle(const QString &id) const;
-    // The label of the listed folder with this id; "" when it is not listed.
-    Q_INVOKABLE QString labelOf(const QString &id) const;
+    // The title of a folder id over the folders given (see FolderNames::folderTitle), in the
+    // language `l`.
+    Q_INVOKABLE QString folderTitle(const vexlo::L &l, const QString &id) const;
+    // The label of the listed folder with this id in the language `l`; "" when it is not listed.
+    Q_INVOKABLE QString labelOf(const vexlo::L &l, const QString &id) const;
     // The exact slug of the listed folder with this id; "" when it has none.
     Q_INVOKABLE QString slugOf(const QString &id) const;
 

@@ -16,7 +16,7 @@ Rectangle {
     // The mailbox on display.
     readonly property string activeEmail: session.activeEmail === undefined ? "" : session.activeEmail
     readonly property bool wide: shellState.isWideWidth(width)
-    readonly property string folderTitle: folderNames.folderTitle(shellState.currentFolder)
+    readonly property string folderTitle: folderNames.folderTitle(App.l, shellState.currentFolder)
 
     color: App.c.background
 
@@ -548,6 +548,7 @@ Rectangle {
                         onClicked: narrowDrawer.open()
                     }
                     AppText {
+                        objectName: "phoneTitle"
                         Layout.fillWidth: true
                         Layout.leftMargin: shellState.phoneTab === 0 ? 0 : 16
                         elide: Text.ElideRight

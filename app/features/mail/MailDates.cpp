@@ -15,14 +15,14 @@ void MailDates::setApp(AppFacade *app)
     emit appChanged();
 }
 
-QString MailDates::listDate(const QVariant &date) const
+QString MailDates::listDate(const L &l, const QVariant &date) const
 {
-    return formatListDate(dateOf(date), m_app ? m_app->l() : L(), nowOf(m_app));
+    return formatListDate(dateOf(date), l, nowOf(m_app));
 }
 
-QString MailDates::groupLabel(const QVariant &date) const
+QString MailDates::groupLabel(const L &l, const QVariant &date) const
 {
-    return formatGroupLabel(dateOf(date), m_app ? m_app->l() : L(), nowOf(m_app));
+    return formatGroupLabel(dateOf(date), l, nowOf(m_app));
 }
 
 std::optional<QDateTime> MailDates::dateOf(const QVariant &date)

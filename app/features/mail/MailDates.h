@@ -9,8 +9,8 @@
 
 namespace vexlo {
 
-// The list dates for QML, in the shown language and on the application's clock:
-//   MailDates { id: dates; app: App }   ...   dates.groupLabel(row.date)
+// The list dates for QML, in the language given and on the application's clock:
+//   MailDates { id: dates; app: App }   ...   dates.groupLabel(App.l, row.date)
 class MailDates : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,8 +22,8 @@ public:
     void setApp(AppFacade *app);
 
     // `date` is a date-time or undefined.
-    Q_INVOKABLE QString listDate(const QVariant &date) const;
-    Q_INVOKABLE QString groupLabel(const QVariant &date) const;
+    Q_INVOKABLE QString listDate(const vexlo::L &l, const QVariant &date) const;
+    Q_INVOKABLE QString groupLabel(const vexlo::L &l, const QVariant &date) const;
 
     // The time on the application's clock; the system's without one.
     static QDateTime nowOf(const AppFacade *app);

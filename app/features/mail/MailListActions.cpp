@@ -191,11 +191,11 @@ bool MailListActions::marksRead() const
     return m_controller && MailListRules::readToggleMarksRead(m_controller->state());
 }
 
-QString MailListActions::filterLabel(int filter) const
+QString MailListActions::filterLabel(const L &l, int filter)
 {
-    if (filter < int(MailFilter::all) || filter > int(MailFilter::attachments) || !m_strings)
+    if (filter < int(MailFilter::all) || filter > int(MailFilter::attachments))
         return QString();
-    return mailFilterLabel(MailFilter(filter), m_strings());
+    return mailFilterLabel(MailFilter(filter), l);
 }
 
 void MailListActions::showSnack(const QString &text, std::optional<PendingUndo> undo)

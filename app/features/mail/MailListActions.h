@@ -91,8 +91,8 @@ public:
     Q_INVOKABLE void deleteSelected();
     // The list moved: `extent` is the largest offset it can scroll to.
     Q_INVOKABLE void scrolled(double extent, double offset);
-    // The filter's name in the shown language.
-    Q_INVOKABLE QString filterLabel(int filter) const;
+    // The filter's name in the language `l`.
+    Q_INVOKABLE static QString filterLabel(const vexlo::L &l, int filter);
 
     QCoro::Task<> moveOne(qint64 uid, FolderKind kind);
     QCoro::Task<> moveSelected(FolderKind kind);

@@ -93,7 +93,7 @@ Item {
             Layout.topMargin: 8
             Layout.bottomMargin: 4
             visible: screen.listState !== null && screen.listState.filter !== 0
-            label: screen.listState ? actions.filterLabel(screen.listState.filter) : ""
+            label: screen.listState ? actions.filterLabel(App.l, screen.listState.filter) : ""
             onCleared: if (screen.controller) screen.controller.pickFilter(0)
         }
 
@@ -132,7 +132,7 @@ Item {
                 section.criteria: ViewSection.FullString
                 section.delegate: MailDayHeader {
                     width: ListView.view.width
-                    label: dates.groupLabel(screen.dayDate(section))
+                    label: dates.groupLabel(App.l, screen.dayDate(section))
                 }
 
                 delegate: MailListRow {
@@ -192,7 +192,7 @@ Item {
     MailFilterSheet {
         id: filterSheet
         current: screen.listState ? screen.listState.filter : 0
-        labelOf: (filter) => actions.filterLabel(filter)
+        labelOf: (filter) => actions.filterLabel(App.l, filter)
         onPicked: (filter) => { if (screen.controller) screen.controller.pickFilter(filter) }
     }
 
@@ -223,7 +223,7 @@ Item {
                     width: parent.width
                     icon: parent.parent.filtered ? "search_off" : "inbox"
                     title: parent.parent.filtered
-                           ? App.l.withValue("mailFilteredEmptyTitle", actions.filterLabel(screen.listState.filter))
+                           ? App.l.withValue("mailFilteredEmptyTitle", actions.filterLabel(App.l, screen.listState.filter))
                            : App.l.text("mailEmptyTitle")
                     message: parent.parent.filtered ? "" : App.l.text("mailEmptyMessage")
                     action: parent.parent.filtered ? allMessagesButton : null

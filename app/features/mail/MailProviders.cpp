@@ -6,6 +6,7 @@
 #include "core/cache/MailStore.h"
 #include "core/cache/MailStoreNotifier.h"
 #include "core/i18n/LNotifier.h"
+#include "core/notify/InboxCount.h"
 #include "core/notify/MailChanges.h"
 #include "core/state/ProviderContainer.h"
 #include "features/mail/CurrentFolderNotifier.h"
@@ -105,6 +106,12 @@ const Provider<FoldersNotifier> foldersProvider{
         QObject::connect(changes, &Notifier::stateChanged, folders, [owner, changes] {
             if (owner && changes->state().folderList)
                 owner->invalidate(foldersProvider);
+        });
+        // What the list says of the inbox is the account switcher's count of this mailbox.
+        QObject::connect(folders, &Notifier::stateChanged, folders, [owner, folders] {
+            const FoldersState &state = folders->state();
+            if (owner && !state.loading)
+                owner->read(inboxCountProvider)->listRead(state.failure ? std::nullopt : std::optional(state.folders));
         });
         return folders;
     },

@@ -55,7 +55,12 @@ void ScheduledListModel::setApp(AppFacade *app)
 {
     if (m_app == app)
         return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
+    // The rows' texts follow the language.
+    if (m_app)
+        connect(m_app, &AppFacade::lChanged, this, &ScheduledListModel::changed);
     if (m_complete)
         bind();
     emit changed();

@@ -3,13 +3,19 @@
 #include "core/api/VexloApi.h"
 #include "core/auth/ApiProviders.h"
 #include "core/auth/AuthController.h"
+#include "core/notify/InboxCount.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/UntilLoaded.h"
 
 #include <vector>
 
 namespace vexlo {
 
 namespace {
+
+// How long the active mailbox's count waits for the mail area's folder list before it asks
+// for a list of its own.
+constexpr std::chrono::seconds listWait{30};
 
 // Whether two lists name the same mailboxes with the same tokens and names.
 bool sameAccounts(const QList<StoredAccount> &a, const QList<StoredAccount> &b)
@@ -100,16 +106,33 @@ QCoro::Task<std::optional<QVariant>> inboxUnreadOf(VexloApi &api, StoredAccount 
 {
     try {
         const QList<Folder> folders = co_await api.foldersWithToken(account.token());
-        for (const Folder &folder : folders) {
-            if (folder.slug() && folder.slug()->toLower() == QLatin1String("inbox")) {
-                const qint64 unread = folder.unreadCount().value_or(0);
-                co_return QVariant(unread);
-            }
-        }
+        if (const std::optional<qint64> unread = inboxUnread(folders))
+            co_return QVariant(*unread);
     } catch (...) {
         // The mailbox shows no count.
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QVariant>> inboxUnreadIn(QPointer<ProviderContainer> owner, VexloApi &api,
+                                                   StoredAccount account)
+{
+    const std::optional<QString> active =
+        owner ? owner->read(authControllerProvider)->state().activeEmail() : std::nullopt;
+    if (active && *active == account.email()) {
+        QPointer<InboxCountNotifier> told = owner->read(inboxCountProvider);
+        co_await untilLoaded(told, listWait);
+        // Gone with its session: this count is not wanted any more, and the mailbox's token
+        // may be one that was left.
+        if (!told || told->isDisposed())
+            co_return std::nullopt;
+        if (!told->state().loading) {
+            const std::optional<qint64> unread = told->state().unread;
+            co_return unread ? std::optional<QVariant>(*unread) : std::nullopt;
+        }
+    }
+    std::optional<QVariant> asked = co_await inboxUnreadOf(api, std::move(account));
+    co_return asked;
 }
 
 QCoro::Task<std::optional<QVariant>> avatarOf(VexloApi &api, StoredAccount account)
@@ -124,8 +147,12 @@ QCoro::Task<std::optional<QVariant>> avatarOf(VexloApi &api, StoredAccount accou
 }
 
 const Provider<AccountMapNotifier> accountUnreadProvider{[](ProviderContainer &container) {
+    QPointer<ProviderContainer> owner(&container);
     return new AccountMapNotifier(*container.read(authControllerProvider), *container.read(apiProvider),
-                                  inboxUnreadOf, 1);
+                                  [owner](VexloApi &api, StoredAccount account) {
+                                      return inboxUnreadIn(owner, api, std::move(account));
+                                  },
+                                  1);
 }};
 
 const Provider<AccountMapNotifier> accountAvatarsProvider{[](ProviderContainer &container) {

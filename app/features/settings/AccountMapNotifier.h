@@ -18,6 +18,7 @@
 namespace vexlo {
 
 class AuthController;
+class ProviderContainer;
 class VexloApi;
 
 // A map from each signed-in mailbox's address (as stored) to one value fetched with that
@@ -59,13 +60,18 @@ private:
     quint64 m_tag = 0;
 };
 
-// The unread count of the mailbox's inbox (the first folder whose slug is "inbox" in any
-// case; 0 when it has no count); none without such a folder or when the request fails.
+// The unread count of the mailbox's inbox (see inboxUnread), asked for with its token; none
+// without an inbox or when the request fails.
 QCoro::Task<std::optional<QVariant>> inboxUnreadOf(VexloApi &api, StoredAccount account);
+// The same, where the active mailbox's count is the one its folder list says as the mail area
+// reads it (one request for both); asked for as above only when no list has come within a
+// while. None once the session it was asked in has ended.
+QCoro::Task<std::optional<QVariant>> inboxUnreadIn(QPointer<ProviderContainer> owner, VexloApi &api,
+                                                   StoredAccount account);
 // The bytes of the mailbox's avatar picture; none when the request fails.
 QCoro::Task<std::optional<QVariant>> avatarOf(VexloApi &api, StoredAccount account);
 
-// Inbox unread counts of every signed-in mailbox (qint64 values).
+// Inbox unread counts of every signed-in mailbox (qint64 values), by inboxUnreadIn.
 extern const Provider<AccountMapNotifier> accountUnreadProvider;
 // Avatar pictures (QByteArray values); empty with fewer than two mailboxes.
 extern const Provider<AccountMapNotifier> accountAvatarsProvider;

@@ -224,7 +224,7 @@ Item {
 
         contentItem: AppText {
             wrapMode: Text.Wrap
-            text: switcher.removeText(removeDialog.email)
+            text: switcher.removeText(App.l, removeDialog.email)
         }
 
         footer: Row {

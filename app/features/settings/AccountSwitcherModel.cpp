@@ -170,9 +170,9 @@ void AccountSwitcherModel::addAccount()
         m_auth->beginAddAccount();
 }
 
-QString AccountSwitcherModel::removeText(const QString &email) const
+QString AccountSwitcherModel::removeText(const L &l, const QString &email)
 {
-    return strings().switcherRemoveText(email);
+    return l.switcherRemoveText(email);
 }
 
 } // namespace vexlo

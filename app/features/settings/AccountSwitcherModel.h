@@ -60,7 +60,7 @@ public:
     // Shows the sign-in screen to add a mailbox.
     Q_INVOKABLE void addAccount();
     // The confirmation text that names the address.
-    Q_INVOKABLE QString removeText(const QString &email) const;
+    Q_INVOKABLE static QString removeText(const vexlo::L &l, const QString &email);
 
 signals:
     void changed();

@@ -43,7 +43,7 @@ Column {
         boundsBehavior: Flickable.StopAtBounds
         spacing: 12
         clip: true
-        model: controls.form ? controls.form.templateOptions() : []
+        model: controls.form ? controls.form.templateOptions(App.l) : []
 
         delegate: TemplateThumb {
             required property var modelData
@@ -76,7 +76,7 @@ Column {
     Item { width: 1; height: 16 }
     Label8 { text: App.l.text("sigSize") }
     Chips {
-        options: controls.form ? controls.form.sizeOptions() : []
+        options: controls.form ? controls.form.sizeOptions(App.l) : []
         value: controls.form ? controls.form.sizeName : ""
         onPicked: (value) => controls.form.sizeName = value
     }
@@ -84,7 +84,7 @@ Column {
     Item { width: 1; height: 16 }
     Label8 { text: App.l.text("sigFont") }
     Chips {
-        options: controls.form ? controls.form.fontOptions() : []
+        options: controls.form ? controls.form.fontOptions(App.l) : []
         value: controls.form ? controls.form.fontName : ""
         onPicked: (value) => controls.form.fontName = value
     }
@@ -92,7 +92,7 @@ Column {
     Item { width: 1; height: 16 }
     Label8 { text: App.l.text("sigPhotoShape") }
     Chips {
-        options: controls.form ? controls.form.shapeOptions() : []
+        options: controls.form ? controls.form.shapeOptions(App.l) : []
         value: controls.form ? controls.form.photoShapeName : ""
         onPicked: (value) => controls.form.photoShapeName = value
     }

@@ -416,31 +416,27 @@ void SignatureDesigner::removeLogo()
          &L::sigRemoveFailed, "removing the logo"});
 }
 
-QVariantList SignatureDesigner::templateOptions() const
+QVariantList SignatureDesigner::templateOptions(const L &l)
 {
-    const L l = strings();
     return {option(QStringLiteral("pro"), l.sigTemplatePro()), option(QStringLiteral("classic"), l.sigTemplateClassic()),
             option(QStringLiteral("minimal"), l.sigTemplateMinimal()), option(QStringLiteral("card"), l.sigTemplateCard()),
             option(QStringLiteral("compact"), l.sigTemplateCompact())};
 }
 
-QVariantList SignatureDesigner::sizeOptions() const
+QVariantList SignatureDesigner::sizeOptions(const L &l)
 {
-    const L l = strings();
     return {option(QStringLiteral("small"), l.sigSizeSmall()), option(QStringLiteral("medium"), l.sigSizeMedium()),
             option(QStringLiteral("large"), l.sigSizeLarge())};
 }
 
-QVariantList SignatureDesigner::fontOptions() const
+QVariantList SignatureDesigner::fontOptions(const L &l)
 {
-    const L l = strings();
     return {option(QStringLiteral("sans"), l.sigFontSans()), option(QStringLiteral("serif"), l.sigFontSerif()),
             option(QStringLiteral("modern"), l.sigFontModern())};
 }
 
-QVariantList SignatureDesigner::shapeOptions() const
+QVariantList SignatureDesigner::shapeOptions(const L &l)
 {
-    const L l = strings();
     return {option(QStringLiteral("circle"), l.sigShapeCircle()), option(QStringLiteral("rounded"), l.sigShapeRounded())};
 }
 

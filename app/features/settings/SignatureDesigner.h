@@ -169,11 +169,12 @@ public:
     Q_INVOKABLE void uploadLogo(const QString &path, const QString &fileName);
     Q_INVOKABLE void removeLogo();
 
-    // The chips of the design and the templates: [{value, label}] in their order on screen.
-    Q_INVOKABLE QVariantList templateOptions() const;
-    Q_INVOKABLE QVariantList sizeOptions() const;
-    Q_INVOKABLE QVariantList fontOptions() const;
-    Q_INVOKABLE QVariantList shapeOptions() const;
+    // The chips of the design and the templates: [{value, label}] in their order on screen,
+    // labelled in the language `l`.
+    Q_INVOKABLE static QVariantList templateOptions(const vexlo::L &l);
+    Q_INVOKABLE static QVariantList sizeOptions(const vexlo::L &l);
+    Q_INVOKABLE static QVariantList fontOptions(const vexlo::L &l);
+    Q_INVOKABLE static QVariantList shapeOptions(const vexlo::L &l);
     // The colour themes: [{id, color}].
     Q_INVOKABLE QVariantList themeOptions() const;
     // The texts of the template thumbnails: the same example for each.

@@ -338,9 +338,9 @@ void FolderRowsTest::modelKeepsRowsByKey()
     QCOMPARE(model.rowCount(), count + 2);
     QCOMPARE(model.index(2).data(FolderDrawerModel::KeyRole).toString(), QStringLiteral("folder:Work"));
     QCOMPARE(model.index(2).data(FolderDrawerModel::IndentRole).toInt(), 24);
-    QCOMPARE(model.folderTitle(QStringLiteral("Work")), QStringLiteral("Work name"));
+    QCOMPARE(model.folderTitle(LAz(), QStringLiteral("Work")), QStringLiteral("Work name"));
     QCOMPARE(model.slugOf(QStringLiteral("INBOX")), QStringLiteral("INBOX"));
-    QCOMPARE(model.labelOf(QStringLiteral("Spam")), QStringLiteral("Spam"));
+    QCOMPARE(model.labelOf(LAz(), QStringLiteral("Spam")), QStringLiteral("Spam"));
 }
 
 void FolderRowsTest::loadFailureText()

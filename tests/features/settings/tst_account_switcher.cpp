@@ -315,7 +315,7 @@ void AccountSwitcherTest::removing()
     f.onMail("POST", "/auth/logout", FakeReply::empty(204));
     AccountSwitcherModel model(f.auth.get(), nullptr, [] { return L(LEn()); });
     QCOMPARE(model.canRemove(), stored.size() > 1);
-    QCOMPARE(model.removeText(target), target + QStringLiteral(" will be removed from this device. Your mail stays on the server."));
+    QCOMPARE(AccountSwitcherModel::removeText(LEn(), target), target + QStringLiteral(" will be removed from this device. Your mail stays on the server."));
 
     model.remove(target);
     QTRY_COMPARE(emails(f.state().accounts()), left);

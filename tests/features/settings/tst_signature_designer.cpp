@@ -459,12 +459,12 @@ void SignatureDesignerTest::designChoices()
     QCOMPARE(d->style(), (SignatureStyle{"steel", SignatureSize::large, SignatureFont::modern, PhotoShape::circle}));
     // The chips and swatches in their order on screen.
     QStringList values;
-    for (const QVariant &o : d->templateOptions())
+    for (const QVariant &o : SignatureDesigner::templateOptions(LEn()))
         values.append(o.toMap().value("value").toString());
     QCOMPARE(values, QStringList({"pro", "classic", "minimal", "card", "compact"}));
     QCOMPARE(d->themeOptions().size(), 8);
     QCOMPARE(d->themeOptions().at(2).toMap().value("id").toString(), QStringLiteral("coral"));
-    QCOMPARE(d->shapeOptions().at(1).toMap().value("label").toString(), QStringLiteral("Rounded"));
+    QCOMPARE(SignatureDesigner::shapeOptions(LEn()).at(1).toMap().value("label").toString(), QStringLiteral("Rounded"));
 }
 
 void SignatureDesignerTest::logoUploadFromTheFilePanel()
