@@ -98,7 +98,7 @@ void DemoBillingTest::orderPayAndActivate()
     // The demo page is plain http on the server's own origin: this (non-demo) build's client
     // refuses to hand it to the browser.
     const ApiError refused = *failureOf(m_api->epointCheckout(jwt, invoiceId, 4.5));
-    QCOMPARE(refused.message(), "The server returned an unexpected response. Please try again.");
+    QCOMPARE(refused.message(), "The link could not be opened safely.");
 
     // The checkout itself, as the demo build reads it.
     QNetworkRequest checkout(QUrl(m_server->origin().toString() + "/api/mobile/epoint/checkout"));
@@ -150,8 +150,7 @@ void DemoBillingTest::cancelAndPrint()
     QVERIFY(await(m_api->invoice(jwt, unpaid)).isCancelled());
     QCOMPARE(failureOf(m_api->cancelInvoice(jwt, paid))->status(), 422);
     // The PDF address is the server's own page, refused by this build's client likewise.
-    QCOMPARE(failureOf(m_api->invoicePdfUrl(jwt, paid))->message(),
-             "The server returned an unexpected response. Please try again.");
+    QCOMPARE(failureOf(m_api->invoicePdfUrl(jwt, paid))->message(), "The link could not be opened safely.");
     const auto [status, body] = get(QUrl(m_server->origin().toString() + QStringLiteral("/demo/invoices/%1").arg(paid)));
     QCOMPARE(status, 200);
     QVERIFY(body.contains("demo invoice"));
