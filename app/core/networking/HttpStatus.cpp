@@ -140,15 +140,12 @@ TransportFailure transportFailureOf(QNetworkReply::NetworkError error)
 
 namespace {
 
-// Whether the body is one JSON value of any kind. QJsonDocument takes only an object or an array
-// at the top, so a lone scalar (`true`, `null`, `1`, `"ok"`) is read as the one element of an
-// array around it; anything else around it would make that array invalid or longer than one.
-bool isJsonValue(const QByteArray &body)
+// Whether a body that QJsonDocument refused is still one JSON value: a lone scalar (`true`,
+// `null`, `1`, `"ok"`), which it takes only as the one element of an array around it. Anything
+// else around it would make that array invalid or longer than one.
+bool isLoneScalar(const QByteArray &body)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error == QJsonParseError::NoError)
-        return true;
     const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
     return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
 }
@@ -157,10 +154,11 @@ bool isJsonValue(const QByteArray &body)
 
 QJsonObject answerObjectOf(const QByteArray &body, bool success)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (document.isObject())
-        return document.object();
-    if (success && !body.trimmed().isEmpty() && !isJsonValue(body))
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        return document.isObject() ? document.object() : QJsonObject();
+    if (success && !body.trimmed().isEmpty() && !isLoneScalar(body))
         throw ResponseShapeError("a success whose body is not JSON");
     return QJsonObject();
 }
