@@ -67,13 +67,9 @@ QCoro::Task<> TasksController::loadBoards()
         live->setState(live->state().copyWith({.loading = false, .error = *failure}));
         co_return;
     }
-    const TasksState read = TasksState{}.copyWith({.boards = list->boards});
-    live->setState(live->state().copyWith({
-        .boards = live->settledOver(serial, read).boards,
-        .managed = list->managed,
-        .personalOpen = list->personalOpen,
-        .loading = false,
-    }));
+    TasksState::Change change = live->boardListRead(serial, *list);
+    change.loading = false;
+    live->setState(live->state().copyWith(change));
     // My work is asked for once: not again while its first load (a screen's) is on its way.
     const TasksState &now = live->state();
     if (!list->boards.isEmpty() && now.indexOfView(myWorkView) < 0 && !now.fetching.contains(myWorkView))
@@ -205,6 +201,12 @@ TasksState TasksController::settledOver(quint64 serial, TasksState read) const
     return read;
 }
 
+TasksState::Change TasksController::boardListRead(quint64 serial, const BoardList &list) const
+{
+    const TasksState read = TasksState{}.copyWith({.boards = list.boards});
+    return {.boards = settledOver(serial, read).boards, .managed = list.managed, .personalOpen = list.personalOpen};
+}
+
 quint64 TasksController::loadSent()
 {
     m_loadsOut.insert(++m_loadSerial);
@@ -267,12 +269,7 @@ QCoro::Task<> TasksController::runRefreshCounts()
     }
     if (!live || !list)
         co_return;
-    const TasksState read = TasksState{}.copyWith({.boards = list->boards});
-    live->setState(live->state().copyWith({
-        .boards = live->settledOver(serial, read).boards,
-        .managed = list->managed,
-        .personalOpen = list->personalOpen,
-    }));
+    live->setState(live->state().copyWith(live->boardListRead(serial, *list)));
 }
 
 std::function<std::optional<QString>()> tasksTokenSource(ProviderContainer &container)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/BoardList.h"
 #include "core/api/models/TaskAssignee.h"
 #include "core/api/models/TaskBoard.h"
 #include "core/api/models/TaskGroup.h"
@@ -207,6 +208,9 @@ private:
     // `read`, what load `serial` brought, with every change held for that load laid over it in
     // the order they were shown.
     TasksState settledOver(quint64 serial, TasksState read) const;
+    // What the board list `list`, read by load `serial`, changes in the state: its boards with
+    // the changes held for that load laid over them, the managed domains, the open personal count.
+    TasksState::Change boardListRead(quint64 serial, const BoardList &list) const;
     // A load is sent: its number, out until loadEnded.
     quint64 loadSent();
     // Load `serial` has answered or failed; once no load is out, only changes still on their
