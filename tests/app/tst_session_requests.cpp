@@ -12,6 +12,7 @@
 #include "support/QuickScene.h"
 #include "support/ServiceOverrides.h"
 #include "support/SessionFixture.h"
+#include "support/TasksFixture.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -40,6 +41,7 @@ private slots:
     void endedSessionAsksNothing_data();
     void endedSessionAsksNothing();
     void switchingKeepsTheCompanyAsItIs();
+    void companyShellAsksForEachThingOnce();
 
 private:
     // The root loaded over a vault holding `accounts`, `active` signed in.
@@ -326,6 +328,49 @@ void SessionRequestsTest::switchingKeepsTheCompanyAsItIs()
                      && request.path != "/api/v1/staff" && request.path != "/api/v1/todos",
                  qPrintable(listing()));
     }
+}
+
+// A company session's shell comes up with every tab built: each thing it shows is read once,
+// and the analytics page opened for a domain reads that domain's figures once more, once.
+void SessionRequestsTest::companyShellAsksForEachThingOnce()
+{
+    m_service->on("GET", "/api/v1/company",
+                  FakeReply::data(QJsonObject{{"domains", QJsonArray{QJsonObject{{"domain", "acme.az"}}}}}));
+    m_service->on("GET", "/api/v1/staff", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/v1/todos", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/v1/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
+    m_service->on("GET", "/api/v1/company/analytics", FakeReply::data(QJsonObject{}));
+    m_service->on("GET", "/api/mobile/me", FakeReply::json(200, QJsonObject{{"balance", 10}}));
+    m_service->on("GET", "/api/mobile/invoices", FakeReply::json(200, QJsonObject{{"invoices", QJsonArray{}}}));
+    seedVault(m_scene->platform().keychain, with(mailboxes({}), manager()));
+    QQuickItem *root = m_scene->load("VexloApp { width: 1280; height: 840 }");
+    QVERIFY(root);
+    QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, "dashboardContent") && itemNamed(root, "dashboardContent")->isVisible(),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->count("GET", "/api/mobile/invoices") > 0, 10000);
+    QTest::qWait(settleMs);
+    std::map<QString, int> seen;
+    for (const RecordedRequest &request : m_service->requests())
+        ++seen[QString::fromLatin1(request.method) + ' ' + request.path + ' ' + request.query.toString()];
+    const std::map<QString, int> once{
+        {"GET /api/v1/company sync=1", 1},
+        {"GET /api/v1/company/analytics domain=acme.az&days=7", 1},
+        {"GET /api/v1/boards ", 1},
+        {"GET /api/v1/todos scope=assigned", 1}, // My work
+        {"GET /api/v1/todos ", 1},               // the dashboard's open tasks
+        {"GET /api/v1/staff ", 1},
+        {"GET /api/v1/chat ", 1},
+        {"GET /api/mobile/me ", 1},
+        {"GET /api/mobile/invoices ", 1},
+    };
+    std::erase_if(seen, [&](const auto &entry) { return !once.contains(entry.first); });
+    QVERIFY2(seen == once, qPrintable(listing()));
+
+    m_service->clearRequests();
+    m_scene->container().read(navigatorProvider)->openPage("analytics", QVariantMap{{"domain", "acme.az"}});
+    QTRY_VERIFY(m_service->count("GET", "/api/v1/company/analytics") > 0);
+    QTest::qWait(settleMs);
+    QVERIFY2(m_service->count("GET", "/api/v1/company/analytics") == 1, qPrintable(listing()));
 }
 
 QTEST_MAIN(SessionRequestsTest)
