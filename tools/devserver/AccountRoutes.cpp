@@ -142,11 +142,11 @@ void addSignIn(Router &router, DemoWorld &world)
 void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
     router.add("GET", base + QStringLiteral("/auth/me"), [&world](ApiCall &call) {
-        return answers::data(profile(world, *world.mailbox(call.account)));
+        return answers::data(profile(world, *world.ownAccount(call.token)));
     }, guard);
 
     router.add("POST", base + QStringLiteral("/password"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
+        DemoMailbox &box = *world.ownAccount(call.token);
         if (call.bodyText(QStringLiteral("current_password")) != box.password)
             return answers::fieldError(QStringLiteral("current_password"), QStringLiteral("The current password is not correct."));
         const QString next = call.bodyText(QStringLiteral("new_password"));
@@ -155,12 +155,15 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
         if (next != call.bodyText(QStringLiteral("new_password_confirmation")))
             return answers::fieldError(QStringLiteral("new_password_confirmation"), QStringLiteral("The passwords do not match."));
         box.password = next;
+        // The manager signs in at the hosting provider with the same password.
+        if (world.isManagerToken(call.token))
+            world.company().managerPassword = next;
         return answers::noContent();
     }, guard);
 
     const auto image = [&world](QByteArray DemoMailbox::*field, bool upload, const QString &key) {
         return [&world, field, upload, key](ApiCall &call) {
-            DemoMailbox &box = *world.mailbox(call.account);
+            DemoMailbox &box = *world.ownAccount(call.token);
             if (!upload) {
                 if ((box.*field).isEmpty())
                     return answers::error(404, QStringLiteral("No image."), QStringLiteral("not_found"));
@@ -178,18 +181,21 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
     router.add("GET", base + QStringLiteral("/me/avatar"), image(&DemoMailbox::avatar, false, {}), guard);
     router.add("POST", base + QStringLiteral("/me/avatar"), image(&DemoMailbox::avatar, true, QStringLiteral("avatar_url")), guard);
     router.add("DELETE", base + QStringLiteral("/me/avatar"), [&world](ApiCall &call) {
-        world.mailbox(call.account)->avatar.clear();
+        world.ownAccount(call.token)->avatar.clear();
         return answers::noContent();
     }, guard);
     router.add("GET", base + QStringLiteral("/me/logo"), image(&DemoMailbox::logo, false, {}), guard);
     router.add("POST", base + QStringLiteral("/me/logo"), image(&DemoMailbox::logo, true, QStringLiteral("logo_url")), guard);
     router.add("DELETE", base + QStringLiteral("/me/logo"), [&world](ApiCall &call) {
-        world.mailbox(call.account)->logo.clear();
+        world.ownAccount(call.token)->logo.clear();
         return answers::noContent();
     }, guard);
 
     router.add("GET", base + QStringLiteral("/stats"), [&world](ApiCall &call) {
-        const DemoMailbox &box = *world.mailbox(call.account);
+        const DemoMailbox &box = *world.ownAccount(call.token);
+        // The manager's own account holds no mail: no storage figures.
+        if (world.isManagerToken(call.token))
+            return answers::data(QJsonObject{{QStringLiteral("messages"), 0}});
         qint64 used = 0;
         for (const DemoMessage &message : box.messages)
             used += message.size();
@@ -206,21 +212,19 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
 
 void addSecurity(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
-    // The manager's own session reads its status too (its profile does); the manager's
-    // account has no second step.
     router.add("GET", base + QStringLiteral("/2fa"), [&world](ApiCall &call) {
-        const DemoMailbox *box = world.mailbox(call.account);
-        const bool enabled = box && !box->twoFactorCode.isEmpty();
+        const DemoMailbox &box = *world.ownAccount(call.token);
+        const bool enabled = !box.twoFactorCode.isEmpty();
         return answers::data(QJsonObject{
             {QStringLiteral("enabled"), enabled},
-            {QStringLiteral("pending"), box && !enabled && !box->twoFactorPendingKey.isEmpty()},
-            {QStringLiteral("recovery_codes_remaining"), enabled ? qint64(box->recoveryCodes.size()) : 0},
+            {QStringLiteral("pending"), !enabled && !box.twoFactorPendingKey.isEmpty()},
+            {QStringLiteral("recovery_codes_remaining"), enabled ? qint64(box.recoveryCodes.size()) : 0},
         });
-    }, guards::anySession(world));
+    }, guard);
     // A new key and recovery codes each time; the demo accepts its fixed code in place of the
     // one an authenticator would compute from the key.
     router.add("POST", base + QStringLiteral("/2fa/enroll"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
+        DemoMailbox &box = *world.ownAccount(call.token);
         if (!box.twoFactorCode.isEmpty())
             return answers::error(409, QStringLiteral("Two-step verification is already on."), QStringLiteral("already_enabled"));
         box.twoFactorPendingKey = demoKey();
@@ -236,7 +240,7 @@ void addSecurity(Router &router, DemoWorld &world, const Router::Guard &guard)
         });
     }, guard);
     router.add("POST", base + QStringLiteral("/2fa/confirm"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
+        DemoMailbox &box = *world.ownAccount(call.token);
         if (box.twoFactorPendingKey.isEmpty())
             return answers::error(422, QStringLiteral("Start the setup first."), QStringLiteral("not_enrolling"));
         const QString code = call.bodyText(QStringLiteral("code")).trimmed();
@@ -249,7 +253,7 @@ void addSecurity(Router &router, DemoWorld &world, const Router::Guard &guard)
         return answers::noContent();
     }, guard);
     router.add("POST", base + QStringLiteral("/2fa/disable"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
+        DemoMailbox &box = *world.ownAccount(call.token);
         if (call.bodyText(QStringLiteral("password")) != box.password)
             return answers::fieldError(QStringLiteral("password"), QStringLiteral("The password is not correct."));
         box.twoFactorCode.clear();
@@ -274,10 +278,10 @@ void addSecurity(Router &router, DemoWorld &world, const Router::Guard &guard)
 void addSignatures(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
     router.add("GET", base + QStringLiteral("/signatures"), [&world](ApiCall &call) {
-        return answers::data(world.mailbox(call.account)->signatures);
+        return answers::data(world.ownAccount(call.token)->signatures);
     }, guard);
     router.add("POST", base + QStringLiteral("/signatures"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
+        DemoMailbox &box = *world.ownAccount(call.token);
         const QJsonValue body = call.body.value(QStringLiteral("body"));
         if (!body.isString())
             return answers::fieldError(QStringLiteral("body"), QStringLiteral("The signature is required."));
@@ -296,7 +300,7 @@ void addSignatures(Router &router, DemoWorld &world, const Router::Guard &guard)
         return answers::data(entry);
     }, guard);
     router.add("DELETE", base + QStringLiteral("/signatures/{id}"), [&world](ApiCall &call) {
-        DemoMailbox &box = *world.mailbox(call.account);
+        DemoMailbox &box = *world.ownAccount(call.token);
         const qsizetype index = records::indexOf(box.signatures, call.paramInt(QStringLiteral("id")));
         if (index < 0)
             return answers::error(404, QStringLiteral("No such signature."), QStringLiteral("not_found"));
@@ -309,7 +313,9 @@ void addSignatures(Router &router, DemoWorld &world, const Router::Guard &guard)
 
 void AccountRoutes::add(Router &router, DemoWorld &world)
 {
-    const Router::Guard guard = guards::mailbox(world);
+    // The profile, security and signature pages act on the caller's own account, the manager's
+    // included.
+    const Router::Guard guard = guards::ownAccount(world);
     addSignIn(router, world);
     addProfile(router, world, guard);
     addSecurity(router, world, guard);

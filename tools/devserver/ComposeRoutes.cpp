@@ -230,14 +230,14 @@ void addScheduled(Router &router, DemoWorld &world, const Router::Guard &guard)
 void addSettings(Router &router, DemoWorld &world, const Router::Guard &guard)
 {
     router.add("GET", base + QStringLiteral("/settings"), [&world](ApiCall &call) {
-        return answers::data(QJsonObject{{QStringLiteral("payload"), world.mailbox(call.account)->settings}});
+        return answers::data(QJsonObject{{QStringLiteral("payload"), world.ownAccount(call.token)->settings}});
     }, guard);
 
     router.add("PUT", base + QStringLiteral("/settings"), [&world](ApiCall &call) {
         const QJsonValue payload = call.body.value(QStringLiteral("payload"));
         if (!payload.isObject())
             return answers::fieldError(QStringLiteral("payload"), QStringLiteral("The settings must be an object."));
-        DemoMailbox &box = *world.mailbox(call.account);
+        DemoMailbox &box = *world.ownAccount(call.token);
         const QJsonObject changes = payload.toObject();
         for (auto it = changes.begin(); it != changes.end(); ++it)
             box.settings.insert(it.key(), it.value());
@@ -252,7 +252,8 @@ void ComposeRoutes::add(Router &router, DemoWorld &world)
     const Router::Guard guard = guards::mailbox(world);
     addSending(router, world, guard);
     addScheduled(router, world, guard);
-    addSettings(router, world, guard);
+    // The manager's own session keeps settings too (its settings page shows the undo delay).
+    addSettings(router, world, guards::ownAccount(world));
 }
 
 } // namespace vexlo::dev

@@ -72,6 +72,16 @@ QJsonObject settingsRecord()
 
 } // namespace
 
+DemoMailbox DemoSeed::managerAccount(const DemoCompany &company)
+{
+    DemoMailbox account;
+    account.owner = DemoPerson{company.managerName + QLatin1Char(' ') + company.managerSurname, company.manager};
+    account.password = company.managerPassword;
+    account.quotaMb.reset();
+    account.settings = settingsRecord();
+    return account;
+}
+
 DemoCompany DemoSeed::company(const DemoOptions &options)
 {
     DemoCompany company;

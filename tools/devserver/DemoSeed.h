@@ -16,6 +16,8 @@ public:
 
     static QList<DemoMailbox> mailboxes(const DemoOptions &options);
     static DemoCompany company(const DemoOptions &options);
+    // The manager's own account on the mail service: a name, settings and no mailbox.
+    static DemoMailbox managerAccount(const DemoCompany &company);
     // The devices a mailbox was signed in on before this run: a phone, a laptop, and a tablet
     // for some.
     static QList<DemoSession> otherDevices(const DemoPerson &owner);

@@ -34,6 +34,7 @@ DemoWorld::DemoWorld(DemoOptions options)
     : m_options(std::move(options))
     , m_company(DemoSeed::company(m_options))
     , m_mailboxes(DemoSeed::mailboxes(m_options))
+    , m_managerAccount(DemoSeed::managerAccount(m_company))
 {
     QList<DemoPerson> people;
     for (const DemoMailbox &box : std::as_const(m_mailboxes))
@@ -57,6 +58,14 @@ DemoMailbox *DemoWorld::mailbox(const QString &address)
             return &candidate;
     }
     return nullptr;
+}
+
+DemoMailbox *DemoWorld::ownAccount(const QString &token)
+{
+    const std::optional<QString> account = sessionAccount(token);
+    if (!account)
+        return nullptr;
+    return isManagerToken(token) ? &m_managerAccount : mailbox(*account);
 }
 
 QList<DemoMailbox *> DemoWorld::mailboxes()

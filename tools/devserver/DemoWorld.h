@@ -52,6 +52,10 @@ public:
     DemoTasks &tasks() { return m_tasks; }
 
     DemoMailbox *mailbox(const QString &address);
+    // The own account of a session's holder, as its profile, settings, security and signature
+    // pages read and change it: the mailbox of a mailbox session, or the manager's account
+    // (no mail of its own) for the manager's session; none for a token that is not signed in.
+    DemoMailbox *ownAccount(const QString &token);
     QList<DemoMailbox *> mailboxes();
     // A mailbox the manager created; pointers to other mailboxes may move.
     void addMailbox(DemoMailbox box);
@@ -88,6 +92,7 @@ private:
     DemoOptions m_options;
     DemoCompany m_company;
     QList<DemoMailbox> m_mailboxes;
+    DemoMailbox m_managerAccount;
     DemoTasks m_tasks;
     QHash<QString, DemoSession> m_sessions; // token -> session
     QHash<QString, QString> m_challenges;   // challenge token -> address

@@ -19,6 +19,15 @@ Router::Guard anySession(DemoWorld &world)
     return [&world](const QString &token) { return world.sessionAccount(token); };
 }
 
+Router::Guard ownAccount(DemoWorld &world)
+{
+    return [&world](const QString &token) -> std::optional<QString> {
+        if (!world.ownAccount(token))
+            return std::nullopt;
+        return world.sessionAccount(token);
+    };
+}
+
 bool manages(DemoWorld &world, const ApiCall &call)
 {
     if (world.isManagerToken(call.token))

@@ -13,6 +13,8 @@ namespace guards {
 Router::Guard mailbox(DemoWorld &world);
 // A token of a mailbox or of the company's manager.
 Router::Guard anySession(DemoWorld &world);
+// A token whose holder has an own account (DemoWorld::ownAccount): a mailbox's or the manager's.
+Router::Guard ownAccount(DemoWorld &world);
 // Whether the call comes from the manager's own session or a co-managing mailbox: only they
 // see and change the company (its mailboxes, its boards and groups).
 bool manages(DemoWorld &world, const ApiCall &call);

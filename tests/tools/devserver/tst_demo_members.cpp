@@ -29,6 +29,7 @@ private slots:
     void analyticsOfADomain();
     void managersShellReadsAnswer_data();
     void managersShellReadsAnswer();
+    void managersOwnSettingsAndPassword();
 
 private:
     QJsonObject memberNamed(const QString &email, const QString &token);
@@ -174,13 +175,15 @@ void DemoMembersTest::analyticsOfADomain()
 }
 
 // Every read the manager shell makes in the manager's own session (its profile's two-step
-// status, its chat list, its tasks, the dashboard) answers: a refused read would end the
+// status, its chat list, its tasks, the dashboard, and its settings page with the account
+// card, the undo delay, the signature and the devices) answers: a refused read would end the
 // manager's session in the client.
 void DemoMembersTest::managersShellReadsAnswer_data()
 {
     QTest::addColumn<QString>("path");
     for (const char *path : {"/api/v1/2fa", "/api/v1/chat", "/api/v1/boards", "/api/v1/todos", "/api/v1/company",
-                             "/api/v1/staff"})
+                             "/api/v1/staff", "/api/v1/auth/me", "/api/v1/stats", "/api/v1/settings",
+                             "/api/v1/signatures", "/api/v1/sessions"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
 
@@ -195,6 +198,44 @@ void DemoMembersTest::managersShellReadsAnswer()
         QCOMPARE(answer.data()[QStringLiteral("enabled")].toBool(), false);
     if (path.endsWith(QLatin1String("/chat")))
         QCOMPARE(answer.data().toArray().size(), 0);
+    if (path.endsWith(QLatin1String("/auth/me")))
+        QCOMPARE(answer.data()[QStringLiteral("user")][QStringLiteral("email")].toString(), "owner@demo.vexlo.test");
+    // No mail of its own: no storage figures, so no storage row.
+    if (path.endsWith(QLatin1String("/stats")))
+        QVERIFY(!answer.data().toObject().contains(QStringLiteral("quota")));
+}
+
+// The manager's settings are the manager's own: a changed undo delay and a new password hold
+// for the manager and touch no mailbox.
+void DemoMembersTest::managersOwnSettingsAndPassword()
+{
+    const QString token = m_demo->managerToken();
+    const Answer saved = m_demo->send("PUT", QStringLiteral("/api/v1/settings"),
+                                      {{"payload", QJsonObject{{"undo_send_seconds", 20}}}}, token);
+    QCOMPARE(saved.status, 200);
+    QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/settings"), {}, token)
+                 .data()[QStringLiteral("payload")][QStringLiteral("undo_send_seconds")].toInt(), 20);
+    const Answer ayla = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
+                                     {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
+    const QString aylaToken = ayla.data()[QStringLiteral("token")].toString();
+    QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/settings"), {}, aylaToken)
+                 .data()[QStringLiteral("payload")][QStringLiteral("undo_send_seconds")].toInt(), 5);
+
+    const Answer changed = m_demo->send("POST", QStringLiteral("/api/v1/password"),
+                                        {{"current_password", DemoOptions::defaultManagerPassword},
+                                         {"new_password", "Manager-new-1"}, {"new_password_confirmation", "Manager-new-1"}},
+                                        token);
+    QCOMPARE(changed.status, 204);
+    // The manager signs in with the new password at the hosting provider.
+    const auto providerLogin = [this](const char *password) {
+        return m_demo->send("POST", QStringLiteral("/api/mobile/login"),
+                            {{"email", "owner@demo.vexlo.test"}, {"password", password}}).status;
+    };
+    QCOMPARE(providerLogin("Manager-new-1"), 200);
+    QVERIFY(providerLogin(DemoOptions::defaultManagerPassword) != 200);
+    QCOMPARE(m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
+                          {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}})
+                 .status, 200);
 }
 
 QTEST_MAIN(DemoMembersTest)
