@@ -31,7 +31,8 @@ public:
     bool isListening() const { return m_port != 0; }
     // "http://127.0.0.1:<port>"
     QUrl origin() const;
-    // An origin on 127.0.0.1 where nothing listens (a port that was free a moment ago).
+    // An origin on 127.0.0.1 where nothing listens: a port this process holds for its whole run
+    // without listening on it.
     static QUrl closedOrigin();
     quint16 port() const { return m_port; }
 

@@ -253,7 +253,9 @@ void ActivationRunTest::closingStopsTheRun()
 {
     Activation a;
     a.statuses = {"pending"};
-    a.statusDelay = 30ms;
+    // Long enough that the first check is still in flight when the screen closes, however
+    // slowly this test is run.
+    a.statusDelay = 1s;
     auto *run = a.make();
     QCoro::Task<> running = run->run();
     QTRY_COMPARE(a.statusAsked, 1);
