@@ -331,7 +331,7 @@ void SessionRequestsTest::switchingKeepsTheCompanyAsItIs()
 }
 
 // A company session's shell comes up with every tab built: each thing it shows is read once,
-// and the analytics page opened for a domain reads that domain's figures once more, once.
+// and the analytics page opened for a domain reads that domain's figures once.
 void SessionRequestsTest::companyShellAsksForEachThingOnce()
 {
     m_service->on("GET", "/api/v1/company",
