@@ -55,6 +55,14 @@ public:
             .data()[QStringLiteral("token")].toString();
     }
 
+    // The token of a demo mailbox signed in with the demo password; empty when refused.
+    QString mailboxToken(const QString &email)
+    {
+        return send("POST", QStringLiteral("/api/v1/auth/login"),
+                    {{"email", email}, {"password", DemoOptions::defaultPassword}, {"device_name", "test"}})
+            .data()[QStringLiteral("token")].toString();
+    }
+
 private:
     static DemoOptions options()
     {

@@ -28,7 +28,6 @@ private slots:
     void unconfirmedOrUnsignedIsRefused();
 
 private:
-    QString signIn(const QString &email);
 
     std::unique_ptr<DemoClient> m_demo;
 };
@@ -39,18 +38,11 @@ void DemoDeletionTest::init()
     QVERIFY(m_demo->isListening());
 }
 
-QString DemoDeletionTest::signIn(const QString &email)
-{
-    return m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
-                        {{"email", email}, {"password", DemoOptions::defaultPassword}, {"device_name", "test"}})
-        .data()[QStringLiteral("token")].toString();
-}
-
 void DemoDeletionTest::mailboxAccountGoesAndItsMailStays()
 {
-    const QString laptop = signIn(QStringLiteral("ayla@demo.vexlo.test"));
-    const QString phone = signIn(QStringLiteral("ayla@demo.vexlo.test"));
-    const QString colleague = signIn(QStringLiteral("mira@demo.vexlo.test"));
+    const QString laptop = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
+    const QString phone = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
+    const QString colleague = m_demo->mailboxToken(QStringLiteral("mira@demo.vexlo.test"));
     QVERIFY(!laptop.isEmpty() && !phone.isEmpty() && !colleague.isEmpty());
     QCOMPARE(m_demo->send("POST", QStringLiteral("/api/v1/signatures"), {{"body", "Ayla"}}, laptop).status, 200);
     const int messages = m_demo->send("GET", QStringLiteral("/api/v1/messages?folder=INBOX"), {}, laptop).data().toArray().size();
@@ -66,7 +58,7 @@ void DemoDeletionTest::mailboxAccountGoesAndItsMailStays()
     QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/auth/me"), {}, colleague).status, 200);
 
     // The mailbox still signs in and holds its mail; what the account kept is gone.
-    const QString again = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    const QString again = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
     QVERIFY(!again.isEmpty());
     QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/messages?folder=INBOX"), {}, again).data().toArray().size(), messages);
     QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/signatures"), {}, again).data().toArray().size(), 0);
@@ -75,7 +67,7 @@ void DemoDeletionTest::mailboxAccountGoesAndItsMailStays()
 void DemoDeletionTest::managerAccountGoesAndTheMailboxesStay()
 {
     const QString manager = m_demo->managerToken();
-    const QString mailbox = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    const QString mailbox = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
     QVERIFY(!manager.isEmpty() && !mailbox.isEmpty());
 
     const Answer deleted = m_demo->send("DELETE", QStringLiteral("/api/v1/me"), confirmed, manager);
@@ -103,7 +95,7 @@ void DemoDeletionTest::unconfirmedOrUnsignedIsRefused()
     QFETCH(QJsonObject, body);
     QFETCH(bool, signedIn);
     QFETCH(int, status);
-    const QString token = signIn(QStringLiteral("ayla@demo.vexlo.test"));
+    const QString token = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
     QCOMPARE(m_demo->send("DELETE", QStringLiteral("/api/v1/me"), body, signedIn ? token : QString()).status, status);
     QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/auth/me"), {}, token).status, 200);
 }

@@ -123,9 +123,8 @@ void DemoMembersTest::refusals()
     QCOMPARE(refused.status, 422);
     QVERIFY(refused.json.value("errors").toObject().contains(field));
     // A plain mailbox administers nothing.
-    const Answer mailbox = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
-                                        {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
-    QCOMPARE(m_demo->send("POST", members, body, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
+    const QString mailbox = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
+    QCOMPARE(m_demo->send("POST", members, body, mailbox).status, 403);
 }
 
 // The analytics of a demo domain: one row per mailbox, the totals their sum, the period asked
@@ -169,9 +168,8 @@ void DemoMembersTest::analyticsOfADomain()
     QCOMPARE(m_demo->send("GET", path + QStringLiteral("&fresh=1"), {}, token).data()[QStringLiteral("totals")].toObject(), totals);
 
     QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/company/analytics?domain=other.az&days=7"), {}, token).status, 404);
-    const Answer mailbox = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
-                                {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
-    QCOMPARE(m_demo->send("GET", path, {}, mailbox.data()[QStringLiteral("token")].toString()).status, 403);
+    const QString mailbox = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
+    QCOMPARE(m_demo->send("GET", path, {}, mailbox).status, 403);
 }
 
 // Every read the manager shell makes in the manager's own session (its profile's two-step
@@ -215,9 +213,7 @@ void DemoMembersTest::managersOwnSettingsAndPassword()
     QCOMPARE(saved.status, 200);
     QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/settings"), {}, token)
                  .data()[QStringLiteral("payload")][QStringLiteral("undo_send_seconds")].toInt(), 20);
-    const Answer ayla = m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
-                                     {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}});
-    const QString aylaToken = ayla.data()[QStringLiteral("token")].toString();
+    const QString aylaToken = m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test"));
     QCOMPARE(m_demo->send("GET", QStringLiteral("/api/v1/settings"), {}, aylaToken)
                  .data()[QStringLiteral("payload")][QStringLiteral("undo_send_seconds")].toInt(), 5);
 
@@ -233,9 +229,7 @@ void DemoMembersTest::managersOwnSettingsAndPassword()
     };
     QCOMPARE(providerLogin("Manager-new-1"), 200);
     QVERIFY(providerLogin(DemoOptions::defaultManagerPassword) != 200);
-    QCOMPARE(m_demo->send("POST", QStringLiteral("/api/v1/auth/login"),
-                          {{"email", "ayla@demo.vexlo.test"}, {"password", DemoOptions::defaultPassword}, {"device_name", "t"}})
-                 .status, 200);
+    QVERIFY(!m_demo->mailboxToken(QStringLiteral("ayla@demo.vexlo.test")).isEmpty());
 }
 
 QTEST_MAIN(DemoMembersTest)
