@@ -46,6 +46,8 @@ private slots:
 private:
     // The root loaded over a vault holding `accounts`, `active` signed in.
     QQuickItem *startWith(const QList<StoredAccount> &accounts, const QString &active);
+    // The company of "acme.az" as the mail service and the hosting provider answer it.
+    void scriptCompany();
     // Waits until the inbox of `address` lists its rows, then a moment for anything that would
     // be asked for twice.
     bool inboxShown(QQuickItem *root, const QString &address);
@@ -112,6 +114,16 @@ QQuickItem *SessionRequestsTest::startWith(const QList<StoredAccount> &accounts,
 {
     seedVault(m_scene->platform().keychain, mailboxes(accounts, active));
     return m_scene->load("VexloApp { width: 1280; height: 840 }");
+}
+
+void SessionRequestsTest::scriptCompany()
+{
+    m_service->on("GET", "/api/v1/company",
+                  FakeReply::data(QJsonObject{{"domains", QJsonArray{QJsonObject{{"domain", "acme.az"}}}}}));
+    m_service->on("GET", "/api/v1/staff", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/v1/todos", FakeReply::data(QJsonArray{}));
+    m_service->on("GET", "/api/mobile/me", FakeReply::json(200, QJsonObject{{"balance", 10}}));
+    m_service->on("GET", "/api/mobile/invoices", FakeReply::json(200, QJsonObject{{"invoices", QJsonArray{}}}));
 }
 
 bool SessionRequestsTest::inboxShown(QQuickItem *root, const QString &address)
@@ -304,12 +316,7 @@ void SessionRequestsTest::endedSessionAsksNothing()
 // to the other mailbox keeps the panel, and asks neither service anything of the company again.
 void SessionRequestsTest::switchingKeepsTheCompanyAsItIs()
 {
-    m_service->on("GET", "/api/v1/company",
-                  FakeReply::data(QJsonObject{{"domains", QJsonArray{QJsonObject{{"domain", "acme.az"}}}}}));
-    m_service->on("GET", "/api/v1/staff", FakeReply::data(QJsonArray{}));
-    m_service->on("GET", "/api/v1/todos", FakeReply::data(QJsonArray{}));
-    m_service->on("GET", "/api/mobile/me", FakeReply::json(200, QJsonObject{{"balance", 10}}));
-    m_service->on("GET", "/api/mobile/invoices", FakeReply::json(200, QJsonObject{{"invoices", QJsonArray{}}}));
+    scriptCompany();
     seedVault(m_scene->platform().keychain, with(mailboxes({ann, bob}, ann.email()), manager()));
     QQuickItem *root = m_scene->load("VexloApp { width: 1280; height: 840 }");
     QVERIFY(root);
@@ -334,14 +341,9 @@ void SessionRequestsTest::switchingKeepsTheCompanyAsItIs()
 // and the analytics page opened for a domain reads that domain's figures once.
 void SessionRequestsTest::companyShellAsksForEachThingOnce()
 {
-    m_service->on("GET", "/api/v1/company",
-                  FakeReply::data(QJsonObject{{"domains", QJsonArray{QJsonObject{{"domain", "acme.az"}}}}}));
-    m_service->on("GET", "/api/v1/staff", FakeReply::data(QJsonArray{}));
-    m_service->on("GET", "/api/v1/todos", FakeReply::data(QJsonArray{}));
+    scriptCompany();
     m_service->on("GET", "/api/v1/boards", FakeReply::data(TasksFixture::boardsJson(), TasksFixture::boardsMeta()));
     m_service->on("GET", "/api/v1/company/analytics", FakeReply::data(QJsonObject{}));
-    m_service->on("GET", "/api/mobile/me", FakeReply::json(200, QJsonObject{{"balance", 10}}));
-    m_service->on("GET", "/api/mobile/invoices", FakeReply::json(200, QJsonObject{{"invoices", QJsonArray{}}}));
     seedVault(m_scene->platform().keychain, with(mailboxes({}), manager()));
     QQuickItem *root = m_scene->load("VexloApp { width: 1280; height: 840 }");
     QVERIFY(root);
