@@ -192,10 +192,10 @@ void addProfile(Router &router, DemoWorld &world, const Router::Guard &guard)
     }, guard);
 
     router.add("GET", base + QStringLiteral("/stats"), [&world](ApiCall &call) {
-        const DemoMailbox &box = *world.ownAccount(call.token);
         // The manager's own account holds no mail: no storage figures.
         if (world.isManagerToken(call.token))
             return answers::data(QJsonObject{{QStringLiteral("messages"), 0}});
+        const DemoMailbox &box = *world.ownAccount(call.token);
         qint64 used = 0;
         for (const DemoMessage &message : box.messages)
             used += message.size();
