@@ -99,6 +99,8 @@ void LiveLanguageTest::textsFollowTheSwitch_data()
     QTest::newRow("chat thread: a manager's header")
         << QByteArray("ChatThreadScreen { width: 480; height: 720 }") << "manager" << "chatSubtitle" << "Manager"
         << "Руководитель";
+    QTest::newRow("compose: the title") << QByteArray("ComposeScreen { width: 480; height: 720 }") << ""
+                                         << "composeTitle" << "New message" << "Новое письмо";
     QTest::newRow("scheduled list: a message whose draft is gone")
         << QByteArray("ScheduledListScreen { width: 480; height: 720 }") << "" << "scheduledRows" << "Draft not found"
         << "Черновик не найден";

@@ -105,7 +105,12 @@ void ComposeScreenModel::setApp(AppFacade *app)
 {
     if (m_app == app)
         return;
+    if (m_app)
+        disconnect(m_app, &AppFacade::lChanged, this, &ComposeScreenModel::viewChanged);
     m_app = app;
+    // The title is in the language of the moment.
+    if (m_app)
+        connect(m_app, &AppFacade::lChanged, this, &ComposeScreenModel::viewChanged);
     emit inputsChanged();
     if (m_complete)
         start();

@@ -21,7 +21,10 @@ std::optional<TaskGroup> groupOf(const TodoItem &task, const std::optional<TaskB
 
 } // namespace
 
-TaskDetailModel::TaskDetailModel(QObject *parent) : QObject(parent) {}
+TaskDetailModel::TaskDetailModel(QObject *parent) : QObject(parent)
+{
+    connect(this, &TaskDetailModel::selectionChanged, this, &TaskDetailModel::viewChanged);
+}
 
 TaskDetailModel::~TaskDetailModel() = default;
 
@@ -29,11 +32,16 @@ void TaskDetailModel::setApp(AppFacade *app)
 {
     if (m_app == app)
         return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
     m_watch.reset();
-    if (m_app)
+    if (m_app) {
+        connect(m_app, &AppFacade::lChanged, this, &TaskDetailModel::viewChanged);
+        connect(m_app, &AppFacade::cChanged, this, &TaskDetailModel::viewChanged);
         m_watch = std::make_unique<ProviderWatch<TasksController>>(m_app->container(), todosProvider, this,
                                                                     [this] { refresh(); });
+    }
     emit inputsChanged();
     refresh();
 }

@@ -34,7 +34,7 @@ class TaskDetailModel : public QObject {
     Q_PROPERTY(QVariant task READ taskValue NOTIFY selectionChanged)
     Q_PROPERTY(QVariant board READ boardValue NOTIFY selectionChanged)
     Q_PROPERTY(bool manages READ manages NOTIFY selectionChanged)
-    Q_PROPERTY(QVariantMap view READ view NOTIFY selectionChanged)
+    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
 public:
     explicit TaskDetailModel(QObject *parent = nullptr);
     ~TaskDetailModel() override;
@@ -50,7 +50,8 @@ public:
     bool manages() const { return m_manages; }
     // Header and rows: origin, originDot, originColor, title, note, showGroup, groupName,
     // groupColor, showAssignees, showAuthor, authorName, authorEmail, status, priority,
-    // startText, hasStart, dueText, hasDue, overdue, checklistHeader, updatesHeader.
+    // startText, hasStart, dueText, hasDue, overdue, checklistHeader, updatesHeader. Built anew
+    // when the selections, the language or the theme change.
     QVariantMap view() const;
 
     // The selections of `state` for the task id.
@@ -67,6 +68,7 @@ public:
 signals:
     void inputsChanged();
     void selectionChanged();
+    void viewChanged();
     void vanished();
 
 private:

@@ -2,6 +2,7 @@
 #include "core/cache/AttachmentFolder.h"
 #include "core/i18n/LocaleController.h"
 #include "core/navigation/Navigator.h"
+#include "core/theme/ThemeController.h"
 #include "features/todos/TaskAttachmentFiles.h"
 #include "features/todos/TaskDetailModel.h"
 #include "features/todos/TaskUpdatesFeed.h"
@@ -62,6 +63,7 @@ private slots:
     void rowsByShape_data();
     void rowsByShape();
     void selectionsChangeOnlyWithTheirTask();
+    void viewFollowsLanguageAndTheme();
     void closesWhenDeletedElsewhere_data();
     void closesWhenDeletedElsewhere();
     void refusedPanelDeletionShowsOnTheWindow();
@@ -158,6 +160,28 @@ void TaskDetailTest::selectionsChangeOnlyWithTheirTask()
     t.on("PATCH", "/todos/10", FakeReply::data(TasksFixture::task10()));
     await(t.tasks().setPriority(*t.item(10), TaskPriority::low));
     QVERIFY(changes.size() >= 1);
+}
+
+// A detail left open while the language or the theme is switched elsewhere shows the new one
+// at once.
+void TaskDetailTest::viewFollowsLanguageAndTheme()
+{
+    TaskScene t;
+    t.loadAll();
+    TaskDetailModel model;
+    model.setApp(&t.scene->facade());
+    model.setTaskId(1);
+    QCOMPARE(model.view().value("checklistHeader").toString(), QStringLiteral("Checklist"));
+    QSignalSpy views(&model, &TaskDetailModel::viewChanged);
+    t.scene->container().read(localeProvider)->set(QStringLiteral("ru"));
+    QTRY_VERIFY(views.size() >= 1);
+    QCOMPARE(model.view().value("checklistHeader").toString(), QStringLiteral("Контрольный список"));
+    QCOMPARE(model.view().value("origin").toString(), QStringLiteral("Личные"));
+    QVERIFY(t.scene->facade().theme()->set(QStringLiteral("light")));
+    views.clear();
+    QVERIFY(t.scene->facade().theme()->set(QStringLiteral("dark")));
+    QTRY_VERIFY(views.size() >= 1);
+    QCOMPARE(model.view().value("originColor").value<QColor>(), AppColors::dark().textTertiary);
 }
 
 void TaskDetailTest::closesWhenDeletedElsewhere_data()
