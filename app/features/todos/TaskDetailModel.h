@@ -22,9 +22,10 @@ struct TasksState;
 // What the task detail shows of one task, looked up by id in the tasks state at every change:
 // the task, its board (none for a task without a board or with a board not in the list), the
 // manage flag of that board, and the texts of the header and the property rows (`view`). The
-// screen is told of a change only when one of the three selections changed. Once the task is
-// gone from the state (deleted here or elsewhere, another account) `present` turns false and
-// `vanished` is emitted once: the screen then closes its own route.
+// screen is told of a change only when one of the three selections changed, and of new texts
+// also when the language or the theme changes. Once the task is gone from the state (deleted
+// here or elsewhere, another account) `present` turns false and `vanished` is emitted once: the
+// screen then closes its own route.
 class TaskDetailModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
