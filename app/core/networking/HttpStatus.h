@@ -30,10 +30,10 @@ std::optional<QString> textMember(const QJsonObject &body, const QString &key);
 TransportFailure transportFailureOf(QNetworkReply::NetworkError error);
 
 // The body of an HTTP answer as a JSON object: any other JSON value (an array, `true`, `null`, a
-// number, a text), and a body that is empty or only white space, read as an empty object. A body that is not JSON at all reads as an
-// empty object too, except on a success, where it throws ResponseShapeError: a success is the
-// service's own answer only in its own words, and a page put in its place (a proxy's, a
-// captive portal's) tells nothing about what was done.
+// number, a text), and a body that is empty or only white space, read as an empty object. A
+// body that is not JSON at all reads as an empty object too, except on a success, where it
+// throws ResponseShapeError: a success is the service's own answer only in its own words, and a
+// page put in its place (a proxy's, a captive portal's) tells nothing about what was done.
 QJsonObject answerObjectOf(const QByteArray &body, bool success);
 
 } // namespace vexlo

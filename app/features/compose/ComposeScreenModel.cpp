@@ -106,7 +106,7 @@ void ComposeScreenModel::setApp(AppFacade *app)
     if (m_app == app)
         return;
     if (m_app)
-        disconnect(m_app, &AppFacade::lChanged, this, &ComposeScreenModel::viewChanged);
+        disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
     // The title is in the language of the moment.
     if (m_app)
