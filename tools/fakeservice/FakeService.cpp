@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace vexlo::fake {
 
@@ -82,13 +83,17 @@ QUrl FakeService::closedOrigin()
     // no other server (another test running beside this one) can take it meanwhile.
     static const quint16 port = [] {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return quint16(0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof(address);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
+            ::close(fd);
             return quint16(0);
+        }
         return quint16(ntohs(address.sin_port));
     }();
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
